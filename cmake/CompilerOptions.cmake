@@ -1,0 +1,20 @@
+add_compile_options(-Wall -Wextra -Werror)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(CORVANTIX_SANITIZE STREQUAL "address")
+  set(sanitize_flags -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
+elseif(CORVANTIX_SANITIZE STREQUAL "thread")
+  set(sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT CORVANTIX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "CORVANTIX_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(sanitize_flags)
+  add_compile_options(${sanitize_flags})
+  add_link_options(${sanitize_flags})
+endif()
