@@ -1,0 +1,3 @@
+#include "host/CallContext.h"
+
+CallContext callContext{};

@@ -1,0 +1,9 @@
+#pragma once
+
+// One handler per selector; each works on the call context.
+void runAbout();
+void runParameters();
+void runPrepare();
+void runStart();
+void runContinue();
+void runFinish();

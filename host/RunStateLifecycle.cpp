@@ -1,0 +1,89 @@
+#include "host/RunStateLifecycle.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/CallContext.h"
+#include "host/HostHandles.h"
+#include "host/HostRects.h"
+#include "host/RunState.h"
+#include "settings/SettingsRecord.h"
+
+namespace {
+
+PiHandle dataHandle() { return reinterpret_cast<PiHandle>(*callContext.dataSlot); }
+
+// A block we have just created holds whatever the host's allocator left there; the run state's
+// pointers must start out as none so that releasing them later is safe.
+bool createZeroedHandle(int32_t size, PiHandle& handle) {
+  handle = newHostHandle(size);
+  if (!handle) return false;
+  void* data = lockHostHandle(handle);
+  if (data) std::memset(data, 0, std::size_t(size));
+  unlockHostHandle(handle);
+  return data != nullptr;
+}
+
+}  // namespace
+
+void lockHandles() {
+  FilterRecord* record = filterRecord();
+  if (!record->parameters || !dataHandle()) {
+    setResult(kPiBadParameters);
+    return;
+  }
+  callContext.settings = static_cast<SettingsRecord*>(lockHostHandle(record->parameters));
+  callContext.runState = static_cast<RunState*>(lockHostHandle(dataHandle()));
+  if (!callContext.settings || !callContext.runState) setResult(kPiOutOfMemory);
+}
+
+void ensureHandles() {
+  FilterRecord* record = filterRecord();
+  if (!record->parameters) {
+    PiHandle parameters = nullptr;
+    if (createZeroedHandle(int32_t(sizeof(SettingsRecord)), parameters))
+      record->parameters = parameters;
+    else
+      setResult(kPiOutOfMemory);
+  }
+  if (!dataHandle() && currentResult() == kPiNoError) {
+    PiHandle data = nullptr;
+    if (createZeroedHandle(int32_t(sizeof(RunState)), data))
+      *callContext.dataSlot = reinterpret_cast<intptr_t>(data);
+    else
+      setResult(kPiOutOfMemory);
+  }
+  if (currentResult() != kPiNoError) return;
+  lockHandles();
+  if (currentResult() == kPiNoError) resetRunState();
+}
+
+void resetRunState() {
+  RunState& run = *callContext.runState;
+  run.previewBounds = {};
+  run.showDialog = 1;
+  run.proxyPixels = nullptr;
+  run.proxyWidth = run.proxyHeight = run.proxyPlaneSize = 0;
+}
+
+void clearHostRects() {
+  setInRect({});
+  setOutRect({});
+  setMaskRect({});
+}
+
+void releaseRunState() {
+  RunState* run = callContext.runState;
+  if (!run) return;
+  std::free(run->proxyPixels);
+  run->proxyPixels = nullptr;
+  freeHostBlock(run->workArea);
+}
+
+void unlockHandles() {
+  FilterRecord* record = filterRecord();
+  if (dataHandle()) unlockHostHandle(dataHandle());
+  if (record->parameters) unlockHostHandle(record->parameters);
+  callContext.settings = nullptr;
+  callContext.runState = nullptr;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The two host-kept blocks: the Parameters handle (settings record) and the Data handle (run state).
+
+// Locks both handles into the call context; -30100 when one is missing, -108 when a lock fails.
+void lockHandles();
+// Creates whichever handle is missing, then locks both and resets the run state.
+void ensureHandles();
+void resetRunState();
+// Empty in, out and mask rectangles: the host has nothing (more) to process.
+void clearHostRects();
+// Frees the run's memory; safe to call twice.
+void releaseRunState();
+// Unlocks both handles on the way out of PluginMain.
+void unlockHandles();

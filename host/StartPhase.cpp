@@ -1,0 +1,69 @@
+#include "host/CallContext.h"
+#include "host/FilterPhases.h"
+#include "host/RunState.h"
+#include "host/RunStateLifecycle.h"
+#include "platform/ModalDialog.h"
+#include "settings/SettingsRecord.h"
+
+namespace {
+
+constexpr int kDialogAccepted = 3;
+constexpr char kRefusalTitle[] = "Plug-in error";
+constexpr char kRefusalText[] =
+    "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 "
+    "plug-in standard.";
+
+bool allocateWorkBuffers(RunState& run) {
+  run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail);
+  return run.workArea.data != nullptr;
+}
+
+void startRun(RunState& run, SettingsRecord& settings) {
+  if (run.firstStart) run.firstStart = 0;
+  settings.settingsFolder[0] = settings.exportFolder[0] = settings.sourceFolder[0] = '\0';
+  run.loadedThumbnailWidth = run.loadedThumbnailHeight = 0;
+  settings.exportKind = 3;
+}
+
+// Runs the main dialog when asked; a run without the dialog proceeds as if it was accepted.
+bool dialogAccepted(RunState& run) {
+  if (!run.showDialog) return true;
+  return runModalDialog("DISSOLVESANSPARAM") == kDialogAccepted;
+}
+
+}  // namespace
+
+void runStart() {
+  lockHandles();
+  if (!callContext.settings || !callContext.runState) return;
+  FilterRecord& record = *filterRecord();
+  SettingsRecord& settings = *callContext.settings;
+  RunState& run = *callContext.runState;
+
+  settings.previewEnabled = record.advanceState && record.displayPixels;
+  if (!allocateWorkBuffers(run)) {
+    releaseRunState();
+    setResult(kPiFailedReported);
+    clearHostRects();
+  }
+  startRun(run, settings);
+
+  if (!record.advanceState) {
+    showMessageDialog(kRefusalTitle, kRefusalText);
+    setResult(kPiRefusedReported);
+  }
+  if (record.imageMode == kPiModeMultichannel) setResult(kPiRefusedReported);
+  if (currentResult() != kPiNoError) {
+    releaseRunState();
+    clearHostRects();
+    return;
+  }
+
+  const bool accepted = dialogAccepted(run);
+  run.showDialog = 0;
+  if (!accepted) {
+    setResult(kPiUserCancelled);
+    releaseRunState();
+    return;
+  }
+}

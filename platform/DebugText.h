@@ -1,0 +1,4 @@
+#pragma once
+
+// The system debug output: silent unless CORVANTIX_DEBUG is set, then standard error.
+void writeDebugText(const char* text);

@@ -1,0 +1,5 @@
+#pragma once
+
+// The shell's "open" verb: shows a document or web address in the user's preferred program.
+// Returns false when the opener could not be started.
+bool shellOpen(const char* target);
