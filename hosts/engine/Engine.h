@@ -1,0 +1,154 @@
+// A filter host that loads a plug-in library and drives it through its entry point, with the
+// controls a test needs to put the plug-in into every situation an editor can.
+//
+// The host services (handles, buffers, advanceState, abort, progress, displayPixels,
+// descriptors) are plain functions without a context argument; they act on the engine that
+// most recently opened or called its plug-in on this thread. Test code may therefore call the
+// procedure tables in `record` directly after openEngine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts/engine/PluginFile.h"
+#include "pluginapi/FilterRecord.h"
+
+// The document the filter works on. Samples of all planes are interleaved in one allocation:
+// colour planes first, then the transparency plane when present.
+struct EngineDocument {
+  int32_t width = 0, height = 0;
+  int16_t imageMode = kPiModeRgb;
+  int16_t depth = 8;  // bits per sample: 8, 16 or 32 (float)
+  int16_t colourPlanes = 3;
+  bool transparency = false;
+  std::vector<uint8_t> pixels;  // documentRowBytes apart
+  std::vector<uint8_t> mask;    // selection, one byte per pixel (255 selected); empty: none
+};
+
+// Depth and colour planes follow the image mode (1 gray, 3 RGB, 7 multichannel, 10/11 16-bit,
+// 16/17 32-bit); every sample starts at 0, a selection fully selected.
+EngineDocument makeDocument(int32_t width, int32_t height, int16_t imageMode,
+                            bool transparency = false, bool selection = false);
+int16_t documentPlanes(const EngineDocument& document);
+int32_t documentSampleBytes(const EngineDocument& document);
+int32_t documentRowBytes(const EngineDocument& document);
+// A sample in the document's own scale: 0..255, 0..32768 or the float as it is.
+double readDocumentSample(const EngineDocument& document, int32_t x, int32_t y, int plane);
+void writeDocumentSample(EngineDocument& document, int32_t x, int32_t y, int plane, double value);
+
+struct EngineControls {
+  int32_t handleAllocationsBeforeFailure = -1;  // -1: never fail; N: the first N succeed, then all fail
+  bool noAdvanceState = false;
+  bool noDisplayPixels = false;
+  bool noDescriptorProcs = false;
+  bool noBufferProcs = false;
+  PiKey hostSignature = piKey("8BIM");
+  int16_t filterCase = 0;       // 0: from the document (transparency 4/5, selection 2/5, else 1)
+  bool bigDocument = false;     // 32-bit rectangles only; the 16-bit ones read as empty
+  int32_t playInfo = kPiPlayDisplay;
+  int32_t abortAfter = -1;      // -1: never; N: the abort test answers true from call N + 1 on
+  PiResult advanceStateResult = kPiNoError;  // non-zero: advanceState fails with it
+  bool checkProperties = true;  // engineRun refuses what the property list does not enable
+};
+
+struct EngineCounters {
+  int32_t handleAllocations = 0;  // successful ones, plug-in and host alike
+  int32_t failedHandleAllocations = 0;
+  int32_t liveHandles = 0;
+  int32_t liveBuffers = 0;
+  int32_t unknownHandleUses = 0;  // handle procedures called with a handle this engine never made
+  int32_t advanceStateCalls = 0;
+  int32_t abortCalls = 0;
+  int32_t progressCalls = 0;
+  int32_t lastProgressDone = 0, lastProgressTotal = 0;
+  int32_t displayPixelsCalls = 0;
+};
+
+// One keyed value of a scripting descriptor.
+struct DescriptorValue {
+  PiKey key = 0;
+  PiKey type = 0;       // kPiTypeInteger, kPiTypeFloat, kPiTypeBoolean or kPiTypeEnumerated
+  int32_t integer = 0;  // integer and boolean (0 or 1)
+  double number = 0;    // float
+  PiKey enumType = 0, enumValue = 0;
+};
+using Descriptor = std::vector<DescriptorValue>;  // in key order of writing
+
+DescriptorValue descriptorInteger(PiKey key, int32_t value);
+DescriptorValue descriptorFloat(PiKey key, double value);
+DescriptorValue descriptorBoolean(PiKey key, bool value);
+DescriptorValue descriptorEnumerated(PiKey key, PiKey type, PiKey value);
+
+// Result codes of the descriptor procedures, as an editor gives them.
+constexpr PiResult kDescriptorWrongType = -1703;     // typed get of a key of another type
+constexpr PiResult kDescriptorNoCurrentKey = -1701;  // typed get before getKey, or after the end
+constexpr PiResult kDescriptorMissingKeys = -1715;   // close: keys of the key array never came
+constexpr PiResult kDescriptorUnsupported = -1708;   // value types this host does not keep
+constexpr PiResult kDescriptorPinned = 2;            // pinned get: value moved into the range
+
+// engineRun's result when the host itself declines to run the filter (see Engine::refusal).
+constexpr PiResult kEngineRefused = -30199;
+
+struct EngineInternals;
+
+struct Engine {
+  PluginFile plugin;
+  EngineControls controls;
+  EngineDocument document;
+
+  FilterRecord record{};        // kept across calls, as an editor keeps it for a session
+  PiAboutRecord aboutRecord{};
+  intptr_t dataSlot = 0;        // the plug-in's cell; holds its Data handle between calls
+  PiResult lastResult = kPiNoError;
+  std::vector<int16_t> selectorsCalled;  // every selector passed to the plug-in, in order
+  std::string refusal;          // why engineRun declined, empty otherwise
+  EngineCounters counters;
+
+  // displayPixels draws into the device context it is given, or into this one when given none.
+  std::vector<uint8_t> framebufferPixels;
+  PiFramebuffer framebuffer{};
+
+  std::unique_ptr<EngineInternals> internals;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+};
+
+// Reads the plug-in's resources from its file, then loads it and finds its entry point.
+std::unique_ptr<Engine> openEngine(const std::string& pluginPath, std::string& error);
+
+// Empty when the property list lets the filter run on this document in this filter case;
+// otherwise the reason (kind, interface version, entry point, modes, enable info, filter case).
+std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document, int16_t filterCase);
+
+// One call of the entry point with a selector (About included); refreshes the host's own
+// fields of the record from the document and the controls first. Returns the plug-in's result.
+PiResult engineCall(Engine& engine, int16_t selector);
+
+// A whole filter run: Parameters when the dialog is wanted, Prepare, Start, Continue while the
+// plug-in asks for a rectangle, Finish. Stops at the first non-zero result and returns it.
+PiResult engineRun(Engine& engine, bool parametersWanted);
+
+// The filter case the engine reports for its document and controls.
+int16_t engineFilterCase(const Engine& engine);
+
+// Inspection of host memory. A handle the engine does not know gives an empty span / -1.
+std::span<uint8_t> engineHandleData(Engine& engine, PiHandle handle);
+int32_t engineHandleLockCount(const Engine& engine, PiHandle handle);
+PiHandle engineParametersHandle(const Engine& engine);
+PiHandle engineDataHandle(const Engine& engine);
+
+// The host's current scripting descriptor (record.descriptorParameters->descriptor), or none.
+std::optional<Descriptor> engineDescriptor(const Engine& engine);
+// Replaces the host's descriptor with a new one holding these values.
+void setEngineDescriptor(Engine& engine, const Descriptor& values);
+void clearEngineDescriptor(Engine& engine);
+
+// Gives displayPixels' default target a size; every pixel starts transparent black.
+void resizeFramebuffer(Engine& engine, int32_t width, int32_t height);
