@@ -1,0 +1,8 @@
+#pragma once
+
+#include "image/ImageBuffer.h"
+#include "pluginapi/FilterRecord.h"
+
+// Copies level 0 (converting the pixel type) when the sizes match, otherwise resamples;
+// then rebuilds the destination's pyramid.
+PiResult copyImageBuffer(const ImageBuffer& source, ImageBuffer& destination);

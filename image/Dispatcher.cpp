@@ -1,0 +1,184 @@
+#include "image/Dispatcher.h"
+
+#include <algorithm>
+#include <new>
+
+#include "image/DispatcherState.h"
+#include "image/JobServices.h"
+#include "image/Progress.h"
+#include "image/RectHelpers.h"
+#include "image/ReduceLevel.h"
+#include "image/ScratchGrid.h"
+#include "platform/ProcessorCount.h"
+
+DispatcherState dispatcher{0, 0, 0, 0, false, false, 0, -1, TaskLayout{}};
+
+namespace {
+struct ThreadSlot {
+  EventHandle startEvent, doneEvent;
+  Job* job;
+};
+
+// One dispatch's own bookkeeping besides the process-wide state.
+struct Dispatch {
+  JobKind kind;
+  const JobParameters& parameters;
+  ThreadSlot* slots;
+  PiResult failure;  // non-zero once a task could not be started or a request failed
+
+  // A host cancel stops render bands only: a pyramid cut short would leave levels unwritten.
+  bool stopping() const { return failure != kPiNoError || (kind == kJobRenderBand && dispatcher.cancelled); }
+  void fail(PiResult code) {
+    if (failure == kPiNoError) failure = code;
+  }
+};
+
+void runTask(Job& job) {
+  if (job.kind == kJobReduceLevel)
+    reduceLevelBlock(*job.parameters.buffer, job.parameters.sourceLevel, jobImageBlock(job));
+  else if (job.parameters.renderBand)
+    job.parameters.renderBand(job);
+}
+
+void workerMain(void* raw) {
+  ThreadSlot& slot = *static_cast<ThreadSlot*>(raw);
+  waitForEvent(slot.startEvent);
+  Job& job = *slot.job;
+  const EventHandle done = job.doneEvent;
+  runTask(job);
+  setEvent(done);  // the job belongs to the calling thread from here on
+}
+
+void freeJob(Job* job) {
+  freeScratchGrid(job->grid);
+  delete job;
+}
+
+void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
+  Job* job = new (std::nothrow) Job{};
+  if (!job) return dispatch.fail(kPiOutOfMemory);
+  job->kind = dispatch.kind;
+  job->layout = layoutForTask(dispatcher.layout, index);
+  job->parameters = dispatch.parameters;
+  if (dispatch.kind == kJobRenderBand) {
+    if (!allocateScratchGrid(job->grid, rectWidth(job->layout.block), rectHeight(job->layout.block))) {
+      freeJob(job);
+      return dispatch.fail(kPiOutOfMemory);
+    }
+    if (const PiResult result = hostRequestBlock(jobImageBlock(*job)); result != kPiNoError) {
+      freeJob(job);
+      return dispatch.fail(result);
+    }
+  }
+  ++dispatcher.tasksStarted;
+  job->startEvent = slot.startEvent;
+  job->doneEvent = slot.doneEvent;
+  resetEvent(slot.doneEvent);
+  slot.job = job;
+  setEvent(slot.startEvent);
+  if (!startThread(workerMain, &slot, kWorkerStackBytes)) {
+    // No thread to be had: the calling thread does the work itself.
+    resetEvent(slot.startEvent);
+    runTask(*job);
+    setEvent(slot.doneEvent);
+  }
+}
+
+bool dispatchFinished(const Dispatch& dispatch) {
+  return dispatcher.tasksCompleted >= dispatcher.tasksTotal ||
+         (dispatch.stopping() && dispatcher.tasksCompleted >= dispatcher.tasksStarted);
+}
+
+int32_t currentRenderMode() {
+  return jobServices.settings ? jobServices.settings->renderMode : int32_t(kRenderPreview);
+}
+
+void testCancel() {
+  if (hostAbortRequested()) {
+    dispatcher.cancelled = true;
+    setHostResult(kPiUserCancelled);
+  } else if (hostResult() == kPiUserCancelled) {
+    dispatcher.cancelled = true;
+  }
+}
+
+void composite(Dispatch& dispatch, Job& job) {
+  if (currentRenderMode() != kRenderBuffer) {
+    if (const PiResult result = hostRequestBlock(jobImageBlock(job)); result != kPiNoError)
+      return dispatch.fail(result);
+  }
+  if (job.parameters.compositeBand) job.parameters.compositeBand(job);
+}
+
+void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
+  Job* job = slot.job;
+  slot.job = nullptr;
+  if (dispatch.kind == kJobRenderBand) {
+    if (currentRenderMode() == kRenderFinal) testCancel();
+    if (!dispatcher.cancelled) composite(dispatch, *job);
+  }
+  freeJob(job);
+  if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
+    startTask(dispatch, dispatcher.tasksStarted, slot);
+  ++dispatcher.tasksCompleted;
+  dispatcher.running = !dispatchFinished(dispatch);
+  reportTaskProgress(jobServices.settings);
+}
+
+bool createSlotEvents(ThreadSlot* slots, int32_t count) {
+  for (int32_t s = 0; s < count; ++s) {
+    slots[s] = ThreadSlot{createEvent(), createEvent(), nullptr};
+    if (!slots[s].startEvent || !slots[s].doneEvent) {
+      for (int32_t t = 0; t <= s; ++t) {
+        if (slots[t].startEvent) closeEvent(slots[t].startEvent);
+        if (slots[t].doneEvent) closeEvent(slots[t].doneEvent);
+      }
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+void resetDispatcher(int32_t processors) {
+  dispatcher.cancelled = false;
+  dispatcher.processorCount = processors;
+}
+
+int32_t threadCountFor(int32_t processors, int32_t tasks) {
+  return std::min({std::max(processors, 1), tasks, kMaxWorkerThreads});
+}
+
+PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
+  dispatcher.tasksCompleted = 0;
+  dispatcher.tasksStarted = 0;
+  restartProgressClock();
+  dispatcher.layout = makeTaskLayout(parameters.jobRect);
+  dispatcher.tasksTotal = dispatcher.layout.taskCount;
+  if (dispatcher.tasksTotal == 0) return kPiNoError;
+  const int32_t processors = dispatcher.processorCount < 0 ? processorCount() : dispatcher.processorCount;
+  dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
+
+  ThreadSlot slots[kMaxWorkerThreads];
+  Dispatch dispatch{kind, parameters, slots, kPiNoError};
+  if (!createSlotEvents(slots, dispatcher.threadCount)) {
+    if (hostResult() == kPiNoError) setHostResult(kPiOutOfMemory);
+    return kPiOutOfMemory;
+  }
+  EventHandle doneEvents[kMaxWorkerThreads];
+  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = slots[s].doneEvent;
+
+  for (int32_t s = 0; s < dispatcher.threadCount && !dispatch.stopping(); ++s) startTask(dispatch, s, slots[s]);
+  dispatcher.running = !dispatchFinished(dispatch);
+  while (dispatcher.running) finishTask(dispatch, slots[waitForAnyEvent(doneEvents, dispatcher.threadCount)]);
+
+  for (int32_t s = 0; s < dispatcher.threadCount; ++s) {
+    closeEvent(slots[s].startEvent);
+    closeEvent(slots[s].doneEvent);
+  }
+  if (dispatch.failure != kPiNoError) {
+    if (hostResult() == kPiNoError) setHostResult(dispatch.failure);
+    return dispatch.failure;
+  }
+  return kind == kJobRenderBand && dispatcher.cancelled ? kPiUserCancelled : kPiNoError;
+}

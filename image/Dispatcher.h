@@ -1,0 +1,23 @@
+// RunJobs: cuts a rectangle into 128 x 128 tasks and runs one worker thread per task,
+// at most one per processor and never more than 100 at once. The calling thread
+// requests host pixels, composites finished render bands, polls cancel and reports
+// progress; workers only compute into memory of their own task.
+#pragma once
+
+#include <cstdint>
+
+#include "image/Job.h"
+#include "pluginapi/FilterRecord.h"
+
+constexpr int32_t kMaxWorkerThreads = 100;
+constexpr size_t kWorkerStackBytes = 200000;
+
+// At filter start: forgets an earlier cancel and records the processor count.
+void resetDispatcher(int32_t processors);
+
+int32_t threadCountFor(int32_t processors, int32_t tasks);
+
+// Returns once every started task has finished: 0, the host's cancel (-128, render
+// bands only), -108 when a Job, grid or event could not be had, or the host's code
+// when a block request failed. A failure code is also left as the host result.
+PiResult RunJobs(JobKind kind, const JobParameters& parameters);

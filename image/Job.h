@@ -1,0 +1,64 @@
+// The records of one dispatch: what a caller hands to RunJobs, and the Job that
+// carries one task from the calling thread to a worker and back.
+#pragma once
+
+#include <cstdint>
+
+#include "image/Rect.h"
+#include "image/TaskLayout.h"
+#include "platform/Threads.h"
+#include "pluginapi/FilterRecord.h"
+#include "render/ScratchCell.h"
+
+struct ImageBuffer;
+struct Job;
+
+enum JobKind : int32_t {
+  kJobRenderBand = 2,       // render a block into its Scratch grid, then composite it
+  kJobReduceLevel = -1000,  // compute a block of pyramid level L + 1 from level L
+};
+
+// Runs on a worker thread: fills the job's Scratch grid. Must not call the host.
+using RenderBandBody = void (*)(Job& job);
+// Runs on the calling thread once the block's host pixels were requested again
+// (not in buffer renders): writes the block from the Scratch grid into the output.
+using RenderBandComposite = void (*)(Job& job);
+
+// Copied by value into every Job.
+struct JobParameters {
+  Rect jobRect;  // the rectangle cut into tasks, in image (or level) coordinates
+  // Pyramid reduction.
+  ImageBuffer* buffer;
+  int32_t sourceLevel;
+  // Render band; the render driver fills these. Null hooks do nothing.
+  RenderBandBody renderBand;
+  RenderBandComposite compositeBand;
+  const void* renderContext;  // whatever the hooks need, read-only on workers
+};
+
+// A (block width + 2) x (block height + 2) grid: the block with a one-pixel margin.
+struct ScratchGrid {
+  ScratchCell* cells;
+  PiBufferId hostBuffer;  // null when the cells came from the heap
+  int32_t columns, rows;
+};
+
+struct Job {
+  JobKind kind;
+  TaskLayout layout;  // taskIndex and block set for this task
+  EventHandle startEvent, doneEvent;
+  ScratchGrid grid;  // render bands only
+  JobParameters parameters;
+};
+
+// The cell of block position (x, y), x and y from -1 to the block's width or height.
+inline ScratchCell& scratchCell(const ScratchGrid& grid, int32_t x, int32_t y) {
+  return grid.cells[(y + 1) * grid.columns + (x + 1)];
+}
+
+// The task's block in the coordinates of the job rectangle's owner.
+inline Rect jobImageBlock(const Job& job) {
+  const Rect& b = job.layout.block;
+  const Rect& origin = job.layout.jobRect;
+  return Rect{b.top + origin.top, b.left + origin.left, b.bottom + origin.top, b.right + origin.left};
+}

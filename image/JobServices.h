@@ -1,0 +1,52 @@
+// What the job dispatcher needs from the host, as one process-wide record of
+// function pointers. The host layer fills it in at every call into the plug-in;
+// tests install fakes. A null entry means "no host" for that service:
+//   abortRequested   - the host's abort test (null: never cancelled)
+//   reportProgress   - the host's progress procedure, called with done and total as
+//                      given (null: no report)
+//   getResult        - the host result code of the current call (null: reads 0)
+//   setResult        - writes the host result code (null: dropped)
+//   requestBlock     - sets the host's in, out and mask rectangles to a block in image
+//                      coordinates and calls advanceState; returns its result
+//                      (null: nothing is requested, the result is 0)
+//   allocateBuffer   - a locked block of the host's buffer memory, its id stored in *id;
+//                      null when the host refuses (null entry or refusal: zero-filled heap)
+//   freeBuffer       - unlocks and frees a host buffer
+//   showProgressText - the export's progress window: sets its percentage text and
+//                      brings it to the top (null: no window)
+//   completedLayers  - the export's count of finished layers (null: 0)
+//   settings         - the settings record of the current call: render mode and passes
+//                      (null: progress and cancel are off)
+//   now              - a clock in seconds (null: the platform clock)
+// Worker threads never touch this record: only the calling thread does.
+#pragma once
+
+#include <cstdint>
+
+#include "pluginapi/FilterRecord.h"
+#include "image/Rect.h"
+#include "settings/SettingsRecord.h"
+
+struct JobServices {
+  bool (*abortRequested)();
+  void (*reportProgress)(int32_t done, int32_t total);
+  PiResult (*getResult)();
+  void (*setResult)(PiResult result);
+  PiResult (*requestBlock)(const Rect& imageBlock);
+  void* (*allocateBuffer)(int32_t bytes, PiBufferId* id);
+  void (*freeBuffer)(PiBufferId id);
+  void (*showProgressText)(const char* text);
+  const int32_t* completedLayers;
+  SettingsRecord* settings;
+  double (*now)();
+};
+
+extern JobServices jobServices;
+
+// The calls the dispatcher makes, each with its "no host" behaviour.
+bool hostAbortRequested();
+void hostReportProgress(int32_t done, int32_t total);
+PiResult hostResult();
+void setHostResult(PiResult result);
+PiResult hostRequestBlock(const Rect& imageBlock);
+double jobClockSeconds();

@@ -1,0 +1,32 @@
+#include "image/ScratchGrid.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image/JobServices.h"
+
+bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHeight) {
+  grid = ScratchGrid{nullptr, nullptr, blockWidth + 2, blockHeight + 2};
+  const size_t bytes = size_t(grid.columns) * size_t(grid.rows) * sizeof(ScratchCell);
+  if (jobServices.allocateBuffer && bytes <= size_t(INT32_MAX)) {
+    PiBufferId id = nullptr;
+    if (void* memory = jobServices.allocateBuffer(int32_t(bytes), &id)) {
+      // Host memory comes uncleared; the grid starts the same whichever way it was made.
+      std::memset(memory, 0, bytes);
+      grid.cells = static_cast<ScratchCell*>(memory);
+      grid.hostBuffer = id;
+      return true;
+    }
+  }
+  grid.cells = static_cast<ScratchCell*>(std::calloc(1, bytes));
+  return grid.cells != nullptr;
+}
+
+void freeScratchGrid(ScratchGrid& grid) {
+  if (grid.hostBuffer && jobServices.freeBuffer)
+    jobServices.freeBuffer(grid.hostBuffer);
+  else if (!grid.hostBuffer)
+    std::free(grid.cells);
+  grid.cells = nullptr;
+  grid.hostBuffer = nullptr;
+}

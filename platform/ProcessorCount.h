@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// The logical processors this process may run on (its affinity mask, so `taskset`
+// limits it); 0 when the system cannot tell.
+int32_t processorCount();
