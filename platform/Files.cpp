@@ -1,0 +1,118 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int openFlags(int base, LinkPolicy links) { return base | O_CLOEXEC | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0); }
+
+bool openWith(const char* path, int flags, FileHandle& file) {
+  int descriptor;
+  do {
+    descriptor = ::open(path, flags, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return false;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return false;
+  }
+  file.descriptor = descriptor;
+  return true;
+}
+
+char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool endsWithFolded(const char* name, const char* suffix) {
+  std::size_t nameLength = std::strlen(name), suffixLength = std::strlen(suffix);
+  if (suffixLength > nameLength) return false;
+  const char* tail = name + nameLength - suffixLength;
+  for (std::size_t i = 0; i < suffixLength; ++i)
+    if (foldCase(tail[i]) != foldCase(suffix[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool openFileForReading(const char* path, LinkPolicy links, FileHandle& file) {
+  return openWith(path, openFlags(O_RDONLY, links), file);
+}
+
+bool openFileForWriting(const char* path, LinkPolicy links, FileHandle& file) {
+  return openWith(path, openFlags(O_WRONLY | O_CREAT, links), file);
+}
+
+std::size_t readFromFile(const FileHandle& file, void* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::read(file.descriptor, static_cast<char*>(bytes) + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += std::size_t(got);
+  }
+  return done;
+}
+
+bool writeToFile(const FileHandle& file, const void* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = ::write(file.descriptor, static_cast<const char*>(bytes) + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += std::size_t(put);
+  }
+  return true;
+}
+
+bool truncateFileAtPosition(const FileHandle& file) {
+  off_t position = ::lseek(file.descriptor, 0, SEEK_CUR);
+  return position >= 0 && ::ftruncate(file.descriptor, position) == 0;
+}
+
+void closeFile(FileHandle& file) {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  file.descriptor = -1;
+}
+
+std::vector<std::string> findFilesWithExtension(const char* folder, const char* extension) {
+  std::vector<std::string> names;
+  int folderDescriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderDescriptor < 0) return names;
+  DIR* listing = ::fdopendir(folderDescriptor);
+  if (!listing) {
+    ::close(folderDescriptor);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!endsWithFolded(entry->d_name, extension)) continue;
+    struct stat info;
+    if (::fstatat(folderDescriptor, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool makeFolder(const char* path, unsigned mode) {
+  if (::mkdir(path, mode_t(mode)) == 0) return true;
+  struct stat info;
+  return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool moveFileWithoutReplacing(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without RENAME_NOREPLACE: link() refuses an existing target just the same.
+  if (::link(from, to) != 0) return false;
+  ::unlink(from);
+  return true;
+}

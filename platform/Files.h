@@ -1,0 +1,41 @@
+// Plain files: the few operations the plug-in needs, on POSIX descriptors.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct FileHandle {
+  int descriptor = -1;  // -1 when not open
+};
+
+// Whether the last component of a path may be a symbolic link. Files in the private
+// temporary folder refuse links, so a planted link cannot redirect a write.
+enum class LinkPolicy { follow, refuse };
+
+// Opens for reading.
+bool openFileForReading(const char* path, LinkPolicy links, FileHandle& file);
+
+// Opens for writing from the start, creating the file when missing. Existing contents
+// stay until truncateFileAtPosition cuts them.
+bool openFileForWriting(const char* path, LinkPolicy links, FileHandle& file);
+
+// Reads up to count bytes, fewer only at the end of the file or on an error.
+std::size_t readFromFile(const FileHandle& file, void* bytes, std::size_t count);
+
+bool writeToFile(const FileHandle& file, const void* bytes, std::size_t count);
+
+// Drops everything after the current position.
+bool truncateFileAtPosition(const FileHandle& file);
+
+void closeFile(FileHandle& file);
+
+// Names (not paths) of the regular files in a folder whose name ends with the extension
+// (".r4u"; compared without regard to the case of A to Z), sorted by name.
+std::vector<std::string> findFilesWithExtension(const char* folder, const char* extension);
+
+// Creates one folder; succeeds also when a folder of that name already exists.
+bool makeFolder(const char* path, unsigned mode);
+
+// Renames a file, failing rather than replacing an existing target.
+bool moveFileWithoutReplacing(const char* from, const char* to);

@@ -1,0 +1,5 @@
+// Who made a picture: written into every JPEG and IPTC block the plug-in produces.
+#pragma once
+
+constexpr const char* kProductName = "Corvantix";
+constexpr const char* kMakerWebsite = CORVANTIX_WEBSITE;  // a build setting
