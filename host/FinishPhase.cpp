@@ -1,9 +1,11 @@
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/RunStateLifecycle.h"
+#include "host/ScriptingParameters.h"
 
 void runFinish() {
   lockHandles();
   if (currentResult() != kPiNoError) return;
+  writeScriptingParameters();
   releaseRunState();
 }

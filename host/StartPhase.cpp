@@ -2,6 +2,7 @@
 #include "host/FilterPhases.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
+#include "host/ScriptingParameters.h"
 #include "platform/ModalDialog.h"
 #include "settings/SettingsRecord.h"
 
@@ -59,6 +60,7 @@ void runStart() {
     return;
   }
 
+  readScriptingParameters();
   const bool accepted = dialogAccepted(run);
   run.showDialog = 0;
   if (!accepted) {
