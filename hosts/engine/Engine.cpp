@@ -1,0 +1,178 @@
+#include "hosts/engine/Engine.h"
+
+#include <dlfcn.h>
+
+#include "hosts/engine/EnableInfo.h"
+#include "hosts/engine/EngineInternals.h"
+
+namespace {
+
+constexpr int32_t kHostMaxSpace = 1 << 30;
+constexpr int kInterfaceMajorVersion = 4;
+
+PiRect16 narrow(const PiRect32& rect) {
+  return {int16_t(rect.top), int16_t(rect.left), int16_t(rect.bottom), int16_t(rect.right)};
+}
+
+// The fields an editor owns: refreshed from the document and the controls before every call.
+// What the plug-in writes (rectangles, planes, rates, paddings) stays as it left it.
+void refreshRecord(Engine& engine, int16_t selector) {
+  FilterRecord& record = engine.record;
+  EngineInternals& internals = *engine.internals;
+  const EngineDocument& document = engine.document;
+  const EngineControls& controls = engine.controls;
+  const PiRect32 whole{0, 0, document.height, document.width};
+
+  record.abortProc = abortService;
+  record.progressProc = progressService;
+  record.planes = documentPlanes(document);
+  record.imageMode = document.imageMode;
+  record.depth = document.depth;
+  record.filterCase = engineFilterCase(engine);
+  record.inLayerPlanes = document.colourPlanes;
+  record.floatCoord = {0, 0};
+  record.haveMask = !document.mask.empty();
+  record.samplingSupport = kPiSamplingNone;
+  record.hostSig = controls.hostSignature;
+  record.advanceState = controls.noAdvanceState ? nullptr : advanceStateService;
+  record.displayPixels = controls.noDisplayPixels ? nullptr : displayPixelsService;
+  record.handleProcs = &internals.handleProcs;
+  record.bufferProcs = controls.noBufferProcs ? nullptr : &internals.bufferProcs;
+  internals.descriptorParameters.playInfo = controls.playInfo;
+  record.descriptorParameters = controls.noDescriptorProcs ? nullptr : &internals.descriptorParameters;
+  record.bigDocumentData = &internals.bigDocument;
+
+  PiBigDocument& big = internals.bigDocument;
+  big.usesBigCoordinates = controls.bigDocument ? 1 : 0;
+  big.imageSize32 = {document.height, document.width};
+  big.wholeSize32 = big.imageSize32;
+  big.filterRect32 = whole;
+  big.floatCoord32 = {0, 0};
+  if (controls.bigDocument) {
+    record.imageSize = {0, 0};
+    record.filterRect = {0, 0, 0, 0};
+  } else {
+    record.imageSize = {int16_t(document.height), int16_t(document.width)};
+    record.filterRect = narrow(whole);
+  }
+  record.wholeSize = record.imageSize;
+
+  if (selector == kPiSelectorPrepare) {
+    record.maxSpace = kHostMaxSpace;
+    record.bufferSpace = 0;
+  }
+}
+
+std::string modeRefusal(const PropertyList& properties, int16_t imageMode) {
+  const std::string mode = "image mode " + std::to_string(imageMode);
+  if (properties.enableInfo.empty()) {
+    const bool supported = properties.hasSupportedModes && imageMode >= 0 && imageMode < 16 &&
+                           (properties.supportedModes & supportedModeFlag(imageMode));
+    return supported ? std::string() : mode + " is not among the supported modes";
+  }
+  bool anyEnabled = false;
+  for (size_t i = 0; i < properties.enableInfo.size(); ++i) {
+    bool enabled = false;
+    std::string error;
+    if (!evaluateEnableInfo(properties.enableInfo[i], imageMode, enabled, error))
+      return "enable info " + std::to_string(i + 1) + " does not parse: " + error;
+    anyEnabled = anyEnabled || enabled;
+  }
+  return anyEnabled ? std::string() : mode + " is disabled by the enable info";
+}
+
+}  // namespace
+
+Engine*& activeEngine() {
+  thread_local Engine* engine = nullptr;
+  return engine;
+}
+
+Engine::Engine() : internals(std::make_unique<EngineInternals>()) {
+  installHandleServices(*internals);
+  installDescriptorServices(*internals);
+}
+
+Engine::~Engine() {
+  releaseHostMemory(*this);
+  if (internals->library) dlclose(internals->library);
+  if (activeEngine() == this) activeEngine() = nullptr;
+}
+
+std::unique_ptr<Engine> openEngine(const std::string& pluginPath, std::string& error) {
+  auto engine = std::make_unique<Engine>();
+  if (!readPluginFile(pluginPath, engine->plugin, error)) return nullptr;
+  const std::string& entryName = engine->plugin.properties.entryPoint;
+  if (entryName.empty()) {
+    error = pluginPath + ": the property list names no entry point for 64-bit x86";
+    return nullptr;
+  }
+  engine->internals->library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!engine->internals->library) {
+    error = pluginPath + ": cannot load (" + dlerror() + ")";
+    return nullptr;
+  }
+  engine->internals->entry = reinterpret_cast<PiPluginMain>(dlsym(engine->internals->library, entryName.c_str()));
+  if (!engine->internals->entry) {
+    error = pluginPath + ": no entry point \"" + entryName + "\"";
+    return nullptr;
+  }
+  activeEngine() = engine.get();
+  return engine;
+}
+
+int16_t engineFilterCase(const Engine& engine) {
+  if (engine.controls.filterCase != 0) return engine.controls.filterCase;
+  const bool selection = !engine.document.mask.empty();
+  if (engine.document.transparency)
+    return selection ? kPiCaseEditableTransparencyWithSelection : kPiCaseEditableTransparencyNoSelection;
+  return selection ? kPiCaseFlatImageWithSelection : kPiCaseFlatImageNoSelection;
+}
+
+std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document, int16_t filterCase) {
+  const PropertyList& properties = plugin.properties;
+  if (properties.kind != kPluginKindFilter) return "not a filter (kind " + keyText(properties.kind) + ")";
+  if (!properties.hasVersion || properties.versionMajor != kInterfaceMajorVersion)
+    return "interface version " + std::to_string(properties.versionMajor) + "." +
+           std::to_string(properties.versionMinor) + " is not 4.x";
+  if (properties.entryPoint.empty()) return "no entry point for 64-bit x86";
+  if (std::string refusal = modeRefusal(properties, document.imageMode); !refusal.empty()) return refusal;
+  if (!properties.filterCases.empty()) {
+    if (filterCase < 1 || filterCase > kFilterCaseCount) return "filter case " + std::to_string(filterCase) + " unknown";
+    const FilterCaseInfo& info = properties.filterCases[size_t(filterCase - 1)];
+    if (info.inputHandling == kFilterCaseCannotFilter || info.outputHandling == kFilterCaseCannotFilter)
+      return "the filter cannot run in filter case " + std::to_string(filterCase);
+  }
+  return {};
+}
+
+PiResult engineCall(Engine& engine, int16_t selector) {
+  activeEngine() = &engine;
+  int16_t result = kPiNoError;
+  engine.selectorsCalled.push_back(selector);
+  if (selector == kPiSelectorAbout) {
+    engine.internals->entry(selector, &engine.aboutRecord, &engine.dataSlot, &result);
+  } else {
+    refreshRecord(engine, selector);
+    engine.internals->entry(selector, &engine.record, &engine.dataSlot, &result);
+    commitOutput(engine);
+  }
+  engine.lastResult = result;
+  return result;
+}
+
+PiResult engineRun(Engine& engine, bool parametersWanted) {
+  engine.refusal.clear();
+  if (engine.controls.checkProperties) {
+    engine.refusal = checkPlugin(engine.plugin, engine.document, engineFilterCase(engine));
+    if (!engine.refusal.empty()) return kEngineRefused;
+  }
+  if (parametersWanted && engineCall(engine, kPiSelectorParameters) != kPiNoError) return engine.lastResult;
+  if (engineCall(engine, kPiSelectorPrepare) != kPiNoError) return engine.lastResult;
+  if (engineCall(engine, kPiSelectorStart) != kPiNoError) return engine.lastResult;
+  while (areasRequested(engine)) {
+    serveRequestedAreas(engine);
+    if (engineCall(engine, kPiSelectorContinue) != kPiNoError) return engine.lastResult;
+  }
+  return engineCall(engine, kPiSelectorFinish);
+}

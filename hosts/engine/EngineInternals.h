@@ -1,0 +1,66 @@
+// The engine's private side: the loaded library, host memory and the procedure tables the
+// plug-in calls back through.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "hosts/engine/Engine.h"
+
+struct EngineHandle {
+  std::vector<uint8_t> bytes;
+  int32_t locks = 0;
+};
+
+struct EngineBuffer {
+  std::vector<uint8_t> bytes;
+};
+
+// One served rectangle of samples: where it lies in the document and which planes it holds.
+struct ServedArea {
+  PiRect32 rect{};
+  int16_t loPlane = 0, hiPlane = -1;
+  std::vector<uint8_t> samples;
+};
+
+struct EngineInternals {
+  void* library = nullptr;
+  PiPluginMain entry = nullptr;
+
+  std::map<PiHandle, std::unique_ptr<EngineHandle>> handles;
+  std::map<PiBufferId, std::unique_ptr<EngineBuffer>> buffers;
+  std::set<void*> readTokens, writeTokens;
+
+  PiHandleProcs handleProcs{};
+  PiBufferProcs bufferProcs{};
+  PiReadDescriptorProcs readProcs{};
+  PiWriteDescriptorProcs writeProcs{};
+  PiDescriptorParameters descriptorParameters{};
+  PiBigDocument bigDocument{};
+
+  ServedArea input, output, mask;
+  bool outputPending = false;  // output was served and may hold the plug-in's writes
+};
+
+// The engine the host services act on (see Engine.h).
+Engine*& activeEngine();
+
+void installHandleServices(EngineInternals& internals);
+void installDescriptorServices(EngineInternals& internals);
+PiHandle newHostHandle(Engine& engine, std::span<const uint8_t> bytes);
+EngineHandle* findHandle(Engine& engine, PiHandle handle);
+void releaseHostMemory(Engine& engine);
+
+PiResult advanceStateService();
+PiBoolean abortService();
+void progressService(int32_t done, int32_t total);
+PiResult displayPixelsService(const PiPixelMap* source, const PiRect32* srcRect, int32_t dstRow, int32_t dstCol,
+                              void* platformContext);
+
+// The image seam: serves the rectangles the plug-in asked for, and writes what it left in
+// the output back into the document.
+void serveRequestedAreas(Engine& engine);
+void commitOutput(Engine& engine);
+bool areasRequested(const Engine& engine);
