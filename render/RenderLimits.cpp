@@ -1,0 +1,56 @@
+#include "render/RenderLimits.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "render/Saturate.h"
+
+namespace {
+
+struct SettingLimit {
+  int32_t SettingsRecord::*field;
+  int32_t low, high;
+};
+
+// Slider values are allowed ten times the dialog range either way; counts and divisors keep
+// the ranges their formulas need. sunSmear stays within the dialog range because it sets the
+// length of the smear walk, the one cost that grows with a slider.
+constexpr int32_t kSliderLimit = 1000;
+constexpr SettingLimit kLimits[] = {
+    {&SettingsRecord::previewZoom, 1, std::numeric_limits<int32_t>::max()},
+    {&SettingsRecord::spikeCount, 0, 255},
+    {&SettingsRecord::flareCount, 0, 100},
+    {&SettingsRecord::sunSwirlCount, 0, 100},
+    {&SettingsRecord::sunSmear, -100, 100},
+    {&SettingsRecord::spikeWidth, 0, kSliderLimit},
+    {&SettingsRecord::spikeRadius, 0, kSliderLimit},
+    {&SettingsRecord::spikeBrightness, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::sunRadius, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::sunColdHot, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::sunSwirlSize, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::sunDetail, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::spikeGamma, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::haloRadius, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::haloBrightness, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::bowRadius, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::bowWidth, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::bowBrightness, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::bowSmear, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::flareRadius, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::flareWidth, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::masterBrightness, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::flareDetail, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::flareBrightness, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::spikeDiffraction, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::spikeDetail, -kSliderLimit, kSliderLimit},
+};
+
+}  // namespace
+
+SettingsRecord limitRenderSettings(const SettingsRecord& settings) {
+  SettingsRecord limited = settings;
+  for (const SettingLimit& limit : kLimits) {
+    limited.*limit.field = static_cast<int32_t>(clampTo(limited.*limit.field, limit.low, limit.high));
+  }
+  return limited;
+}

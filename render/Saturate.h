@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+// Conversions that can never be undefined behaviour. Settings arrive unchecked from scripting
+// and files, so any float the renderer truncates may be NaN, infinite or far out of range.
+
+// Truncates toward zero; NaN gives 0, values beyond the type's range give its nearest limit.
+template <typename Int>
+constexpr Int saturateTo(double value) {
+  constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double high = static_cast<double>(std::numeric_limits<Int>::max());
+  if (value != value) return 0;
+  if (value <= low) return std::numeric_limits<Int>::min();
+  if (value >= high) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
+}
+
+// Integer narrowing that clamps instead of wrapping.
+template <typename Int>
+constexpr Int narrowTo(int64_t value) {
+  if (value < std::numeric_limits<Int>::min()) return std::numeric_limits<Int>::min();
+  if (value > std::numeric_limits<Int>::max()) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
+}
+
+constexpr int64_t clampTo(int64_t value, int64_t low, int64_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+// Two's-complement 32-bit arithmetic where the renderer's formulas wrap on purpose.
+constexpr int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "render/PixelFrame.h"
+#include "render/RenderTables.h"
+
+// The sun disc: a sphere-mapped lattice-noise texture smeared by swirls ("normal"), a uniform
+// disc ("flat") or a black one ("eclipse").
+
+// Bilinear lattice noise with smoothstep weights, about -8192 ... 8064. Coordinates repeat
+// every 2^20 units, so they are taken modulo 2^32 like every texture coordinate below.
+int32_t valueNoise(const RenderTables& tables, uint32_t x, uint32_t y, int32_t salt);
+
+// Ridged sum of octaves; non-negative.
+int32_t fractalNoise(const RenderTables& tables, int64_t a, int64_t b);
+
+// Average fractalNoise along a segment walked with stride smearStep.
+int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+
+// Texture value 0 ... 255 at texture coordinates (x, y).
+int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y);
+
+// Body light of a pixel with quarterDistance below rsunRim.
+Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel);
