@@ -1,0 +1,47 @@
+#include "hosts/cli/CliCommands.h"
+
+#include <iomanip>
+
+#include "hosts/cli/CliOptions.h"
+
+namespace {
+
+std::string quoted(const std::string& code) { return "'" + code + "'"; }
+
+const TerminologyEnumeration* findEnumeration(const TerminologySuite& suite, PiKey type) {
+  for (const TerminologyEnumeration& enumeration : suite.enumerations)
+    if (enumeration.type == type) return &enumeration;
+  return nullptr;
+}
+
+}  // namespace
+
+int showAbout(const PluginFile& plugin, std::ostream& out) {
+  const PropertyList& properties = plugin.properties;
+  out << "name:     " << properties.name << "\n"
+      << "category: " << properties.category << "\n"
+      << "version:  " << properties.versionMajor << "." << properties.versionMinor << "\n";
+  return kExitSuccess;
+}
+
+// One line per parameter; names are quoted because some end in a blank.
+int listParameters(const PluginFile& plugin, std::ostream& out) {
+  out << "key     type    name\n";
+  for (const TerminologySuite& suite : plugin.terminology.suites) {
+    for (const TerminologyEvent& event : suite.events) {
+      for (const TerminologyParameter& parameter : event.parameters) {
+        out << std::left << std::setw(8) << quoted(keyText(parameter.key)) << std::setw(8)
+            << quoted(keyText(parameter.type)) << '"' << parameter.name << '"';
+        if (const TerminologyEnumeration* enumeration = findEnumeration(suite, parameter.type)) {
+          const char* separator = " = ";
+          for (const TerminologyEnumerator& enumerator : enumeration->enumerators) {
+            out << separator << '"' << enumerator.name << '"';
+            separator = ", ";
+          }
+        }
+        out << "\n";
+      }
+    }
+  }
+  return kExitSuccess;
+}
