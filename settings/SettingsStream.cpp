@@ -23,10 +23,13 @@ struct StreamField {
   float R::*real;
 };
 
-constexpr StreamField channelField(uint16_t R::*field, int32_t since = 0) {
+// Fields every version holds, older ones and unknown ones included.
+constexpr int32_t kEveryVersion = std::numeric_limits<int32_t>::min();
+
+constexpr StreamField channelField(uint16_t R::*field, int32_t since = kEveryVersion) {
   return {Encoding::channel, since, field, nullptr, nullptr};
 }
-constexpr StreamField integerField(int32_t R::*field, int32_t since = 0) {
+constexpr StreamField integerField(int32_t R::*field, int32_t since = kEveryVersion) {
   return {Encoding::integer, since, nullptr, field, nullptr};
 }
 constexpr StreamField markerField(int32_t since) { return {Encoding::marker, since, nullptr, nullptr, nullptr}; }
@@ -72,10 +75,8 @@ struct ValueConversion {
   Conversion conversion;
 };
 
-constexpr int32_t kAnyOlderVersion = std::numeric_limits<int32_t>::min();
-
 constexpr ValueConversion kValueConversions[] = {
-    {&R::haloBrightness, kAnyOlderVersion, 14, Conversion::complementTo100},
+    {&R::haloBrightness, kEveryVersion, 14, Conversion::complementTo100},
     {&R::sunType, 2, 10, Conversion::plusOne},
     {&R::spikeDetail, 5, 12, Conversion::complementTo100},
 };
