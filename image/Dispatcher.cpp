@@ -168,7 +168,9 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
   EventHandle doneEvents[kMaxWorkerThreads];
   for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = slots[s].doneEvent;
 
-  for (int32_t s = 0; s < dispatcher.threadCount && !dispatch.stopping(); ++s) startTask(dispatch, s, slots[s]);
+  // An earlier cancel still lets the first tasks start; they finish uncomposited.
+  for (int32_t s = 0; s < dispatcher.threadCount && dispatch.failure == kPiNoError; ++s)
+    startTask(dispatch, s, slots[s]);
   dispatcher.running = !dispatchFinished(dispatch);
   while (dispatcher.running) finishTask(dispatch, slots[waitForAnyEvent(doneEvents, dispatcher.threadCount)]);
 

@@ -1,0 +1,145 @@
+#include "FakeHost.h"
+
+#include "BufferFixtures.h"
+#include "image/Pyramid.h"
+#include "image/TaskLayout.h"
+
+TEST(TaskLayout, ThreeHundredByOneThirtyIsSixTasks) {
+  const TaskLayout layout = makeTaskLayout(Rect{10, 20, 140, 320});
+  EXPECT_EQ(layout.layoutWidth, 300);
+  EXPECT_EQ(layout.layoutHeight, 130);
+  EXPECT_EQ(layout.tilesAcross, 3);
+  EXPECT_EQ(layout.taskCount, 6);
+  EXPECT_EQ(layout.tileSize, 128);
+  const TaskLayout last = layoutForTask(layout, 5);
+  EXPECT_EQ(last.taskIndex, 5);
+  EXPECT_TRUE(rectsEqual(last.block, Rect{128, 256, 130, 300}));  // 44 x 2
+  EXPECT_TRUE(rectsEqual(layoutForTask(layout, 1).block, Rect{0, 128, 128, 256}));
+  EXPECT_EQ(makeTaskLayout(Rect{5, 5, 5, 100}).taskCount, 0);
+}
+
+TEST(ThreadCount, OnePerProcessorAtMostOnePerTaskAndNeverAboveAHundred) {
+  const struct {
+    int32_t processors, tasks, threads;
+  } cases[] = {{8, 3, 3}, {8, 1000, 8}, {0, 1000, 1}, {-2, 5, 1}, {500, 1000, 100}, {8, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(threadCountFor(c.processors, c.tasks), c.threads) << c.processors;
+}
+
+TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelOnce) {
+  const Rect jobRect{10, 20, 140, 320};
+  ASSERT_EQ(renderBands(jobRect), kPiNoError);
+  EXPECT_EQ(dispatcher.threadCount, 4);
+  EXPECT_EQ(dispatcher.tasksCompleted, 6);
+  EXPECT_EQ(composites, 6);
+  EXPECT_TRUE(compositedOnlyOnCallingThread);
+  EXPECT_EQ(pixelsCompositedOnce(), 300 * 130);
+  ASSERT_EQ(host.requests.size(), 12u);
+  // The first four tasks start in order, in image coordinates.
+  for (int32_t i = 0; i < 4; ++i) {
+    const Rect expected = offsetRect(layoutForTask(makeTaskLayout(jobRect), i).block, 20, 10);
+    EXPECT_TRUE(rectsEqual(host.requests[size_t(i)], expected)) << i;
+  }
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    EXPECT_TRUE(tasks[i].gridWasClear) << i;
+    EXPECT_NE(tasks[i].worker, callingThread) << i;
+  }
+  EXPECT_EQ(tasks[5].gridColumns, 46);
+  EXPECT_EQ(tasks[5].gridRows, 4);
+  EXPECT_EQ(host.allocations, 6);
+  EXPECT_EQ(host.frees, 6);
+}
+
+TEST_F(DispatcherTest, BufferRenderCompositesWithoutAskingTheHostAgain) {
+  host.settings.renderMode = kRenderBuffer;
+  host.refuseBuffers = true;  // grids then come from the heap, cleared all the same
+  ASSERT_EQ(renderBands(Rect{0, 0, 130, 300}), kPiNoError);
+  EXPECT_EQ(host.requests.size(), 6u);
+  EXPECT_EQ(pixelsCompositedOnce(), 300 * 130);
+  for (const TaskRecord& t : tasks) EXPECT_TRUE(t.gridWasClear);
+  EXPECT_EQ(host.allocations, 0);
+}
+
+TEST_F(DispatcherTest, ThreadCountFollowsTheRecordedProcessors) {
+  resetDispatcher(8);
+  ASSERT_EQ(renderBands(Rect{0, 0, 128, 384}), kPiNoError);
+  EXPECT_EQ(dispatcher.threadCount, 3);
+  ASSERT_EQ(renderBands(Rect{0, 0, 128 * 25, 128 * 40}), kPiNoError);
+  EXPECT_EQ(dispatcher.tasksTotal, 1000);
+  EXPECT_EQ(dispatcher.threadCount, 8);
+  EXPECT_LE(mostRunning.load(), 8);
+  EXPECT_EQ(composites, 3 + 1000);
+  resetDispatcher(0);
+  ASSERT_EQ(renderBands(Rect{0, 0, 300, 300}), kPiNoError);
+  EXPECT_EQ(dispatcher.threadCount, 1);
+}
+
+// Four threads, 40 tasks; the host cancels at the second finished task. The first
+// finish has already started task 5, so exactly five tasks run and one is composited.
+TEST_F(DispatcherTest, CancelLetsTheStartedTasksFinishAndStartsNoMore) {
+  host.abortFromCall = 2;
+  host.settings.passNumber = 1;
+  host.clockStep = 1.0;
+  EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiUserCancelled);
+  EXPECT_EQ(host.result, kPiUserCancelled);
+  EXPECT_EQ(dispatcher.tasksStarted, 5);
+  EXPECT_EQ(dispatcher.tasksCompleted, 5);
+  EXPECT_EQ(composites, 1);
+  EXPECT_EQ(host.progress.size(), 5u);  // every finished task still reports
+  EXPECT_EQ(host.allocations, host.frees);
+
+  // The cancel stays until the next filter run resets the dispatcher.
+  host.abortFromCall = 0;
+  EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiUserCancelled);
+  EXPECT_EQ(dispatcher.tasksStarted, 4);
+  EXPECT_EQ(composites, 1);
+
+  host.result = kPiNoError;
+  resetDispatcher(4);
+  EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  EXPECT_EQ(composites, 1 + 40);
+}
+
+TEST_F(DispatcherTest, AnEarlierUserCancelResultCancelsAFinalRender) {
+  host.result = kPiUserCancelled;
+  EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiUserCancelled);
+  EXPECT_EQ(dispatcher.tasksStarted, 4);
+  EXPECT_EQ(composites, 0);
+}
+
+TEST_F(DispatcherTest, PreviewsNeverAskTheHostAboutCancel) {
+  host.settings.renderMode = kRenderPreview;
+  host.abortFromCall = 1;
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  EXPECT_EQ(host.abortCalls, 0);
+  EXPECT_EQ(composites, 40);
+}
+
+// The third request fails: that task never starts, the two running ones finish and are
+// composited, and the host's code ends the dispatch.
+TEST_F(DispatcherTest, AFailedBlockRequestEndsTheDispatchWithTheHostCode) {
+  host.failRequestAt = 3;
+  EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), PiResult(-1));
+  EXPECT_EQ(host.result, -1);
+  EXPECT_EQ(dispatcher.tasksStarted, 2);
+  EXPECT_EQ(dispatcher.tasksCompleted, 2);
+  EXPECT_EQ(composites, 2);
+  EXPECT_EQ(host.allocations, host.frees);
+}
+
+TEST_F(DispatcherTest, EmptyJobRectangleRunsNothing) {
+  EXPECT_EQ(renderBands(Rect{0, 0, 0, 100}), kPiNoError);
+  EXPECT_EQ(dispatcher.tasksTotal, 0);
+  EXPECT_TRUE(host.requests.empty());
+}
+
+// A pyramid cut short would leave levels unwritten, so a render cancel does not stop it.
+TEST_F(DispatcherTest, PyramidReductionRunsToTheEndAfterACancel) {
+  host.abortFromCall = 1;
+  renderBands(Rect{0, 0, 512, 1280});
+  ASSERT_TRUE(dispatcher.cancelled);
+  OwnedBuffer b(1000, 600, kPixelRGBA8);
+  fillLevel(*b, 0, RgbaFloat{200.0f / 255, 0, 0, 1});
+  ASSERT_EQ(buildPyramid(*b), kPiNoError);
+  EXPECT_EQ(redOf(readRaw8(*b, 1, 499, 299)), 201);
+  EXPECT_TRUE(host.requests.size() <= 40u * 2);  // reductions ask the host nothing
+}

@@ -1,0 +1,148 @@
+// A scripted host behind the job services, and render-band hooks that record what
+// the dispatcher made them do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/Dispatcher.h"
+#include "image/DispatcherState.h"
+#include "image/JobServices.h"
+#include "image/RectHelpers.h"
+#include "settings/SettingsRecord.h"
+
+struct FakeHost {
+  PiResult result = kPiNoError;
+  int abortCalls = 0;
+  int abortFromCall = 0;  // the abort test says "cancel" from this call on (0: never)
+  int requestCalls = 0;
+  int failRequestAt = 0;  // this request returns -1 (0: none fails)
+  std::vector<Rect> requests;
+  std::vector<std::pair<int32_t, int32_t>> progress;
+  std::vector<std::string> texts;
+  double clock = 100.3;
+  double clockStep = 0.0;
+  int allocations = 0, frees = 0;
+  bool refuseBuffers = false;
+  int32_t completedLayers = 0;
+  SettingsRecord settings{};
+};
+inline FakeHost host;
+
+// Per-task records, written by each task's own worker only.
+struct TaskRecord {
+  int32_t gridColumns = 0, gridRows = 0;
+  bool gridWasClear = false;
+  std::thread::id worker;
+};
+inline std::vector<TaskRecord> tasks;
+inline std::atomic<int> running{0}, mostRunning{0};
+inline std::vector<int32_t> coverage;  // composites per pixel of the job rectangle
+inline Rect coverageRect{};
+inline int composites = 0;
+inline bool compositedOnlyOnCallingThread = true;
+inline std::thread::id callingThread;
+
+inline void fakeBody(Job& job) {
+  const int now = ++running;
+  for (int seen = mostRunning; now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
+  }
+  TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
+  record.worker = std::this_thread::get_id();
+  record.gridColumns = job.grid.columns;
+  record.gridRows = job.grid.rows;
+  record.gridWasClear = true;
+  const int32_t cells = job.grid.columns * job.grid.rows;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(job.grid.cells);
+  for (size_t i = 0; i < size_t(cells) * sizeof(ScratchCell); ++i)
+    if (bytes[i] != 0) record.gridWasClear = false;
+  for (int32_t y = -1; y <= rectHeight(job.layout.block); ++y)
+    for (int32_t x = -1; x <= rectWidth(job.layout.block); ++x)
+      scratchCell(job.grid, x, y).rim.rimWeight = job.layout.taskIndex + 1;
+  --running;
+}
+
+inline void fakeComposite(Job& job) {
+  ++composites;
+  if (std::this_thread::get_id() != callingThread) compositedOnlyOnCallingThread = false;
+  const Rect block = jobImageBlock(job);
+  for (int32_t y = block.top; y < block.bottom; ++y)
+    for (int32_t x = block.left; x < block.right; ++x) {
+      const ScratchCell& cell = scratchCell(job.grid, x - block.left, y - block.top);
+      if (cell.rim.rimWeight != job.layout.taskIndex + 1) continue;  // counts as not composited
+      ++coverage[size_t((y - coverageRect.top) * rectWidth(coverageRect) + (x - coverageRect.left))];
+    }
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = FakeHost{};
+    host.settings.renderMode = kRenderFinal;
+    host.settings.passCount = 1;
+    host.settings.passNumber = 0;
+    jobServices = JobServices{};
+    jobServices.abortRequested = [] { return host.abortFromCall > 0 && ++host.abortCalls >= host.abortFromCall; };
+    jobServices.reportProgress = [](int32_t done, int32_t total) { host.progress.emplace_back(done, total); };
+    jobServices.getResult = [] { return host.result; };
+    jobServices.setResult = [](PiResult r) { host.result = r; };
+    jobServices.requestBlock = [](const Rect& block) -> PiResult {
+      host.requests.push_back(block);
+      return ++host.requestCalls == host.failRequestAt ? PiResult(-1) : kPiNoError;
+    };
+    jobServices.allocateBuffer = [](int32_t bytes, PiBufferId* id) -> void* {
+      if (host.refuseBuffers) return nullptr;
+      ++host.allocations;
+      void* memory = std::malloc(size_t(bytes));
+      std::memset(memory, 0xab, size_t(bytes));
+      *id = static_cast<PiBufferId>(memory);
+      return memory;
+    };
+    jobServices.freeBuffer = [](PiBufferId id) {
+      ++host.frees;
+      std::free(id);
+    };
+    jobServices.showProgressText = [](const char* text) { host.texts.emplace_back(text); };
+    jobServices.completedLayers = &host.completedLayers;
+    jobServices.settings = &host.settings;
+    jobServices.now = [] {
+      const double now = host.clock;
+      host.clock += host.clockStep;
+      return now;
+    };
+    callingThread = std::this_thread::get_id();
+    composites = 0;
+    compositedOnlyOnCallingThread = true;
+    running = 0;
+    mostRunning = 0;
+    resetDispatcher(4);
+  }
+  void TearDown() override {
+    jobServices = JobServices{};
+    resetDispatcher(-1);
+  }
+
+  // A render dispatch over the rectangle with the recording hooks.
+  PiResult renderBands(const Rect& jobRect) {
+    coverageRect = jobRect;
+    coverage.assign(size_t(rectWidth(jobRect)) * size_t(rectHeight(jobRect)), 0);
+    tasks.assign(size_t(makeTaskLayout(jobRect).taskCount), TaskRecord{});
+    JobParameters parameters{};
+    parameters.jobRect = jobRect;
+    parameters.renderBand = fakeBody;
+    parameters.compositeBand = fakeComposite;
+    return RunJobs(kJobRenderBand, parameters);
+  }
+
+  static int pixelsCompositedOnce() {
+    int n = 0;
+    for (int32_t c : coverage) n += c == 1;
+    return n;
+  }
+};

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <thread>
+
+#include "platform/ProcessorCount.h"
+#include "platform/Threads.h"
+
+TEST(Events, WaitForAnyReturnsTheSignalledEventAndConsumesIt) {
+  EventHandle events[3] = {createEvent(), createEvent(), createEvent()};
+  setEvent(events[2]);
+  EXPECT_EQ(waitForAnyEvent(events, 3), 2);
+  setEvent(events[0]);
+  setEvent(events[2]);
+  EXPECT_EQ(waitForAnyEvent(events, 3), 0);
+  EXPECT_EQ(waitForAnyEvent(events, 3), 2);
+  setEvent(events[1]);
+  resetEvent(events[1]);
+  setEvent(events[0]);
+  EXPECT_EQ(waitForAnyEvent(events, 3), 0);
+  for (EventHandle e : events) closeEvent(e);
+}
+
+namespace {
+struct StackProbe {
+  EventHandle done;
+  size_t stackBytes;
+};
+
+void probeStack(void* raw) {
+  auto& probe = *static_cast<StackProbe*>(raw);
+  pthread_attr_t attributes;
+  pthread_getattr_np(pthread_self(), &attributes);
+  pthread_attr_getstacksize(&attributes, &probe.stackBytes);
+  pthread_attr_destroy(&attributes);
+  setEvent(probe.done);
+}
+}  // namespace
+
+TEST(Threads, DetachedThreadGetsTheRequestedStackAndSignalsBack) {
+  StackProbe probe{createEvent(), 0};
+  ASSERT_TRUE(startThread(probeStack, &probe, 200000));
+  waitForEvent(probe.done);
+  EXPECT_GE(probe.stackBytes, 200000u);
+  EXPECT_LT(probe.stackBytes, 1000000u);
+  closeEvent(probe.done);
+}
+
+TEST(ProcessorCount, FollowsTheAffinityMask) {
+  EXPECT_GE(processorCount(), 1);
+  int32_t pinned = 0;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) pinned = processorCount();
+  }).join();
+  EXPECT_EQ(pinned, 1);
+}
