@@ -137,9 +137,13 @@ TEST_F(DispatcherTest, PyramidReductionRunsToTheEndAfterACancel) {
   host.abortFromCall = 1;
   renderBands(Rect{0, 0, 512, 1280});
   ASSERT_TRUE(dispatcher.cancelled);
+  const size_t requestsBefore = host.requests.size();
+  const int abortsBefore = host.abortCalls;
   OwnedBuffer b(1000, 600, kPixelRGBA8);
   fillLevel(*b, 0, RgbaFloat{200.0f / 255, 0, 0, 1});
   ASSERT_EQ(buildPyramid(*b), kPiNoError);
-  EXPECT_EQ(redOf(readRaw8(*b, 1, 499, 299)), 201);
-  EXPECT_TRUE(host.requests.size() <= 40u * 2);  // reductions ask the host nothing
+  EXPECT_EQ(redOf(readRaw8(*b, 1, 499, 299)), 201);  // in the level's last task
+  // Reductions neither request blocks nor poll for a cancel.
+  EXPECT_EQ(host.requests.size(), requestsBefore);
+  EXPECT_EQ(host.abortCalls, abortsBefore);
 }
