@@ -96,9 +96,12 @@ bool loadMemoryDotThumbnail(int32_t index, ThumbnailTarget thumbnail, ImageBuffe
   bool loaded = false;
   readSettingsFile(memoryDotPath(index).c_str(), kTempLinks, kReadThumbnailOnly, passedOver, thumbnail, &loaded);
   if (!loaded) return false;
+  // Creating clears ownsRecord; a heap record that lost it would never be freed.
+  const uint8_t ownsRecord = dotPreview.ownsRecord;
   releaseImageBuffer(dotPreview);
-  if (createImageBuffer(dotPreview, kDotPreviewSide, kDotPreviewSide, kPixelRGBA8))
-    copyImageBuffer(*thumbnail.buffer, dotPreview);
+  const bool created = createImageBuffer(dotPreview, kDotPreviewSide, kDotPreviewSide, kPixelRGBA8);
+  dotPreview.ownsRecord = ownsRecord;
+  if (created) copyImageBuffer(*thumbnail.buffer, dotPreview);
   return true;
 }
 
