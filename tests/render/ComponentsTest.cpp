@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RenderFixture.h"
+#include "render/Flares.h"
+#include "render/HaloBow.h"
+#include "render/PixelFrame.h"
+#include "render/RenderHelpers.h"
+#include "render/RenderLimits.h"
+#include "render/Spikes.h"
+#include "render/SunBody.h"
+
+namespace {
+
+struct Prepared {
+  SettingsRecord settings;
+  TablesPtr tables;
+  RenderFrame frame;
+};
+
+Prepared prepare(const SettingsRecord& settings, int32_t side = 400) {
+  Prepared p{settings, preparedTables(settings, imageInput(side, side)), {}};
+  p.frame = makeRenderFrame(*p.tables, limitRenderSettings(settings));
+  return p;
+}
+
+PixelPosition at(const RenderFrame& frame, int32_t u, int32_t v) {
+  return pixelPosition(frame, frame.cy - v, frame.cx - u);
+}
+
+}  // namespace
+
+TEST(RenderFrame, RadiiInQuarterPixels) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunRadius = 0;
+  Prepared p = prepare(settings);
+  EXPECT_EQ(p.frame.rsun, 4);  // one pixel, never less
+  EXPECT_EQ(p.frame.rsunRim, 8);
+  EXPECT_EQ(p.frame.edgeStart, 6);
+  settings.sunRadius = 38;      // 57 pixels on a 400-pixel side
+  settings.haloRadius = 0;      // still one pixel wide
+  settings.spikeCount = 300;
+  settings.flareCount = -4;
+  p = prepare(settings);
+  EXPECT_EQ(p.frame.rsun, 228);
+  EXPECT_EQ(p.frame.rhalo, 232);
+  EXPECT_EQ(p.frame.haloSpan, 4);
+  EXPECT_EQ(p.frame.spikes, 255);
+  EXPECT_EQ(p.frame.flares, 0);
+  EXPECT_EQ(p.frame.cx, 260);  // 0.65 × 400
+  EXPECT_EQ(p.frame.cy, 200);
+}
+
+TEST(SunBody, FlatDiscIsUniformAndFullAtCurveTop255) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunType = kSunFlat;
+  settings.sunRed = 255 << 8;   // cold curve top 253 × 510 / 256 = 504
+  settings.sunBlue = 100 << 8;  // straight curve top (200 × 255) >> 8 = 199
+  Prepared p = prepare(settings);
+  for (int32_t u : {0, 30, -56}) {
+    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 0));
+    EXPECT_EQ(light.channel[0], 32768);
+    EXPECT_EQ(light.channel[2], (199 * 128) | (199 >> 1));
+  }
+}
+
+TEST(SunBody, EclipseIsBlack) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunType = kSunEclipse;
+  Prepared p = prepare(settings);
+  for (int32_t u : {0, 30, 56}) {
+    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 3));
+    for (int c = 0; c < kChannels; ++c) EXPECT_EQ(light.channel[c], 0);
+  }
+  const ScratchCell centre = renderPixelAt(*p.tables, settings, p.frame.cx, p.frame.cy);
+  EXPECT_EQ(centre.renderLight.red + centre.renderLight.green + centre.renderLight.blue, 0.0f);
+  EXPECT_EQ(centre.rim.rimWeight, 0);
+}
+
+TEST(SunTexture, WithoutSwirlsItIsThePlainFractalNoiseWhateverTheSmear) {
+  SettingsRecord settings = defaultSettings();
+  settings.vortices = settings.monopoles = 0;
+  for (int32_t smear : {0, 100}) {
+    settings.sunSmear = smear;
+    Prepared p = prepare(settings);
+    for (int32_t x = -3000; x <= 3000; x += 377) {
+      const int32_t y = x / 3 + 11;
+      EXPECT_EQ(sunTexture(*p.tables, p.frame, x, y), std::clamp(fractalNoise(*p.tables, x, y), 0, 255));
+    }
+  }
+  settings.vortices = 1;
+  settings.sunSwirlCount = 0;
+  settings.sunSmear = 100;
+  Prepared p = prepare(settings);
+  for (int32_t x = -3000; x <= 3000; x += 377) {
+    EXPECT_EQ(sunTexture(*p.tables, p.frame, x, 5), std::clamp(fractalNoise(*p.tables, x, 5), 0, 255));
+  }
+}
+
+TEST(SunTexture, SwirlsDisplaceAndAPointOnACentreGetsNoPushFromIt) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunSmear = 100;
+  settings.sunSwirlCount = 1;
+  for (int32_t monopoles : {0, 1}) {
+    settings.monopoles = monopoles;
+    Prepared p = prepare(settings);
+    const SwirlCentre centre = p.tables->swirlCentres[0];
+    EXPECT_EQ(sunTexture(*p.tables, p.frame, centre.x, centre.y),
+              std::clamp(fractalNoise(*p.tables, centre.x, centre.y), 0, 255));
+  }
+  // Next to the centre the push moves the sample: the smear walk averages a different path.
+  settings.sunSwirlCount = 26;
+  Prepared p = prepare(settings);
+  int differing = 0;
+  for (int32_t k = 0; k < 26; ++k) {
+    const SwirlCentre centre = p.tables->swirlCentres[k];
+    const int32_t x = centre.x + 3, y = centre.y - 2;
+    differing += sunTexture(*p.tables, p.frame, x, y) != std::clamp(fractalNoise(*p.tables, x, y), 0, 255);
+  }
+  EXPECT_GT(differing, 0);
+}
+
+TEST(SmearNoise, ZeroLengthIsOneSampleAndTheWalkAveragesSamples) {
+  SettingsRecord settings = defaultSettings();
+  Prepared p = prepare(settings);
+  const RenderTables& t = *p.tables;
+  EXPECT_EQ(smearNoise(t, 40, 50, 40, 50), fractalNoise(t, 40, 50));
+  const int64_t stride = t.smearStep;
+  // Along the x axis the walk takes the samples at x0, x0 + S, ... up to the first at or past x1.
+  const int32_t expected = (fractalNoise(t, 40, 50) + fractalNoise(t, 40 + stride, 50) + fractalNoise(t, 40 + 2 * stride, 50)) / 3;
+  EXPECT_EQ(smearNoise(t, 40, 50, 40 + 2 * stride, 50), expected);
+  EXPECT_EQ(smearNoise(t, 40, 50, 40 + 2 * stride - 1, 50), expected);
+}
+
+TEST(Halo, EntryAtTheSunEdgeIsTheCurveTop) {
+  SettingsRecord settings = defaultSettings();
+  Prepared p = prepare(settings);
+  const Light edge = haloLight(*p.tables, p.frame, p.frame.rsun);
+  for (int c = 0; c < kChannels; ++c) EXPECT_EQ(edge.channel[c], p.tables->haloRamp[c][255]);
+  const Light outer = haloLight(*p.tables, p.frame, p.frame.rhalo - 1);
+  EXPECT_LT(outer.channel[0], edge.channel[0] / 50);
+}
+
+TEST(Bow, OneUnitSpanUsesEntryZeroAndWeightsSumToThree) {
+  SettingsRecord settings = defaultSettings();
+  Prepared p = prepare(settings);
+  RenderFrame frame = p.frame;
+  frame.rbow = 100;
+  frame.rbowOut = 101;
+  frame.bowSpan = 1;
+  const int16_t* red = p.tables->bowColour[0];
+  EXPECT_EQ(bowLight(*p.tables, frame, 100).channel[0], (red[0] * 3 * 129) >> 1);
+  frame.bowSpan = 800;  // one table step per 4 quarter pixels
+  EXPECT_EQ(bowLight(*p.tables, frame, 105).channel[0], ((red[2] * 1 + red[1] * 2) * 129) >> 1);
+  EXPECT_EQ(bowLight(*p.tables, frame, 899).channel[0], ((red[200] * 3 + red[199] * 0) * 129) >> 1);
+}
+
+namespace {
+
+int64_t flareSum(const Prepared& p) {
+  int64_t sum = 0;
+  for (int32_t v = -150; v <= 150; v += 7) {
+    for (int32_t u = -150; u <= 150; u += 7) {
+      const PixelPosition pixel = at(p.frame, u, v);
+      if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
+      const Light light = flareLight(*p.tables, p.frame, pixel);
+      sum += light.channel[0] + light.channel[1] + light.channel[2];
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+TEST(Flares, VanishAtWidthZeroCountZeroOrBrightnessZero) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunRadius = 20;
+  settings.flareRadius = 60;
+  ASSERT_GT(flareSum(prepare(settings)), 0);
+  for (int which = 0; which < 3; ++which) {
+    SettingsRecord off = settings;
+    (which == 0 ? off.flareWidth : which == 1 ? off.flareCount : off.flareBrightness) = 0;
+    EXPECT_EQ(flareSum(prepare(off)), 0) << which;
+  }
+  settings.flareWidth = 2;  // wedge width 81: still light
+  EXPECT_GT(flareSum(prepare(settings)), 0);
+}
+
+TEST(Flares, AWedgeNearTheEndOfTheTurnCatchesSmallAngles) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunRadius = 20;
+  settings.flareRadius = 60;
+  Prepared p = prepare(settings);
+  p.frame.flares = 1;
+  p.frame.wedgeWidth = 1000;
+  bool lit = false;
+  // Pixels just past the +u axis have small positive g; the streak noise must be bright enough
+  // to pass the threshold, so take the first such pixel that a plain wedge lights.
+  for (int32_t v = 1; v <= 20 && !lit; ++v) {
+    const PixelPosition pixel = at(p.frame, 26, v);
+    ASSERT_GT(pixel.g, 0);
+    const auto red = [&](int32_t start) {
+      p.tables->flareWedges[0] = static_cast<int16_t>(start);
+      return flareLight(*p.tables, p.frame, pixel).channel[0];
+    };
+    const int64_t plain = red(pixel.g - 500);  // the pixel in the wedge's middle
+    if (plain == 0) continue;
+    lit = true;
+    EXPECT_EQ(red(pixel.g - 500 + 16384), plain);  // the same wedge a turn on
+    EXPECT_EQ(red(pixel.g), 0);                     // on the wedge's edge: outside
+    EXPECT_EQ(red(8000), 0);
+  }
+  EXPECT_TRUE(lit);
+}
+
+namespace {
+
+// One spike along the u axis with a length scale of zero: a = 255 at every distance.
+Prepared singleSpike(int32_t spikeDetail) {
+  SettingsRecord settings = defaultSettings();
+  settings.spikeDetail = spikeDetail;
+  Prepared p = prepare(settings);
+  p.frame.spikes = 1;
+  SpikeAxes& axes = p.tables->spikeAxes;
+  axes.crossU[0] = 0;
+  axes.crossV[0] = 1;
+  axes.alongU[0] = 0;
+  axes.alongV[0] = 0;
+  for (int c = 0; c < kChannels; ++c) {
+    for (int i = 0; i < kSpikeColourEntries; ++i) p.tables->spikeColour[c][i] = static_cast<int16_t>(i + 1);
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(Spikes, OnTheLineAtTheSunEdgeAdds298) {
+  Prepared p = singleSpike(100);
+  const PixelPosition edge = at(p.frame, p.frame.rsun / 4, 0);
+  // acc = (255 × 300) >> 8 = 298; spikeDetail 100 keeps every pixel at colour entry 0 (value 1).
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, edge).channel[0], (1 * 3 * 298) >> 3);
+  for (int32_t u : {100, 150, 199}) {
+    EXPECT_EQ(spikeLight(*p.tables, p.frame, at(p.frame, u, 0)).channel[1], (1 * 3 * 298) >> 3) << u;
+  }
+  const PixelPosition off = at(p.frame, 100, 400);  // 400 across-units off the line
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, off).channel[0], 0);
+  p.frame.spikes = 0;
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, edge).channel[0], 0);
+}
+
+TEST(Spikes, ColourPositionFollowsImageDistance) {
+  Prepared p = singleSpike(50);  // detail factor 50: one entry per image pixel
+  // N = 400 at 100 pixels: P = 400, entry 100 (value 101).
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, at(p.frame, 100, 0)).channel[0], (101 * 3 * 298) >> 3);
+  // Beyond entry 599 the colour stays constant (value 600).
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, at(p.frame, 1000, 0)).channel[0], (600 * 3 * 298) >> 3);
+  p.frame.detailFactor = -900;
+  EXPECT_EQ(spikeLight(*p.tables, p.frame, at(p.frame, 100, 0)).channel[0], (1 * 3 * 298) >> 3);
+}
+
+TEST(StreakNoise, SmoothAverageWithinByteRange) {
+  SettingsRecord settings = defaultSettings();
+  Prepared p = prepare(settings);
+  for (int32_t x = -500; x <= 500; x += 97) {
+    for (int32_t dx : {-30, -7, 0, 12, 30}) {
+      const int32_t n = streakNoise(*p.tables, x, -x / 2, x + dx, -x / 2 + 30 - std::abs(dx), p.frame.streak);
+      EXPECT_GE(n, 0);
+      EXPECT_LE(n, 255);
+    }
+  }
+  // A scale of 0 maps every point to cell 0: the walk averages identical samples.
+  const int32_t cell0 = p.tables->noiseBytes[0];
+  EXPECT_EQ(streakNoise(*p.tables, 3, 4, 40, 20, 0), cell0);
+}
