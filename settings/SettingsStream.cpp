@@ -1,5 +1,7 @@
 #include "settings/SettingsStream.h"
 
+#include "image/SaturatingCast.h"
+
 #include <cmath>
 #include <limits>
 
@@ -102,23 +104,17 @@ int32_t convert(int32_t value, Conversion conversion) {
   return conversion == Conversion::complementTo100 ? wrapping(100 - int64_t(value)) : wrapping(int64_t(value) + 1);
 }
 
-// Rounds to the nearest integer, saturating at the 32-bit range; NaN gives 0. Rounding
-// (not truncation) makes a value that was read back write as the same integer again.
-int32_t scaledToInteger(float value, double scale) {
-  double scaled = std::round(double(value) * scale);
-  if (!(scaled == scaled)) return 0;
-  if (scaled <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  if (scaled >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return int32_t(scaled);
-}
+// The float product, truncated toward zero as files have always held it; out-of-range values
+// saturate and NaN gives 0.
+int32_t scaledToInteger(float value, float scale) { return saturatingTruncate(double(value * scale)); }
 
 int32_t encodedValue(const SettingsRecord& s, const StreamField& f) {
   switch (f.encoding) {
     case Encoding::channel: return s.*f.channel;
     case Encoding::integer: return s.*f.integer;
     case Encoding::marker: return 1;
-    case Encoding::direction: return scaledToInteger(s.*f.real, 100.0);
-    case Encoding::centre: return scaledToInteger(s.*f.real, 65536.0);
+    case Encoding::direction: return scaledToInteger(s.*f.real, 100.0f);
+    case Encoding::centre: return scaledToInteger(s.*f.real, 65536.0f);
   }
   return 0;
 }

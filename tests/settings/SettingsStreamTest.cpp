@@ -53,7 +53,7 @@ TEST(SettingsStream, ScaledFloatsUseTheirFixedScales) {
   const std::vector<uint8_t> bytes = settingsFileBytes(defaultSettings(), nullptr);
   EXPECT_EQ(intAt(bytes, 49), -30);    // flareX -0.3
   EXPECT_EQ(intAt(bytes, 50), -18);    // flareY -0.18
-  EXPECT_EQ(intAt(bytes, 51), 94);     // flareZ 0.936803
+  EXPECT_EQ(intAt(bytes, 51), 93);     // flareZ 0.936803, truncated
   EXPECT_EQ(intAt(bytes, 58), 42598);  // xCenter 0.65
   EXPECT_EQ(intAt(bytes, 59), 32768);  // yCenter 0.5
 
