@@ -78,7 +78,19 @@ int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t 
   return static_cast<int32_t>(sum / total);
 }
 
+namespace {
+
+Light flareColour(const RenderTables& tables, int64_t intensity) {
+  Light light;
+  for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.flareRamp[c], static_cast<int32_t>(intensity));
+  return light;
+}
+
+}  // namespace
+
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
+  // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise.
+  if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
   // The streak runs from the pixel 30 render pixels toward the centre.
   const int32_t x0 = -pixel.u, y0 = -pixel.v;
   const int32_t x1 = static_cast<int32_t>((int64_t{pixel.u} * 120) / pixel.n) + x0;
@@ -107,7 +119,5 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   } else {
     intensity = clampTo((intensity * frame.flareGain) / 2, 0, 32768);
   }
-  Light light;
-  for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.flareRamp[c], static_cast<int32_t>(intensity));
-  return light;
+  return flareColour(tables, intensity);
 }

@@ -1,0 +1,107 @@
+// renderBlock per component on 128 × 128 blocks of a 4000 × 3000 image (the "per_pixel" counter
+// is the time per pixel), and prepareRender for the same image.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "image/Rect.h"
+#include "render/RenderBlock.h"
+#include "render/RenderTables.h"
+#include "render/ScratchCell.h"
+#include "settings/SettingsDefaults.h"
+
+namespace {
+
+constexpr int32_t kWidth = 4000, kHeight = 3000, kBlock = 128;
+
+SettingsRecord defaults() {
+  SettingsRecord settings{};
+  prepareSettings(settings);
+  return settings;
+}
+
+// Everything but the component under test switched off.
+SettingsRecord only(void (*enable)(SettingsRecord&)) {
+  SettingsRecord settings = defaults();
+  settings.spikeCount = 0;
+  settings.flareCount = 0;
+  settings.haloRadius = 0;
+  settings.bowRadius = 0;
+  settings.bowWidth = 0;
+  enable(settings);
+  return settings;
+}
+
+// The sun sits at (2600, 1500) with a radius of 432 pixels.
+void renderBlocks(benchmark::State& state, const SettingsRecord& settings, Rect block) {
+  RenderTables* tables = new RenderTables{};
+  prepareRender(*tables, settings, RenderInput{kWidth, kHeight, kWidth, 1, 16});
+  std::vector<ScratchCell> grid((kBlock + 2) * (kBlock + 2));
+  for (auto _ : state) {
+    renderBlock(*tables, settings, block, grid.data());
+    benchmark::DoNotOptimize(grid.data());
+  }
+  state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * kBlock,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  releaseRenderTables(*tables);
+  delete tables;
+}
+
+constexpr Rect kInsideSun{1436, 2536, 1436 + kBlock, 2536 + kBlock};
+constexpr Rect kOutsideSun{1436, 3100, 1436 + kBlock, 3100 + kBlock};
+constexpr Rect kAcrossRim{1436, 2960, 1436 + kBlock, 2960 + kBlock};
+
+void BM_DefaultsAcrossRim(benchmark::State& state) { renderBlocks(state, defaults(), kAcrossRim); }
+void BM_DefaultsOutside(benchmark::State& state) { renderBlocks(state, defaults(), kOutsideSun); }
+
+void BM_SpikesOnly255(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) { s.spikeCount = 255; }), kOutsideSun);
+}
+
+void BM_FlaresOnly100(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) { s.flareCount = 100; }), kOutsideSun);
+}
+
+void BM_HaloAndBow(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) {
+                 s.haloRadius = 67;
+                 s.bowRadius = 50;
+                 s.bowWidth = 72;
+               }),
+               kOutsideSun);
+}
+
+void BM_BodyVorticesAndMonopolesFullSmear(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) {
+                 s.vortices = 1;
+                 s.monopoles = 1;
+                 s.sunSmear = 100;
+               }),
+               kInsideSun);
+}
+
+void BM_BodyPlainNoise(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) { s.vortices = s.monopoles = 0; }), kInsideSun);
+}
+
+void BM_PrepareRender4000x3000(benchmark::State& state) {
+  const SettingsRecord settings = defaults();
+  RenderTables* tables = new RenderTables{};
+  for (auto _ : state) {
+    prepareRender(*tables, settings, RenderInput{kWidth, kHeight, kWidth, 1, 16});
+    benchmark::DoNotOptimize(tables->noiseBytes);
+  }
+  releaseRenderTables(*tables);
+  delete tables;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DefaultsAcrossRim);
+BENCHMARK(BM_DefaultsOutside);
+BENCHMARK(BM_SpikesOnly255);
+BENCHMARK(BM_FlaresOnly100);
+BENCHMARK(BM_HaloAndBow);
+BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
+BENCHMARK(BM_BodyPlainNoise);
+BENCHMARK(BM_PrepareRender4000x3000)->Unit(benchmark::kMicrosecond);
