@@ -27,6 +27,7 @@ struct EngineDocument {
   bool transparency = false;
   std::vector<uint8_t> pixels;  // documentRowBytes apart
   std::vector<uint8_t> mask;    // selection, one byte per pixel (255 selected); empty: none
+  std::vector<uint8_t> iccProfile;  // the document's colour profile; empty: none
 };
 
 // Depth and colour planes follow the image mode (1 gray, 3 RGB, 7 multichannel, 10/11 16-bit,

@@ -1,0 +1,30 @@
+// Reading and writing image files as engine documents: PNG, TIFF, OpenEXR and JPEG.
+//
+// Samples keep the document's scale: 8-bit 0..255, 16-bit 0..32768 (a file's 0..65535 is mapped
+// onto it and back, rounding to nearest, so 0 and full scale survive exactly), 32-bit float as is.
+// Colour profiles travel in PNG iCCP, TIFF tag 34675 and JPEG APP2; EXR files carry none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/engine/Engine.h"
+
+enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
+
+// By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
+ImageFileFormat imageFileFormatFor(const std::string& path);
+
+// Reads the file into a document (imageMode/depth/colourPlanes/transparency/pixels/iccProfile set;
+// no mask). On failure returns false and an error text that names the file and the problem.
+bool readImageFile(const std::string& path, EngineDocument& document, std::string& error);
+
+// Reads an 8-bit grey image as a selection mask of the given size (255 selected).
+bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
+                  std::string& error);
+
+// Writes the document to exactly this path in the format of its extension (the caller writes to
+// a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
+// documents are refused with an error that says so.
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error);
