@@ -71,8 +71,3 @@ bool testAbort() {
   const FilterRecord& record = *filterRecord();
   return record.abortProc && record.abortProc();
 }
-
-void reportProgress(int32_t done, int32_t total) {
-  const FilterRecord& record = *filterRecord();
-  if (record.progressProc) record.progressProc(done + 1, total);
-}

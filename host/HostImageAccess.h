@@ -18,5 +18,3 @@ int32_t outputWidth();
 int32_t outputHeight();
 
 bool testAbort();
-// Reports done + 1 of total to the host's progress procedure.
-void reportProgress(int32_t done, int32_t total);

@@ -3,6 +3,7 @@
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/HostRects.h"
+#include "host/ProcessRandom.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "settings/SettingsDefaults.h"
@@ -34,6 +35,7 @@ void prepareRun(RunState& run, SettingsRecord& settings) {
   settings.passNumber = 0;
   settings.dragControl = -1;
   run.dialogOpen = 0;
+  seedRandomFromClock(processRandom);
 }
 
 }  // namespace

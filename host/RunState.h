@@ -4,11 +4,17 @@
 #include <type_traits>
 
 #include "host/HostBuffers.h"
+#include "image/ImageBuffer.h"
 #include "image/Rect.h"
+#include "render/RenderTables.h"
+#include "settings/SettingsHistory.h"
 
 // Memory of one run, allocated at Start and released in one place (releaseRunState).
 struct WorkArea {
-  int32_t unused;  // grows with the renderer's tables, the undo slots and the render target
+  RenderTables renderTables;  // rebuilt before every render
+  UndoRing undo;
+  ImageBuffer* dotPreview;    // the memory dot under the mouse pointer
+  ImageBuffer* renderTarget;  // the buffer a buffer render draws into; not owned
 };
 
 // What one filter run and its dialog share. Lives in the host-kept Data handle.
@@ -35,8 +41,12 @@ struct RunState {
 
   uint8_t firstStart;
   uint8_t dialogOpen;
+
+  ImageBuffer thumbnail;  // 128 x 128, stored with saved settings
+  MemoryDotMap memoryDotMap;
 };
 
 inline WorkArea* workAreaOf(RunState& run) { return static_cast<WorkArea*>(run.workArea.data); }
 
 static_assert(std::is_standard_layout_v<RunState> && std::is_trivially_copyable_v<RunState>);
+static_assert(std::is_standard_layout_v<WorkArea> && std::is_trivially_copyable_v<WorkArea>);

@@ -6,6 +6,7 @@
 #include "host/CallContext.h"
 #include "host/HostHandles.h"
 #include "host/HostRects.h"
+#include "host/JobServicesBinding.h"
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
@@ -35,6 +36,7 @@ void lockHandles() {
   callContext.settings = static_cast<SettingsRecord*>(lockHostHandle(record->parameters));
   callContext.runState = static_cast<RunState*>(lockHostHandle(dataHandle()));
   if (!callContext.settings || !callContext.runState) setResult(kPiOutOfMemory);
+  bindJobServices();
 }
 
 void ensureHandles() {
@@ -72,12 +74,23 @@ void clearHostRects() {
   setMaskRect({});
 }
 
+void freeWorkBuffers(RunState& run) {
+  if (WorkArea* work = workAreaOf(run)) {
+    destroyImageBuffer(work->dotPreview);
+    releaseRenderTables(work->renderTables);
+  }
+  freeHostBlock(run.workArea);
+}
+
 void releaseRunState() {
   RunState* run = callContext.runState;
   if (!run) return;
+  saveMemoryDotMap(run->memoryDotMap);
+  freeWorkBuffers(*run);
+  releaseImageBuffer(run->thumbnail);
+  // The preview copy is ours too; leaving it would leak one picture per run.
   std::free(run->proxyPixels);
   run->proxyPixels = nullptr;
-  freeHostBlock(run->workArea);
 }
 
 void unlockHandles() {
@@ -86,4 +99,5 @@ void unlockHandles() {
   if (record->parameters) unlockHostHandle(record->parameters);
   callContext.settings = nullptr;
   callContext.runState = nullptr;
+  bindJobServices();
 }

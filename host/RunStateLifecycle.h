@@ -9,7 +9,10 @@ void ensureHandles();
 void resetRunState();
 // Empty in, out and mask rectangles: the host has nothing (more) to process.
 void clearHostRects();
-// Frees the run's memory; safe to call twice.
+struct RunState;
+// The scratch memory of Start: the work area and what it holds.
+void freeWorkBuffers(RunState& run);
+// Saves the memory-dot map and frees the run's memory; safe to call twice.
 void releaseRunState();
 // Unlocks both handles on the way out of PluginMain.
 void unlockHandles();

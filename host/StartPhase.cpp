@@ -3,32 +3,50 @@
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
+#include "image/Dispatcher.h"
 #include "platform/ModalDialog.h"
+#include "platform/ProcessorCount.h"
+#include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
 
 namespace {
 
 constexpr int kDialogAccepted = 3;
+constexpr int32_t kThumbnailSize = 128;
+constexpr int32_t kDotPreviewSize = 100;
 constexpr char kRefusalTitle[] = "Plug-in error";
 constexpr char kRefusalText[] =
     "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 "
     "plug-in standard.";
 
+ThumbnailTarget thumbnailTarget(RunState& run) {
+  return {&run.thumbnail, &run.loadedThumbnailWidth, &run.loadedThumbnailHeight};
+}
+
 bool allocateWorkBuffers(RunState& run) {
   run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail);
-  return run.workArea.data != nullptr;
+  WorkArea* work = workAreaOf(run);
+  if (!work) return false;
+  work->dotPreview = newImageBuffer(kDotPreviewSize, kDotPreviewSize, kPixelRGBA8);
+  return work->dotPreview != nullptr;
 }
 
 void startRun(RunState& run, SettingsRecord& settings) {
-  if (run.firstStart) run.firstStart = 0;
+  createImageBuffer(run.thumbnail, kThumbnailSize, kThumbnailSize, kPixelRGBA8);
+  resetDispatcher(processorCount());
+  if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTarget(run));
+  run.firstStart = 0;
   settings.settingsFolder[0] = settings.exportFolder[0] = settings.sourceFolder[0] = '\0';
   run.loadedThumbnailWidth = run.loadedThumbnailHeight = 0;
+  if (WorkArea* work = workAreaOf(run)) resetUndoRing(work->undo);
+  loadMemoryDotMap(run.memoryDotMap);
   settings.exportKind = 3;
 }
 
 // Runs the main dialog when asked; a run without the dialog proceeds as if it was accepted.
-bool dialogAccepted(RunState& run) {
+bool dialogAccepted(RunState& run, const SettingsRecord& settings) {
   if (!run.showDialog) return true;
+  if (WorkArea* work = workAreaOf(run)) pushUndo(work->undo, settings, true);
   return runModalDialog("DISSOLVESANSPARAM") == kDialogAccepted;
 }
 
@@ -43,7 +61,7 @@ void runStart() {
 
   settings.previewEnabled = record.advanceState && record.displayPixels;
   if (!allocateWorkBuffers(run)) {
-    releaseRunState();
+    freeWorkBuffers(run);
     setResult(kPiFailedReported);
     clearHostRects();
   }
@@ -61,11 +79,12 @@ void runStart() {
   }
 
   readScriptingParameters();
-  const bool accepted = dialogAccepted(run);
+  const bool accepted = dialogAccepted(run, settings);
   run.showDialog = 0;
   if (!accepted) {
     setResult(kPiUserCancelled);
     releaseRunState();
     return;
   }
+  saveCachedSettings(settings);
 }

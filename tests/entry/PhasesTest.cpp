@@ -1,5 +1,7 @@
 #include "EntryFixture.h"
 
+#include <filesystem>
+
 #include "settings/SettingsDefaults.h"
 
 namespace {
@@ -135,6 +137,44 @@ TEST_F(Phases, ARepeatedRunWithoutParametersRendersWithoutTheDialog) {
   ASSERT_EQ(engineRun(*engine, true), kPiUserCancelled);
   engine->controls.playInfo = kPiPlayDontDisplay;
   EXPECT_EQ(engineRun(*engine, false), kPiNoError);
+}
+
+TEST_F(Phases, OnlyARunThatGoesAheadWritesTheCachedSettings) {
+  const std::filesystem::path cache = cacheFolder / "corvantix" / "Corvantix cached settings D";
+  engine->controls.playInfo = kPiPlayDisplay;
+  ASSERT_EQ(engineRun(*engine, true), kPiUserCancelled);
+  EXPECT_FALSE(std::filesystem::exists(cache)) << "a cancelled dialog leaves no cache";
+
+  engine->controls.playInfo = kPiPlayDontDisplay;
+  ASSERT_EQ(engineRun(*engine, false), kPiNoError);
+  EXPECT_TRUE(std::filesystem::exists(cache));
+}
+
+TEST_F(Phases, HostsWithoutUsableDescriptorsGetTheCachedSettingsBack) {
+  ASSERT_EQ(call(kPiSelectorPrepare), kPiNoError);
+  setEngineDescriptor(*engine, {descriptorInteger(piKey("0014"), 57), descriptorInteger(piKey("0010"), 9)});
+  ASSERT_EQ(call(kPiSelectorStart), kPiNoError);
+  ASSERT_EQ(call(kPiSelectorFinish), kPiNoError);
+
+  const struct {
+    const char* why;
+    void (*setUp)(EngineControls&);
+  } hosts[] = {
+      {"no descriptor procedures", [](EngineControls& c) { c.noDescriptorProcs = true; }},
+      {"signed PSP8", [](EngineControls& c) { c.hostSignature = piKey("PSP8"); }},
+  };
+  for (const auto& host : hosts) {
+    SCOPED_TRACE(host.why);
+    EngineControls controls = engine->controls;
+    host.setUp(engine->controls);
+    ASSERT_EQ(call(kPiSelectorPrepare), kPiNoError);
+    EXPECT_EQ(settings()->sunRadius, 38);
+    ASSERT_EQ(call(kPiSelectorStart), kPiNoError);
+    EXPECT_EQ(settings()->sunRadius, 57);
+    EXPECT_EQ(settings()->spikeBrightness, 9);
+    ASSERT_EQ(call(kPiSelectorFinish), kPiNoError);
+    engine->controls = controls;
+  }
 }
 
 }  // namespace

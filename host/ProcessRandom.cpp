@@ -1,0 +1,3 @@
+#include "host/ProcessRandom.h"
+
+RandomGenerator processRandom{};

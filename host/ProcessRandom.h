@@ -1,0 +1,6 @@
+#pragma once
+
+#include "settings/RandomSettings.h"
+
+// The process's random generator: seeded from the clock at every Prepare, drawn by random settings.
+extern RandomGenerator processRandom;
