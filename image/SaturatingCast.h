@@ -2,14 +2,22 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
-// Truncates toward zero, pinning values beyond the int32 range to its ends and NaN to 0,
-// so that no float-to-integer conversion is undefined.
-inline int32_t saturatingTruncate(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return int32_t(value);
+// Float-to-integer conversions that can never be undefined: settings arrive unchecked from
+// scripting and files, so any float we truncate may be NaN, infinite or far out of range.
+
+// Truncates toward zero; NaN gives 0, values beyond the type's range give its nearest limit.
+template <typename Int>
+constexpr Int saturateTo(double value) {
+  constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double high = static_cast<double>(std::numeric_limits<Int>::max());
+  if (value != value) return 0;
+  if (value <= low) return std::numeric_limits<Int>::min();
+  if (value >= high) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
 }
+
+inline int32_t saturatingTruncate(double value) { return saturateTo<int32_t>(value); }
 
 inline int32_t saturatingFloor(double value) { return saturatingTruncate(std::floor(value)); }

@@ -3,19 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-// Conversions that can never be undefined behaviour. Settings arrive unchecked from scripting
-// and files, so any float the renderer truncates may be NaN, infinite or far out of range.
+#include "image/SaturatingCast.h"
 
-// Truncates toward zero; NaN gives 0, values beyond the type's range give its nearest limit.
-template <typename Int>
-constexpr Int saturateTo(double value) {
-  constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
-  constexpr double high = static_cast<double>(std::numeric_limits<Int>::max());
-  if (value != value) return 0;
-  if (value <= low) return std::numeric_limits<Int>::min();
-  if (value >= high) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(value);
-}
+// Integer arithmetic of the renderer that can never be undefined behaviour.
 
 // Integer narrowing that clamps instead of wrapping.
 template <typename Int>
