@@ -1,0 +1,86 @@
+// OpenEXR through its C++ library: R, G, B (or Y) and an optional A channel, half or float,
+// read as 32-bit float. EXR keeps no colour profile; a written file drops it.
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <ImfOutputFile.h>
+
+#include <exception>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace {
+
+// The channel names of each document plane, by colour planes and transparency.
+std::vector<const char*> channelNames(bool colour, bool alpha) {
+  std::vector<const char*> names = colour ? std::vector<const char*>{"R", "G", "B"} : std::vector<const char*>{"Y"};
+  if (alpha) names.push_back("A");
+  return names;
+}
+
+// A slice of one plane of the document, placed so that the data window's corner is its first pixel.
+Imf::Slice planeSlice(EngineDocument& document, int plane, const Imath::Box2i& window) {
+  const size_t pixelBytes = size_t(documentPlanes(document)) * sizeof(float);
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  char* first = reinterpret_cast<char*>(document.pixels.data()) + size_t(plane) * sizeof(float);
+  char* origin = first - ptrdiff_t(window.min.x) * ptrdiff_t(pixelBytes) - ptrdiff_t(window.min.y) * ptrdiff_t(rowBytes);
+  return Imf::Slice(Imf::FLOAT, origin, pixelBytes, rowBytes);
+}
+
+}  // namespace
+
+std::string readExrFile(const std::string& path, EngineDocument& document) {
+  try {
+    Imf::InputFile file(path.c_str());
+    const Imf::ChannelList& channels = file.header().channels();
+    const bool colour = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
+    const bool alpha = channels.findChannel("A") != nullptr;
+    if (!colour && !channels.findChannel("Y"))
+      return "the OpenEXR file has neither R, G and B nor Y channels";
+    const Imath::Box2i window = file.header().dataWindow();
+    const int64_t width = int64_t(window.max.x) - window.min.x + 1;
+    const int64_t height = int64_t(window.max.y) - window.min.y + 1;
+    if (std::string problem = allocateDocument(document, width, height, colour, 32, alpha); !problem.empty())
+      return problem;
+    Imf::FrameBuffer frame;
+    const std::vector<const char*> names = channelNames(colour, alpha);
+    for (size_t plane = 0; plane < names.size(); ++plane)
+      frame.insert(names[plane], planeSlice(document, int(plane), window));
+    file.setFrameBuffer(frame);
+    file.readPixels(window.min.y, window.max.y);
+  } catch (const std::exception& failure) {
+    return std::string("damaged or unreadable OpenEXR (") + failure.what() + ")";
+  }
+  return {};
+}
+
+std::string writeExrFile(const std::string& path, const EngineDocument& document) {
+  // Integer samples become floats on the scale where full is 1, which keeps every value.
+  const double full = document.depth == 32 ? 1.0 : document.depth == 16 ? 32768 : 255;
+  const int planes = documentPlanes(document);
+  std::vector<float> row(size_t(document.width) * size_t(planes));
+  try {
+    Imf::Header header(document.width, document.height);
+    header.compression() = Imf::ZIP_COMPRESSION;
+    const std::vector<const char*> names = channelNames(document.colourPlanes == 3, document.transparency);
+    Imf::FrameBuffer frame;
+    const size_t pixelBytes = size_t(planes) * sizeof(float);
+    for (size_t plane = 0; plane < names.size(); ++plane) {
+      header.channels().insert(names[plane], Imf::Channel(Imf::FLOAT));
+      // A stride of 0 between rows: every row is written from the same row of floats.
+      frame.insert(names[plane], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(row.data() + plane), pixelBytes, 0));
+    }
+    Imf::OutputFile file(path.c_str(), header);
+    file.setFrameBuffer(frame);
+    for (int32_t y = 0; y < document.height; ++y) {
+      for (int32_t x = 0; x < document.width; ++x)
+        for (int plane = 0; plane < planes; ++plane)
+          row[size_t(x) * size_t(planes) + size_t(plane)] = float(readDocumentSample(document, x, y, plane) / full);
+      file.writePixels(1);
+    }
+  } catch (const std::exception& failure) {
+    return std::string("cannot write the OpenEXR file (") + failure.what() + ")";
+  }
+  return {};
+}

@@ -1,0 +1,32 @@
+// The formats behind ImageFiles.h. Each reader and writer returns an empty text on success and
+// otherwise the problem; the caller puts the file's name in front.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hosts/engine/Engine.h"
+
+std::string readPngFile(const std::string& path, EngineDocument& document);
+std::string readTiffFile(const std::string& path, EngineDocument& document);
+std::string readExrFile(const std::string& path, EngineDocument& document);
+std::string readJpegFile(const std::string& path, EngineDocument& document);
+
+std::string writePngFile(const std::string& path, const EngineDocument& document);
+std::string writeTiffFile(const std::string& path, const EngineDocument& document);
+std::string writeExrFile(const std::string& path, const EngineDocument& document);
+std::string writeJpegFile(const std::string& path, const EngineDocument& document);
+
+// A document of this shape with every sample 0, or the reason there can be none (too large
+// for 32-bit rows, or not enough memory).
+std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
+                             bool transparency);
+
+// A file's 16-bit 0..65535 onto the host's 0..32768 and back, rounding to nearest.
+constexpr uint16_t hostSampleFromFile16(uint16_t value) {
+  return uint16_t((uint32_t(value) * 32768u + 32767u) / 65535u);
+}
+constexpr uint16_t fileSampleFromHost16(uint16_t value) {
+  const uint32_t clamped = value < 32768 ? value : 32768;
+  return uint16_t((clamped * 65535u + 16384u) / 32768u);
+}

@@ -1,0 +1,162 @@
+#include "hosts/imagefiles/ImageFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace {
+
+struct FormatInfo {
+  ImageFileFormat format;
+  const char* name;
+  std::string (*read)(const std::string&, EngineDocument&);
+  std::string (*write)(const std::string&, const EngineDocument&);
+};
+
+constexpr FormatInfo kFormats[] = {
+    {ImageFileFormat::png, "PNG", readPngFile, writePngFile},
+    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile},
+    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile},
+    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile},
+};
+
+struct Extension {
+  const char* text;
+  ImageFileFormat format;
+};
+
+constexpr Extension kExtensions[] = {
+    {".png", ImageFileFormat::png}, {".tif", ImageFileFormat::tiff}, {".tiff", ImageFileFormat::tiff},
+    {".exr", ImageFileFormat::exr}, {".jpg", ImageFileFormat::jpeg}, {".jpeg", ImageFileFormat::jpeg},
+};
+
+const FormatInfo* formatInfo(ImageFileFormat format) {
+  for (const FormatInfo& info : kFormats)
+    if (info.format == format) return &info;
+  return nullptr;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return text;
+}
+
+// The content decides how a file is read, whatever its name says.
+enum class Sniffed { unreadable, empty, unknown, known };
+
+Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Sniffed::unreadable;
+  std::array<uint8_t, 8> head{};
+  file.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+  const size_t got = size_t(file.gcount());
+  if (got == 0) return Sniffed::empty;
+  auto starts = [&](std::initializer_list<uint8_t> magic) {
+    return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+  };
+  if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) format = ImageFileFormat::png;
+  else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) format = ImageFileFormat::tiff;
+  else if (starts({0x76, 0x2F, 0x31, 0x01})) format = ImageFileFormat::exr;
+  else if (starts({0xFF, 0xD8, 0xFF})) format = ImageFileFormat::jpeg;
+  else return Sniffed::unknown;
+  return Sniffed::known;
+}
+
+constexpr int16_t modeFor(bool colour, int16_t depth) {
+  if (depth == 16) return colour ? kPiModeRgb48 : kPiModeGray16;
+  if (depth == 32) return colour ? kPiModeRgb96 : kPiModeGray32;
+  return colour ? kPiModeRgb : kPiModeGrayScale;
+}
+
+}  // namespace
+
+ImageFileFormat imageFileFormatFor(const std::string& path) {
+  const std::string lower = lowerCase(path);
+  for (const Extension& extension : kExtensions)
+    if (lower.ends_with(extension.text)) return extension.format;
+  return ImageFileFormat::unknown;
+}
+
+std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
+                             bool transparency) {
+  const int64_t planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
+  const int64_t rowBytes = width * planes * (depth / 8);
+  if (width <= 0 || height <= 0) return "the image has no pixels";
+  if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max() ||
+      rowBytes > std::numeric_limits<int32_t>::max())
+    return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+  document = EngineDocument{};
+  document.width = int32_t(width);
+  document.height = int32_t(height);
+  document.imageMode = modeFor(colour, depth);
+  document.depth = depth;
+  document.colourPlanes = int16_t(colour ? 3 : 1);
+  document.transparency = transparency;
+  try {
+    document.pixels.assign(size_t(rowBytes) * size_t(height), 0);
+  } catch (const std::bad_alloc&) {
+    return "not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height);
+  }
+  return {};
+}
+
+bool readImageFile(const std::string& path, EngineDocument& document, std::string& error) {
+  ImageFileFormat format = ImageFileFormat::unknown;
+  switch (sniffFormat(path, format)) {
+    case Sniffed::unreadable: error = path + ": cannot open the file (" + std::strerror(errno) + ")"; return false;
+    case Sniffed::empty: error = path + ": the file is empty"; return false;
+    case Sniffed::unknown: error = path + ": not a PNG, TIFF, OpenEXR or JPEG file"; return false;
+    case Sniffed::known: break;
+  }
+  const FormatInfo& info = *formatInfo(format);
+  EngineDocument read;
+  if (std::string problem = info.read(path, read); !problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
+  document = std::move(read);
+  return true;
+}
+
+bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
+                  std::string& error) {
+  EngineDocument document;
+  if (!readImageFile(path, document, error)) return false;
+  std::string problem;
+  if (document.colourPlanes != 1 || document.depth != 8 || document.transparency)
+    problem = "a selection mask must be an 8-bit grey image without transparency";
+  else if (document.width != width || document.height != height)
+    problem = "the mask is " + std::to_string(document.width) + " x " + std::to_string(document.height) +
+              " but the image is " + std::to_string(width) + " x " + std::to_string(height);
+  if (!problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
+  mask = std::move(document.pixels);
+  return true;
+}
+
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error) {
+  const FormatInfo* info = formatInfo(imageFileFormatFor(path));
+  if (!info) {
+    error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
+    return false;
+  }
+  const size_t expected = size_t(std::max(documentRowBytes(document), 0)) * size_t(std::max(document.height, 0));
+  if (document.width <= 0 || document.height <= 0 || document.pixels.size() != expected) {
+    error = path + ": the document's pixels do not match its size";
+    return false;
+  }
+  if (std::string problem = info->write(path, document); !problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,152 @@
+// JPEG through libjpeg: 8-bit grey or RGB, colour profile in APP2. libjpeg's fatal errors
+// jump back with longjmp, so its calls sit in the small functions below that hold setjmp and
+// own nothing; the callers own the file, the pixels and the library's objects.
+#include <cstdio>
+// jpeglib.h needs FILE and size_t first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace {
+
+constexpr int kWrittenQuality = 95;
+
+struct JpegErrors {
+  jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is a pointer to the whole
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX] = "";
+  char warning[JMSG_LENGTH_MAX] = "";
+};
+
+[[noreturn]] void onJpegError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  errors->manager.format_message(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Damaged data arrives as warnings (a truncated file reads as grey to its end); keep the first.
+void onJpegMessage(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (level < 0 && !errors->warning[0]) errors->manager.format_message(info, errors->warning);
+}
+
+struct JpegHeader {
+  JDIMENSION width = 0, height = 0;
+  int components = 0;
+  J_COLOR_SPACE space = JCS_UNKNOWN;
+  JOCTET* profile = nullptr;  // from malloc: the caller frees it
+  unsigned profileSize = 0;
+};
+
+bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file, JpegHeader& header) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(&info, TRUE);
+  header.space = info.jpeg_color_space;
+  if (header.space == JCS_CMYK || header.space == JCS_YCCK) return true;
+  info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&info);
+  header.width = info.output_width;
+  header.height = info.output_height;
+  header.components = info.output_components;
+  jpeg_read_icc_profile(&info, &header.profile, &header.profileSize);
+  return true;
+}
+
+bool readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, uint8_t* pixels, size_t rowBytes) {
+  if (setjmp(errors.jump)) return false;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + size_t(info.output_scanline) * rowBytes;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, const EngineDocument& document) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = JDIMENSION(document.width);
+  info.image_height = JDIMENSION(document.height);
+  info.input_components = document.colourPlanes;
+  info.in_color_space = document.colourPlanes == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kWrittenQuality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  if (!document.iccProfile.empty())
+    jpeg_write_icc_profile(&info, document.iccProfile.data(), unsigned(document.iccProfile.size()));
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(document.pixels.data() + size_t(info.next_scanline) * rowBytes);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  return true;
+}
+
+void installErrors(JpegErrors& errors) {
+  jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = onJpegError;
+  errors.manager.emit_message = onJpegMessage;
+}
+
+std::string problemOf(const char* what, const JpegErrors& errors) {
+  return errors.message[0] ? std::string(what) + " (" + errors.message + ")" : std::string(what);
+}
+
+}  // namespace
+
+std::string readJpegFile(const std::string& path, EngineDocument& document) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
+  JpegErrors errors;
+  installErrors(errors);
+  jpeg_decompress_struct info{};
+  info.err = &errors.manager;
+  JpegHeader header;
+  struct Release {
+    jpeg_decompress_struct& info;
+    JpegHeader& header;
+    FILE* file;
+    ~Release() {
+      std::free(header.profile);
+      jpeg_destroy_decompress(&info);
+      std::fclose(file);
+    }
+  } release{info, header, file};
+
+  if (!readJpegHeader(info, errors, file, header)) return problemOf("damaged JPEG", errors);
+  if (header.space == JCS_CMYK || header.space == JCS_YCCK)
+    return "CMYK JPEG images are not supported: convert to RGB first";
+  if (std::string problem = allocateDocument(document, header.width, header.height, header.components == 3, 8, false);
+      !problem.empty())
+    return problem;
+  if (header.profile) document.iccProfile.assign(header.profile, header.profile + header.profileSize);
+  if (!readJpegRows(info, errors, document.pixels.data(), size_t(documentRowBytes(document))))
+    return problemOf("damaged JPEG", errors);
+  if (errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
+  return {};
+}
+
+std::string writeJpegFile(const std::string& path, const EngineDocument& document) {
+  if (document.depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
+  if (document.transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return std::string("cannot create the file (") + std::strerror(errno) + ")";
+  JpegErrors errors;
+  installErrors(errors);
+  jpeg_compress_struct info{};
+  info.err = &errors.manager;
+  bool written = writeJpegRows(info, errors, file, document);
+  jpeg_destroy_compress(&info);
+  written = (std::fclose(file) == 0) && written;
+  return written ? std::string() : problemOf("cannot write the JPEG", errors);
+}

@@ -1,0 +1,176 @@
+// PNG through libpng. libpng reports errors by longjmp, so every libpng call happens inside the
+// small functions below that hold setjmp and own nothing: the jump never crosses a C++ frame
+// with memory of its own. The callers own the buffers and the file.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace {
+
+struct PngSession {
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[256] = "";
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+  std::snprintf(session->message, sizeof session->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+struct PngHeader {
+  png_uint_32 width = 0, height = 0;
+  int channels = 0, bitDepth = 0;
+  bool palette = false;
+  png_bytep profile = nullptr;  // owned by libpng's info
+  png_uint_32 profileSize = 0;
+};
+
+// Grey, grey + alpha, RGB or RGBA at 8 or 16 bits after these transforms: palettes become RGB,
+// a transparent colour becomes alpha, low-bit grey becomes 8-bit, 16-bit samples arrive in
+// the machine's order.
+bool readPngHeader(PngSession& session, PngHeader& header) {
+  if (setjmp(png_jmpbuf(session.png))) return false;
+  png_init_io(session.png, session.file);
+  png_read_info(session.png, session.info);
+  const int colourType = png_get_color_type(session.png, session.info);
+  header.palette = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (header.palette) png_set_palette_to_rgb(session.png);
+  if (png_get_valid(session.png, session.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(session.png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(session.png, session.info) < 8)
+    png_set_expand_gray_1_2_4_to_8(session.png);
+  if (png_get_bit_depth(session.png, session.info) == 16) png_set_swap(session.png);
+  png_set_interlace_handling(session.png);
+  png_read_update_info(session.png, session.info);
+  header.width = png_get_image_width(session.png, session.info);
+  header.height = png_get_image_height(session.png, session.info);
+  header.channels = png_get_channels(session.png, session.info);
+  header.bitDepth = png_get_bit_depth(session.png, session.info);
+  png_charp name = nullptr;
+  int compression = 0;
+  if (png_get_valid(session.png, session.info, PNG_INFO_iCCP))
+    png_get_iCCP(session.png, session.info, &name, &compression, &header.profile, &header.profileSize);
+  return true;
+}
+
+bool readPngRows(PngSession& session, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(session.png))) return false;
+  png_read_image(session.png, rows);
+  png_read_end(session.png, nullptr);
+  return true;
+}
+
+struct PngLayout {
+  png_uint_32 width, height;
+  int bitDepth, colourType;
+  png_const_bytep profile;
+  png_uint_32 profileSize;
+};
+
+// Rows come from the document as they are (8-bit), or through one row of file samples (16-bit).
+bool writePngRows(PngSession& session, const PngLayout& layout, const EngineDocument& document, uint16_t* row16) {
+  if (setjmp(png_jmpbuf(session.png))) return false;
+  png_init_io(session.png, session.file);
+  png_set_IHDR(session.png, session.info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (layout.profile)
+    png_set_iCCP(session.png, session.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, layout.profile,
+                 layout.profileSize);
+  png_write_info(session.png, session.info);
+  if (layout.bitDepth == 16) png_set_swap(session.png);
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const size_t rowSamples = rowBytes / 2;
+  for (png_uint_32 y = 0; y < layout.height; ++y) {
+    const uint8_t* row = document.pixels.data() + size_t(y) * rowBytes;
+    if (layout.bitDepth == 16) {
+      for (size_t i = 0; i < rowSamples; ++i) {
+        uint16_t value;
+        std::memcpy(&value, row + 2 * i, sizeof value);
+        row16[i] = fileSampleFromHost16(value);
+      }
+      row = reinterpret_cast<const uint8_t*>(row16);
+    }
+    png_write_row(session.png, row);
+  }
+  png_write_end(session.png, session.info);
+  return true;
+}
+
+std::string problemOf(const PngSession& session) {
+  return session.message[0] ? std::string("damaged PNG (") + session.message + ")" : "damaged PNG";
+}
+
+}  // namespace
+
+std::string readPngFile(const std::string& path, EngineDocument& document) {
+  PngSession session;
+  session.file = std::fopen(path.c_str(), "rb");
+  if (!session.file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
+  session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, onPngError, onPngWarning);
+  if (session.png) session.info = png_create_info_struct(session.png);
+  struct Release {
+    PngSession& session;
+    ~Release() {
+      png_destroy_read_struct(&session.png, &session.info, nullptr);
+      std::fclose(session.file);
+    }
+  } release{session};
+  if (!session.info) return "not enough memory to read a PNG";
+
+  PngHeader header;
+  if (!readPngHeader(session, header)) return problemOf(session);
+  const bool colour = header.channels >= 3;
+  const bool alpha = header.channels == 2 || header.channels == 4;
+  const int16_t depth = int16_t(header.bitDepth == 16 ? 16 : 8);
+  if (std::string problem = allocateDocument(document, header.width, header.height, colour, depth, alpha);
+      !problem.empty())
+    return problem;
+  if (header.profile) document.iccProfile.assign(header.profile, header.profile + header.profileSize);
+
+  std::vector<png_bytep> rows(header.height);
+  for (png_uint_32 y = 0; y < header.height; ++y)
+    rows[y] = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
+  if (!readPngRows(session, rows.data())) return problemOf(session);
+  if (depth == 16)
+    for (size_t i = 0; i + 1 < document.pixels.size(); i += 2) {
+      uint16_t value;
+      std::memcpy(&value, &document.pixels[i], sizeof value);
+      value = hostSampleFromFile16(value);
+      std::memcpy(&document.pixels[i], &value, sizeof value);
+    }
+  return {};
+}
+
+std::string writePngFile(const std::string& path, const EngineDocument& document) {
+  if (document.depth == 32) return "PNG holds no floating-point samples: write .tif or .exr instead";
+  static constexpr int kColourTypes[2][2] = {{PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA},
+                                             {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA}};
+  const PngLayout layout{png_uint_32(document.width),
+                         png_uint_32(document.height),
+                         document.depth,
+                         kColourTypes[document.colourPlanes == 3][document.transparency],
+                         document.iccProfile.empty() ? nullptr : document.iccProfile.data(),
+                         png_uint_32(document.iccProfile.size())};
+  std::vector<uint16_t> row16(document.depth == 16 ? size_t(documentRowBytes(document)) / 2 : 0);
+
+  PngSession session;
+  session.file = std::fopen(path.c_str(), "wb");
+  if (!session.file) return std::string("cannot create the file (") + std::strerror(errno) + ")";
+  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, onPngError, onPngWarning);
+  if (session.png) session.info = png_create_info_struct(session.png);
+  bool written = session.info && writePngRows(session, layout, document, row16.data());
+  png_destroy_write_struct(&session.png, &session.info);
+  written = (std::fclose(session.file) == 0) && written;
+  if (written) return {};
+  return session.message[0] ? std::string("cannot write the PNG (") + session.message + ")"
+                            : "cannot write the PNG";
+}

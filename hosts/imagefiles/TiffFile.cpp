@@ -1,0 +1,192 @@
+// TIFF through libtiff: contiguous grey or RGB, 8 or 16-bit integer or 32-bit float samples,
+// with or without alpha. libtiff's messages go to handlers of this file, never to stderr.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace {
+
+constexpr uint32_t kTiffIccProfileTag = 34675;
+
+struct TiffMessages {
+  std::string first;  // the first error: the later ones tend to follow from it
+};
+
+int collectTiffError(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
+  auto& messages = *static_cast<TiffMessages*>(user);
+  if (messages.first.empty()) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    messages.first = module && *module ? std::string(module) + ": " + text : std::string(text);
+  }
+  return 1;
+}
+
+int ignoreTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* openTiff(const std::string& path, const char* mode, TiffMessages& messages) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, collectTiffError, &messages);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreTiffWarning, nullptr);
+  TIFF* tiff = TIFFOpenExt(path.c_str(), mode, options);
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
+std::string failure(const char* what, const TiffMessages& messages) {
+  return messages.first.empty() ? std::string(what) : std::string(what) + " (" + messages.first + ")";
+}
+
+struct TiffLayout {
+  bool colour = false, alpha = false, associatedAlpha = false;
+  int16_t depth = 8;
+};
+
+// What this TIFF holds, or why it is refused.
+std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
+  uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, bits = 1, format = SAMPLEFORMAT_UINT, samples = 1;
+  if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) return "the TIFF says nothing of its colours";
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  switch (photometric) {
+    case PHOTOMETRIC_MINISBLACK: layout.colour = false; break;
+    case PHOTOMETRIC_RGB: layout.colour = true; break;
+    case PHOTOMETRIC_SEPARATED: return "CMYK TIFF images are not supported: convert to RGB first";
+    case PHOTOMETRIC_PALETTE: return "palette TIFF images are not supported: convert to RGB first";
+    case PHOTOMETRIC_MINISWHITE: return "TIFF images with white as zero are not supported";
+    default: return "TIFF colour model " + std::to_string(photometric) + " is not supported (grey or RGB only)";
+  }
+  if (planar != PLANARCONFIG_CONTIG) return "TIFF images with separate planes are not supported";
+  if (TIFFIsTiled(tiff)) return "tiled TIFF images are not supported";
+  if (bits == 8 && format == SAMPLEFORMAT_UINT) layout.depth = 8;
+  else if (bits == 16 && format == SAMPLEFORMAT_UINT) layout.depth = 16;
+  else if (bits == 32 && format == SAMPLEFORMAT_IEEEFP) layout.depth = 32;
+  else
+    return "TIFF samples of " + std::to_string(bits) + " bits in format " + std::to_string(format) +
+           " are not supported (8 or 16-bit integer, 32-bit float)";
+  const int colourSamples = layout.colour ? 3 : 1;
+  if (samples == colourSamples) return {};
+  if (samples != colourSamples + 1)
+    return "TIFF with " + std::to_string(samples) + " samples per pixel is not supported";
+  uint16_t extraCount = 0;
+  uint16_t* extraTypes = nullptr;
+  layout.alpha = true;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount == 1)
+    layout.associatedAlpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+  return {};
+}
+
+// Premultiplied colour back to straight colour, as the document keeps it.
+void unassociateAlpha(EngineDocument& document) {
+  const double full = document.depth == 32 ? 1.0 : document.depth == 16 ? 32768 : 255;
+  const int alphaPlane = document.colourPlanes;
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x) {
+      const double alpha = readDocumentSample(document, x, y, alphaPlane);
+      if (alpha <= 0) continue;
+      for (int plane = 0; plane < alphaPlane; ++plane) {
+        const double straight = readDocumentSample(document, x, y, plane) * full / alpha;
+        writeDocumentSample(document, x, y, plane, document.depth == 32 ? straight : std::min(straight + 0.5, full));
+      }
+    }
+}
+
+struct TiffCloser {
+  TIFF* tiff;
+  ~TiffCloser() {
+    if (tiff) TIFFClose(tiff);
+  }
+};
+
+void toHostSamples16(uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t value;
+    std::memcpy(&value, bytes + 2 * i, sizeof value);
+    value = hostSampleFromFile16(value);
+    std::memcpy(bytes + 2 * i, &value, sizeof value);
+  }
+}
+
+}  // namespace
+
+std::string readTiffFile(const std::string& path, EngineDocument& document) {
+  TiffMessages messages;
+  TiffCloser closer{openTiff(path, "r", messages)};
+  if (!closer.tiff) return failure("not a readable TIFF", messages);
+  TIFF* tiff = closer.tiff;
+  TiffLayout layout;
+  if (std::string problem = tiffLayout(tiff, layout); !problem.empty()) return problem;
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  if (std::string problem = allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha);
+      !problem.empty())
+    return problem;
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  if (size_t(TIFFScanlineSize64(tiff)) != rowBytes) return "the TIFF's rows do not match its size";
+  for (uint32_t y = 0; y < height; ++y)
+    if (TIFFReadScanline(tiff, document.pixels.data() + size_t(y) * rowBytes, y) < 0)
+      return failure(("damaged or truncated TIFF at row " + std::to_string(y)).c_str(), messages);
+  if (!messages.first.empty()) return failure("damaged TIFF", messages);
+  if (layout.depth == 16) toHostSamples16(document.pixels.data(), document.pixels.size() / 2);
+  if (layout.associatedAlpha) unassociateAlpha(document);
+  uint32_t profileSize = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, kTiffIccProfileTag, &profileSize, &profile) && profile)
+    document.iccProfile.assign(static_cast<uint8_t*>(profile), static_cast<uint8_t*>(profile) + profileSize);
+  return {};
+}
+
+std::string writeTiffFile(const std::string& path, const EngineDocument& document) {
+  TiffMessages messages;
+  TiffCloser closer{openTiff(path, "w", messages)};
+  if (!closer.tiff) return failure("cannot create the file", messages);
+  TIFF* tiff = closer.tiff;
+  const int planes = documentPlanes(document);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(document.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(document.height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(planes));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(document.depth));
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(document.depth == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+               uint16_t(document.colourPlanes == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  if (document.transparency) {
+    const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+  }
+  if (!document.iccProfile.empty())
+    TIFFSetField(tiff, kTiffIccProfileTag, uint32_t(document.iccProfile.size()), document.iccProfile.data());
+
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  std::vector<uint8_t> row(rowBytes);
+  for (int32_t y = 0; y < document.height; ++y) {
+    std::memcpy(row.data(), document.pixels.data() + size_t(y) * rowBytes, rowBytes);
+    if (document.depth == 16)
+      for (size_t i = 0; i < rowBytes / 2; ++i) {
+        uint16_t value;
+        std::memcpy(&value, &row[2 * i], sizeof value);
+        value = fileSampleFromHost16(value);
+        std::memcpy(&row[2 * i], &value, sizeof value);
+      }
+    if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) return failure("cannot write the TIFF", messages);
+  }
+  TIFF* written = closer.tiff;
+  closer.tiff = nullptr;
+  const bool flushed = TIFFFlush(written) == 1;
+  TIFFClose(written);
+  if (!flushed || !messages.first.empty()) return failure("cannot write the TIFF", messages);
+  return {};
+}
