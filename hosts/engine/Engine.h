@@ -52,6 +52,8 @@ struct EngineControls {
   bool bigDocument = false;     // 32-bit rectangles only; the 16-bit ones read as empty
   int32_t playInfo = kPiPlayDisplay;
   int32_t abortAfter = -1;      // -1: never; N: the abort test answers true from call N + 1 on
+  bool (*cancelRequested)() = nullptr;  // when set, the abort test also answers true while it does
+  void (*progressObserver)(int32_t done, int32_t total) = nullptr;  // told of every progress report
   PiResult advanceStateResult = kPiNoError;  // non-zero: advanceState fails with it
   bool checkProperties = true;  // engineRun refuses what the property list does not enable
 };

@@ -6,7 +6,9 @@
 PiBoolean abortService() {
   Engine& engine = *activeEngine();
   ++engine.counters.abortCalls;
-  return engine.controls.abortAfter >= 0 && engine.counters.abortCalls > engine.controls.abortAfter;
+  const EngineControls& controls = engine.controls;
+  if (controls.cancelRequested && controls.cancelRequested()) return true;
+  return controls.abortAfter >= 0 && engine.counters.abortCalls > controls.abortAfter;
 }
 
 void progressService(int32_t done, int32_t total) {
@@ -14,6 +16,7 @@ void progressService(int32_t done, int32_t total) {
   ++engine.counters.progressCalls;
   engine.counters.lastProgressDone = done;
   engine.counters.lastProgressTotal = total;
+  if (engine.controls.progressObserver) engine.controls.progressObserver(done, total);
 }
 
 // Draws the part of srcRect that lies inside the map's bounds with its top left at
