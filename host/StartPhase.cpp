@@ -6,6 +6,7 @@
 #include "image/Dispatcher.h"
 #include "platform/ModalDialog.h"
 #include "platform/ProcessorCount.h"
+#include "render/RenderSun.h"
 #include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
 
@@ -86,5 +87,6 @@ void runStart() {
     releaseRunState();
     return;
   }
+  renderSun(kRenderFinal);
   saveCachedSettings(settings);
 }

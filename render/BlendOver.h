@@ -1,0 +1,6 @@
+#pragma once
+
+#include "image/PixelTypes.h"
+
+// Composites top over bottom; a fully transparent top leaves bottom as it is.
+void blendOver(const RgbaFloat& top, RgbaFloat& bottom);

@@ -1,0 +1,44 @@
+// The 19 glue modes: how the sun's light (the blend layer) is combined with the source pixel
+// (the base). The table is also the scripting enumeration and the list the dialog shows.
+#pragma once
+
+#include <cstdint>
+
+#include "image/PixelTypes.h"
+
+constexpr int32_t kGlueFull = 32768;  // full colour on the 15-bit scale
+constexpr int32_t kGlueHalf = 16384;
+
+// One pixel's channels on the 15-bit scale. 64-bit, so that HDR sources cannot overflow a product.
+struct GlueChannels {
+  int64_t sun[3];
+  int64_t source[3];
+};
+
+struct GlueContext {
+  int32_t rimWeight;  // 0 inside the sun disc, 1 ... 3 on its rim, 4 outside
+  bool transparency;  // the host image has a transparency plane
+};
+
+// Writes the three result channels; may change the light's alpha.
+using GlueFunction = void (*)(const GlueChannels& in, const GlueContext& context, int64_t result[3], float& alpha);
+
+struct GlueMode {
+  int32_t value;     // the settings field `glue`
+  const char* code;  // scripting enumeration
+  const char* name;
+  GlueFunction blend;
+};
+
+constexpr int kGlueModeCount = 19;
+extern const GlueMode kGlueModes[kGlueModeCount];
+
+constexpr int32_t kGlueNormal = 1;
+constexpr int32_t kGlueComposite = 11;
+
+// The mode of a settings value; any value outside 1 ... 19 blends as "normal".
+const GlueMode& glueModeFor(int32_t glue);
+
+// The sun light over the source pixel; colours normalised to 1.0. The result carries the
+// light's alpha, which "composite" may have changed.
+RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context);
