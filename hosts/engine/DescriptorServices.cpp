@@ -23,7 +23,8 @@ Engine& engine() { return *activeEngine(); }
 
 Descriptor decodeDescriptor(std::span<const uint8_t> bytes) {
   Descriptor values(bytes.size() / sizeof(DescriptorValue));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(DescriptorValue));
+  // An empty descriptor has no storage at all, and memcpy must not see a null pointer.
+  if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(DescriptorValue));
   return values;
 }
 
