@@ -32,7 +32,11 @@ class EntryTest : public ::testing::Test {
     engine->controls.playInfo = kPiPlayDontDisplay;
   }
 
-  void TearDown() override { std::filesystem::remove_all(cacheFolder); }
+  // A host always ends a run with Finish, which gives the run's memory back.
+  void TearDown() override {
+    if (engine && engineDataHandle(*engine)) call(kPiSelectorFinish);
+    std::filesystem::remove_all(cacheFolder);
+  }
 
   PiResult call(int16_t selector) { return engineCall(*engine, selector); }
 

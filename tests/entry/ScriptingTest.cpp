@@ -111,6 +111,9 @@ TEST_F(Scripting, OnlyPlayStateDisplayAsksForTheDialog) {
     ASSERT_EQ(call(kPiSelectorPrepare), kPiNoError);
     setEngineDescriptor(*engine, {descriptorInteger(piKey("0014"), 50)});
     EXPECT_EQ(call(kPiSelectorStart), c.start);
+    if (c.start == kPiNoError) {
+      EXPECT_EQ(call(kPiSelectorFinish), kPiNoError);
+    }
   }
 }
 
