@@ -21,7 +21,12 @@ void refreshRecord(Engine& engine, int16_t selector) {
   EngineInternals& internals = *engine.internals;
   const EngineDocument& document = engine.document;
   const EngineControls& controls = engine.controls;
-  const PiRect32 whole{0, 0, document.height, document.width};
+  const PiRect32& floating = controls.floatingSelection;
+  const bool floats = floating.bottom > floating.top && floating.right > floating.left;
+  const PiRect32 filter = floats ? PiRect32{0, 0, floating.bottom - floating.top, floating.right - floating.left}
+                                 : PiRect32{0, 0, document.height, document.width};
+  const PiPoint32 origin = floats ? PiPoint32{floating.top, floating.left} : PiPoint32{0, 0};
+  const bool big = engineUsesBigDocument(engine);
 
   record.abortProc = abortService;
   record.progressProc = progressService;
@@ -30,9 +35,8 @@ void refreshRecord(Engine& engine, int16_t selector) {
   record.depth = document.depth;
   record.filterCase = engineFilterCase(engine);
   record.inLayerPlanes = document.colourPlanes;
-  record.floatCoord = {0, 0};
   record.haveMask = !document.mask.empty();
-  record.samplingSupport = kPiSamplingNone;
+  record.samplingSupport = kPiSamplingIntegral;
   record.hostSig = controls.hostSignature;
   record.advanceState = controls.noAdvanceState ? nullptr : advanceStateService;
   record.displayPixels = controls.noDisplayPixels ? nullptr : displayPixelsService;
@@ -41,19 +45,23 @@ void refreshRecord(Engine& engine, int16_t selector) {
   internals.descriptorParameters.playInfo = controls.playInfo;
   record.descriptorParameters = controls.noDescriptorProcs ? nullptr : &internals.descriptorParameters;
   record.bigDocumentData = &internals.bigDocument;
+  record.iccProfileData = document.iccProfile.empty() ? nullptr : document.iccProfile.data();
+  record.iccProfileSize = int32_t(document.iccProfile.size());
 
-  PiBigDocument& big = internals.bigDocument;
-  big.usesBigCoordinates = controls.bigDocument ? 1 : 0;
-  big.imageSize32 = {document.height, document.width};
-  big.wholeSize32 = big.imageSize32;
-  big.filterRect32 = whole;
-  big.floatCoord32 = {0, 0};
-  if (controls.bigDocument) {
+  PiBigDocument& bigDocument = internals.bigDocument;
+  bigDocument.usesBigCoordinates = big ? 1 : 0;
+  bigDocument.imageSize32 = {document.height, document.width};
+  bigDocument.wholeSize32 = bigDocument.imageSize32;
+  bigDocument.filterRect32 = filter;
+  bigDocument.floatCoord32 = origin;
+  if (big) {
     record.imageSize = {0, 0};
     record.filterRect = {0, 0, 0, 0};
+    record.floatCoord = {0, 0};
   } else {
     record.imageSize = {int16_t(document.height), int16_t(document.width)};
-    record.filterRect = narrow(whole);
+    record.filterRect = narrow(filter);
+    record.floatCoord = {int16_t(origin.v), int16_t(origin.h)};
   }
   record.wholeSize = record.imageSize;
 
@@ -123,10 +131,17 @@ std::unique_ptr<Engine> openEngine(const std::string& pluginPath, std::string& e
 
 int16_t engineFilterCase(const Engine& engine) {
   if (engine.controls.filterCase != 0) return engine.controls.filterCase;
+  const PiRect32& floating = engine.controls.floatingSelection;
+  if (floating.bottom > floating.top && floating.right > floating.left) return kPiCaseFloatingSelection;
   const bool selection = !engine.document.mask.empty();
   if (engine.document.transparency)
     return selection ? kPiCaseEditableTransparencyWithSelection : kPiCaseEditableTransparencyNoSelection;
   return selection ? kPiCaseFlatImageWithSelection : kPiCaseFlatImageNoSelection;
+}
+
+bool engineUsesBigDocument(const Engine& engine) {
+  return engine.controls.bigDocument || engine.document.width > kEngineLargest16BitSide ||
+         engine.document.height > kEngineLargest16BitSide;
 }
 
 std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document, int16_t filterCase) {
@@ -171,7 +186,7 @@ PiResult engineRun(Engine& engine, bool parametersWanted) {
   if (engineCall(engine, kPiSelectorPrepare) != kPiNoError) return engine.lastResult;
   if (engineCall(engine, kPiSelectorStart) != kPiNoError) return engine.lastResult;
   while (areasRequested(engine)) {
-    serveRequestedAreas(engine);
+    if (const PiResult served = serveRequestedAreas(engine); served != kPiNoError) return served;
     if (engineCall(engine, kPiSelectorContinue) != kPiNoError) return engine.lastResult;
   }
   return engineCall(engine, kPiSelectorFinish);

@@ -48,8 +48,12 @@ struct EngineControls {
   bool noDescriptorProcs = false;
   bool noBufferProcs = false;
   PiKey hostSignature = piKey("8BIM");
-  int16_t filterCase = 0;       // 0: from the document (transparency 4/5, selection 2/5, else 1)
-  bool bigDocument = false;     // 32-bit rectangles only; the 16-bit ones read as empty
+  int16_t filterCase = 0;       // 0: from the document (floating 3, transparency 4/5, selection 2/5, else 1)
+  // 32-bit rectangles only, the 16-bit ones read as empty. Documents wider or taller than
+  // kEngineLargest16BitSide use them whatever this says.
+  bool bigDocument = false;
+  // Non-empty: a floating selection of this rectangle of the document (see advanceState below).
+  PiRect32 floatingSelection{};
   int32_t playInfo = kPiPlayDisplay;
   int32_t abortAfter = -1;      // -1: never; N: the abort test answers true from call N + 1 on
   bool (*cancelRequested)() = nullptr;  // when set, the abort test also answers true while it does
@@ -92,6 +96,28 @@ constexpr PiResult kDescriptorNoCurrentKey = -1701;  // typed get before getKey,
 constexpr PiResult kDescriptorMissingKeys = -1715;   // close: keys of the key array never came
 constexpr PiResult kDescriptorUnsupported = -1708;   // value types this host does not keep
 constexpr PiResult kDescriptorPinned = 2;            // pinned get: value moved into the range
+
+constexpr int32_t kEngineLargest16BitSide = 30000;
+
+// advanceState lends the plug-in the rectangles it asked for, as interleaved samples of the
+// planes inLoPlane..inHiPlane (and out...) with the row bytes it reports:
+// - The input and the mask are sampled at inputRate and maskRate (16.16, a whole number; 0
+//   reads as 1). At rate r the requested rectangle is in reduced coordinates, and a sample is
+//   the mean, rounded to nearest, of the r x r document samples of its block that lie in the
+//   document. The output is lent at the input's rate; only at rate 1 is it written back.
+// - Where a rectangle reaches outside the (reduced) document, its padding decides: -1 repeats
+//   the nearest edge sample, 0..255 fills with that value on the 8-bit scale (its share of
+//   full scale at 16 and 32 bits); any other padding makes advanceState fail with
+//   kPiBadParameters.
+// - The output holds the source when the filter case asks for a copy, else a filler; what the
+//   plug-in leaves in it returns to the document at the next advanceState or at the end of
+//   the call, outside the document dropped.
+// - A floating selection: the document is the whole image and the selection is the rectangle
+//   controls.floatingSelection of it. filterRect is (0, 0, height, width) in selection
+//   coordinates and floatCoord the selection's top left in the document; the plug-in shifts its
+//   requests by floatCoord / rate, so in, out and mask rectangles arrive in document coordinates.
+// - An input inside the document at rate 1 with every plane is lent straight from the
+//   document's rows (inRowBytes is the document's row bytes); everything else is a copy, and copies beyond 1 GiB make advanceState fail with kPiOutOfMemory.
 
 // engineRun's result when the host itself declines to run the filter (see Engine::refusal).
 constexpr PiResult kEngineRefused = -30199;
@@ -140,6 +166,8 @@ PiResult engineRun(Engine& engine, bool parametersWanted);
 
 // The filter case the engine reports for its document and controls.
 int16_t engineFilterCase(const Engine& engine);
+// Whether the plug-in gets the 32-bit rectangles (forced, or a document too large for 16 bits).
+bool engineUsesBigDocument(const Engine& engine);
 
 // Inspection of host memory. A handle the engine does not know gives an empty span / -1.
 std::span<uint8_t> engineHandleData(Engine& engine, PiHandle handle);

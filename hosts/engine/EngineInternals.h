@@ -18,11 +18,15 @@ struct EngineBuffer {
   std::vector<uint8_t> bytes;
 };
 
-// One served rectangle of samples: where it lies in the document and which planes it holds.
+// One served rectangle of samples: where it lies (in the coordinates of its rate), which planes
+// it holds, and where they are: a copy in samples, or the document's own rows.
 struct ServedArea {
   PiRect32 rect{};
   int16_t loPlane = 0, hiPlane = -1;
+  int32_t rate = 1;
   std::vector<uint8_t> samples;
+  uint8_t* data = nullptr;
+  int32_t rowBytes = 0;
 };
 
 struct EngineInternals {
@@ -59,8 +63,8 @@ void progressService(int32_t done, int32_t total);
 PiResult displayPixelsService(const PiPixelMap* source, const PiRect32* srcRect, int32_t dstRow, int32_t dstCol,
                               void* platformContext);
 
-// The image seam: serves the rectangles the plug-in asked for, and writes what it left in
-// the output back into the document.
-void serveRequestedAreas(Engine& engine);
+// The image seam: serves the rectangles the plug-in asked for (or says why it cannot), and
+// writes what it left in the output back into the document.
+PiResult serveRequestedAreas(Engine& engine);
 void commitOutput(Engine& engine);
 bool areasRequested(const Engine& engine);

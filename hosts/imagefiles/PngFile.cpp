@@ -17,6 +17,7 @@ struct PngSession {
   png_structp png = nullptr;
   png_infop info = nullptr;
   char message[256] = "";
+  char warning[256] = "";  // the first; libpng drops a colour profile it dislikes with one
 };
 
 void onPngError(png_structp png, png_const_charp message) {
@@ -25,7 +26,10 @@ void onPngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void onPngWarning(png_structp, png_const_charp) {}
+void onPngWarning(png_structp png, png_const_charp message) {
+  auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+  if (!session->warning[0]) std::snprintf(session->warning, sizeof session->warning, "%s", message);
+}
 
 struct PngHeader {
   png_uint_32 width = 0, height = 0;
@@ -82,9 +86,12 @@ bool writePngRows(PngSession& session, const PngLayout& layout, const EngineDocu
   png_init_io(session.png, session.file);
   png_set_IHDR(session.png, session.info, layout.width, layout.height, layout.bitDepth, layout.colourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (layout.profile)
+  if (layout.profile) {
     png_set_iCCP(session.png, session.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, layout.profile,
                  layout.profileSize);
+    if (!png_get_valid(session.png, session.info, PNG_INFO_iCCP))
+      png_error(session.png, session.warning[0] ? session.warning : "the colour profile was refused");
+  }
   png_write_info(session.png, session.info);
   if (layout.bitDepth == 16) png_set_swap(session.png);
   const size_t rowBytes = size_t(documentRowBytes(document));

@@ -274,6 +274,7 @@ TEST_F(ProbeEngineTest, AdvanceStateServesAndWritesBackTheRequestedRectangles) {
   record.inRect = record.outRect = {0, 2, 2, 4};  // one column inside, one past the right edge
   record.inLoPlane = record.outLoPlane = 1;
   record.inHiPlane = record.outHiPlane = 2;
+  record.inputPadding = kPiPaddingEdgeReplicate;
   ASSERT_EQ(record.advanceState(), kPiNoError);
   ASSERT_NE(record.inData, nullptr);
   EXPECT_EQ(record.inRowBytes, 2 * 2);
