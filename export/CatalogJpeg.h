@@ -1,0 +1,16 @@
+// A catalog picture: the whole buffer as a JPEG at quality 80 with the IPTC block (no
+// keywords) and the Exif block, alone in its file.
+#pragma once
+
+#include <string>
+
+#include "platform/Files.h"
+
+struct ImageBuffer;
+
+// Writes into the open file from its start, cuts it at the end of the stream and closes it.
+// A buffer without pixels leaves the file empty.
+void writeCatalogJpeg(FileHandle file, const ImageBuffer* picture);
+
+// The same into a file of the images folder; a file that cannot be created is skipped.
+void writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture);

@@ -1,0 +1,135 @@
+#include "export/CatalogPage.h"
+
+#include "export/FramePictures.h"
+#include "export/HtmlEscapes.h"
+#include "settings/TextHelpers.h"
+
+namespace {
+
+constexpr const char* kCellStart = "<td align=\"center\" valign=\"top\" width=\"20%\">";
+constexpr unsigned kFolderMode = 0755;
+
+struct CatalogWords {
+  const char* title;   // after the product name in the title
+  const char* source;  // before the folder in the heading
+  const char* tail;    // after it
+};
+
+constexpr CatalogWords kCatalogWords[] = {
+    {" presets", " presets from ", ""},
+    {" images", " images from ", ""},
+    {" output modes", " images from ", " output modes "},
+    {" memory dots", " images from ", " memory dots "},
+};
+
+void line(CatalogPage& page, const std::string& text) {
+  page.text += text;
+  page.text += "\r\n";
+}
+
+void flushText(CatalogPage& page) {
+  writeToFile(page.file, page.text.data(), page.text.size());
+  page.text.clear();
+}
+
+std::string number(int32_t value) { return std::to_string(value); }
+
+std::string image(const std::string& stem, const char* extension, int32_t width, int32_t height, bool withAlt) {
+  std::string element = std::string("<img src=\"") + kImagesFolderName + "/" + urlEscaped(stem) + extension + "\"";
+  if (withAlt) element += " alt=\"" + entityEscaped(stem + extension) + "\"";
+  return element + " width=\"" + number(width) + "\" height=\"" + number(height) + "\" border=\"0\">";
+}
+
+void endRow(CatalogPage& page) {
+  line(page, "</tr>");
+  page.text += "<tr>";
+  for (int32_t i = 0; i < page.columns; ++i) page.text += std::string(kCellStart) + "<p>&nbsp;</p></td>";
+  page.text += "</tr>";
+  ++page.row;
+  page.column = 1;
+}
+
+void nextColumn(CatalogPage& page) {
+  if (++page.column > page.columns) endRow(page);
+}
+
+void putEmptyCell(CatalogPage& page) {
+  line(page, std::string(kCellStart) + "<p></p>");
+  line(page, "<div align=\"center\">");
+  line(page, "<p><font face=\"Hoefler Text,Times New Roman,Georgia,Times\"><b></b></font></p>");
+  line(page, "</div>");
+  line(page, "</td>");
+  line(page, "");
+  nextColumn(page);
+}
+
+}  // namespace
+
+bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind, int32_t columns,
+                      const std::string& sourceFolder) {
+  page = CatalogPage{};
+  page.imagesFolder = folderOfPath(pagePath) + kImagesFolderName + "/";
+  page.kind = kind;
+  page.columns = columns;
+  makeFolder(page.imagesFolder.c_str(), kFolderMode);
+  writeFramePictures(page.imagesFolder);
+  if (!openFileForWriting(pagePath, LinkPolicy::follow, page.file)) return false;
+  const CatalogWords& words = kCatalogWords[kind];
+  line(page, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  line(page, "");
+  line(page, "<html>");
+  line(page, "<head>");
+  line(page, "<meta http-equiv=\"content-type\" content=\"text/html;charset=ISO-8859-1\">");
+  line(page, std::string("<meta name=\"generator\" content=\"Tawny Quince Corvantix\"><title>Corvantix") + words.title +
+                 "</title>");
+  line(page, "</head>");
+  line(page, "");
+  line(page, "<body bgcolor=\"#ffffff\">");
+  line(page, "<p><br>");
+  line(page, "");
+  line(page, std::string("<font size=\"4\" face=\"Gill Sans,Verdana,Helvetica,Arial,Geneva\"><b>Corvantix") +
+                 words.source + entityEscaped(folderOfPath(sourceFolder.c_str())) + words.tail + "<br>");
+  page.text += "</b></font></p><table width=\"100%\" border=\"0\" cellspacing=\"12\" cellpadding=\"0\" align=\"center\">";
+  flushText(page);
+  page.column = 1;
+  page.row = 1;
+  return true;
+}
+
+void putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width, int32_t height) {
+  const std::string stem = stemOfName(pictureFileName(name));
+  if (page.column == 1) page.text += "<tr>";
+  line(page, kCellStart);
+  line(page, "<table id=\"Table_01\" width=\"" + number(width + 6) +
+                 "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" height=\"" + number(height + 7) + "\">");
+  line(page, "<tr>");
+  line(page, "<td colspan=\"3\">" + image("top", ".gif", width + 6, 2, false) + "</td>");
+  line(page, "</tr>");
+  line(page, "<tr>");
+  line(page, "<td>" + image("left", ".gif", 3, height, false) + "</td>");
+  line(page, "<td>" + image(stem, extension, width, height, true) + "</td>");
+  line(page, "<td>" + image("right", ".gif", 3, height, false) + "</td>");
+  line(page, "</tr>");
+  line(page, "<tr>");
+  line(page, "<td colspan=\"3\">" + image("bottom", ".gif", width + 6, 5, false) + "</td>");
+  line(page, "</tr>");
+  line(page, "</table>");
+  line(page, "<div align=\"center\">");
+  line(page, "<br><font  size=\"3\" face=\"Gill Sans,Verdana,Helvetica,Arial\">" + entityEscaped(stemOfName(name)) +
+                 "</font></div></td>");
+  line(page, "");
+  nextColumn(page);
+  flushText(page);
+}
+
+void finishCatalogPage(CatalogPage& page) {
+  if (page.column > 1) {
+    const int32_t row = page.row;
+    while (page.row == row) putEmptyCell(page);
+  }
+  line(page, "</table><br>");
+  page.text += "</body></html>";
+  flushText(page);
+  truncateFileAtPosition(page.file);
+  closeFile(page.file);
+}

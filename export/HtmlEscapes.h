@@ -1,0 +1,25 @@
+// How names from a folder listing reach a catalog page and the file system: the escapes
+// keep a name from changing the page's markup, cleaning keeps it inside the images folder.
+#pragma once
+
+#include <string>
+
+// Quotes, ampersand and angle brackets as named entities, 123 ... 159 as "&#NNN;",
+// 160 ... 255 as their HTML 4.01 names; everything else as it is.
+std::string entityEscaped(const std::string& text);
+
+// Letters and digits as they are, every other byte as "%" and two lowercase hex digits.
+std::string urlEscaped(const std::string& text);
+
+// Control bytes become spaces, high bytes fold into 32 ... 159 (a full stop from folding
+// becomes "_"), then backslash, slash and colon become "_".
+std::string cleanedFileName(const std::string& name);
+
+// A cleaned name that could still not name a file of its own ("", ".", "..") gets this.
+constexpr const char* kSubstitutePictureName = "picture";
+
+// cleanedFileName, with kSubstitutePictureName where the result would be "", "." or "..".
+std::string pictureFileName(const std::string& name);
+
+// The part after the last "/", cut at its last full stop.
+std::string stemOfName(const std::string& name);
