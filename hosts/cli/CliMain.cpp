@@ -3,30 +3,31 @@
 
 #include "hosts/cli/CliCommands.h"
 #include "hosts/cli/CliOptions.h"
+#include "hosts/cli/FilterRun.h"
+#include "hosts/cli/PresetCommand.h"
+
+namespace {
+
+// The commands that read only the plug-in's file.
+int describePlugin(const CliOptions& options) {
+  PluginFile plugin;
+  std::string error;
+  if (!readPluginFile(locatePlugin(options), plugin, error)) return failWith(kExitFailed, error);
+  return options.command == "about" ? showAbout(plugin, std::cout) : listParameters(plugin, std::cout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
-  if (!parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::cerr << "corvantix: " << error << "\nTry 'corvantix --help'.\n";
-    return kExitUsage;
-  }
+  if (!parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+    return failWith(kExitUsage, error + "\nTry 'corvantix --help'.");
   if (options.help) {
     std::cout << kCliHelp;
     return kExitSuccess;
   }
-  int (*command)(const PluginFile&, std::ostream&) = nullptr;
-  if (options.command == "about") command = showAbout;
-  if (options.command == "params") command = listParameters;
-  if (!command) {
-    std::cerr << "corvantix: unknown command " << options.command << "\nTry 'corvantix --help'.\n";
-    return kExitUsage;
-  }
-
-  PluginFile plugin;
-  if (!readPluginFile(locatePlugin(options), plugin, error)) {
-    std::cerr << "corvantix: " << error << "\n";
-    return kExitFailed;
-  }
-  return command(plugin, std::cout);
+  if (options.command == "apply" || options.command == "render") return runFilterCommand(options);
+  if (options.command == "preset") return showPreset(options, std::cout);
+  return describePlugin(options);
 }

@@ -2,67 +2,226 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 const char* const kCliHelp = R"(corvantix - run the Corvantix sun filter plug-in from the command line
 
-Usage: corvantix [--plugin PATH] COMMAND
+Usage:
+  corvantix [--plugin PATH] apply IN OUT [--mask SELECTION] [SETTINGS] [RUN OPTIONS]
+  corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [SETTINGS] [RUN OPTIONS]
+  corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
+  corvantix [--plugin PATH] params | about | help
 
 Commands:
-  about      show the filter's name, category and interface version from its property list
+  apply      run the filter over the picture IN and write the result to OUT. OUT is written
+             to a temporary file in its folder and renamed into place only when the filter
+             succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
+             is until then, so OUT may be IN itself.
+  render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels,
+             so the light comes out as a layer whose opacity follows its brightness (glue
+             "composite" unless --set glue=... says otherwise, also over presets and actions)
+  preset     print the parameters of a settings file (.r4u) by name
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them
+  about      show the filter's name, category and interface version from its property list
   help       show this text (also --help, -h)
 
-Options:
+Pictures are PNG, TIFF, OpenEXR or JPEG, chosen by the extension (.png .tif .tiff .exr .jpg
+.jpeg); 8 and 16-bit pictures keep their depth, OpenEXR is 32-bit float. JPEG holds 8-bit
+pictures without transparency only.
+
+Settings (apply, render). The filter always gets a full set of parameters, so the same
+command gives the same picture. They start from the filter's defaults; then come the preset,
+the action and the --set values, each over the ones before:
+  --set NAME=VALUE     set one parameter. NAME is its name ("sun radius", "glue"; case does
+                       not matter) or its key (0014, sgky). VALUE must fit its type: a whole
+                       number (32-bit), a decimal number, a boolean (true/false, yes/no, 1/0)
+                       or one of an enumeration's names ("screen") or codes (sg10).
+                       May be given many times.
+  --preset FILE.r4u    start from the values of a settings file
+  --action FILE.json   start from the values of an action file written by --record
+  --last               give the filter no parameters at all: it uses the settings of its
+                       last run, as an editor does. Cannot go with the three above.
+
+Run options (apply, render):
+  --mask SELECTION     an 8-bit grey picture of the same size as IN: 255 selected, 0 not
+  --record FILE.json   write the parameters the filter recorded as an action file
+  --dialog             ask for the filter's dialog, as when a user picks it from a menu. The
+                       dialog cannot open on this platform yet, so the run ends cancelled.
+  --time               report the filter's own time, without reading and writing files, on
+                       standard error as "corvantix: filter time SECONDS s"
+  A progress bar is drawn on standard error when it is a terminal. Ctrl-C cancels the run:
+  nothing is written and the exit code is 130.
+
+preset options:
+  --thumbnail OUT.png  also write the thumbnail picture the settings file carries
+
+Common options:
   --plugin PATH  the plug-in library to use. Without it, the CORVANTIX_PLUGIN environment
                  variable names it, and without that, corvantix.so next to this program.
+  Options also take their value as --option=VALUE.
 
 Exit codes:
   0    success
-  1    the filter refused or failed, or its file is missing, truncated or corrupt
-  2    bad usage: unknown command or option, missing value
-  130  cancelled
+  1    the filter refused or failed, or a file is missing, unreadable or cannot be written
+  2    bad usage: unknown command, option or parameter, a malformed value or action file
+  130  cancelled: Ctrl-C, or the dialog was not accepted
 
 Examples:
-  corvantix about
+  corvantix apply photo.png sunny.png
+  corvantix apply photo.tif sunny.tif --mask sky.png --set "sun radius=40" --set glue=screen
+  corvantix render 1024x768 sun.png --set "spike count=0" --time
+  corvantix apply photo.png a.png --record sun.json
+  corvantix apply other.png b.png --action sun.json --set "random seed=7"
+  corvantix apply photo.png c.png --preset warm.r4u
+  corvantix preset warm.r4u --thumbnail warm.png
   corvantix params
   corvantix --plugin build/bin/corvantix.so about
-  CORVANTIX_PLUGIN=/opt/corvantix/corvantix.so corvantix params
 )";
 
-bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out, std::string& error) {
-  out = CliOptions{};
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h" || argument == "help") {
-      out.help = true;
-    } else if (argument == "--plugin") {
-      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-        error = "--plugin needs a path";
-        return false;
-      }
-      out.pluginPath = arguments[++i];
-    } else if (argument.rfind("--plugin=", 0) == 0) {
-      out.pluginPath = argument.substr(9);
-      if (out.pluginPath.empty()) {
-        error = "--plugin needs a path";
-        return false;
-      }
-    } else if (!argument.empty() && argument[0] == '-') {
-      error = "unknown option " + argument;
-      return false;
-    } else if (out.command.empty()) {
-      out.command = argument;
-    } else {
-      error = "unexpected argument " + argument + " after the command " + out.command;
-      return false;
-    }
-  }
-  if (!out.help && out.command.empty()) {
+namespace {
+
+enum CommandBit : unsigned {
+  kApply = 1u << 0,
+  kRender = 1u << 1,
+  kPreset = 1u << 2,
+  kParams = 1u << 3,
+  kAbout = 1u << 4,
+  kAnyCommand = kApply | kRender | kPreset | kParams | kAbout,
+  kFilterRuns = kApply | kRender,
+};
+
+struct CommandSpec {
+  const char* name;
+  CommandBit bit;
+  size_t operands;
+  const char* operandNames;
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"apply", kApply, 2, "IN and OUT"},      {"render", kRender, 2, "WIDTHxHEIGHT and OUT"},
+    {"preset", kPreset, 1, "a settings file"}, {"params", kParams, 0, ""},
+    {"about", kAbout, 0, ""},
+};
+
+struct OptionSpec {
+  const char* name;
+  unsigned commands;
+  std::string CliOptions::*text;  // options with a value (other than --set)
+  bool CliOptions::*flag;         // options without
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
+    {"--mask", kFilterRuns, &CliOptions::maskPath, nullptr},
+    {"--set", kFilterRuns, nullptr, nullptr},
+    {"--action", kFilterRuns, &CliOptions::actionPath, nullptr},
+    {"--preset", kFilterRuns, &CliOptions::presetPath, nullptr},
+    {"--record", kFilterRuns, &CliOptions::recordPath, nullptr},
+    {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
+    {"--dialog", kFilterRuns, nullptr, &CliOptions::dialog},
+    {"--time", kFilterRuns, nullptr, &CliOptions::timed},
+    {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+  for (const OptionSpec& option : kOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+const CommandSpec* findCommand(const std::string& name) {
+  for (const CommandSpec& command : kCommands)
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+bool takesValue(const OptionSpec& option) { return !option.flag; }
+
+// Checks what only the whole command line shows.
+bool checkCommandLine(const CliOptions& options, const std::vector<const OptionSpec*>& given, std::string& error) {
+  if (options.help) return true;
+  if (options.command.empty()) {
     error = "no command given";
     return false;
   }
+  const CommandSpec* command = findCommand(options.command);
+  if (!command) {
+    error = "unknown command " + options.command;
+    return false;
+  }
+  for (const OptionSpec* option : given) {
+    if (!(option->commands & command->bit)) {
+      error = std::string(option->name) + " is not an option of " + command->name;
+      return false;
+    }
+  }
+  if (options.operands.size() > command->operands) {
+    error = "unexpected argument " + options.operands[command->operands] + " after the command " + command->name;
+    if (command->operands > 0) error += " and its " + std::string(command->operandNames);
+    return false;
+  }
+  if (options.operands.size() < command->operands) {
+    error = std::string(command->name) + " needs " + command->operandNames;
+    return false;
+  }
+  if (options.lastSettings && (!options.assignments.empty() || !options.actionPath.empty() || !options.presetPath.empty())) {
+    error = "--last gives the filter no parameters, so it cannot go with --set, --action or --preset";
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out, std::string& error) {
+  out = CliOptions{};
+  std::vector<const OptionSpec*> given;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h" || (argument == "help" && out.command.empty())) {
+      out.help = true;
+      continue;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (out.command.empty())
+        out.command = argument;
+      else
+        out.operands.push_back(argument);
+      continue;
+    }
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionSpec* option = findOption(name);
+    if (!option) {
+      error = "unknown option " + name;
+      return false;
+    }
+    given.push_back(option);
+    if (!takesValue(*option)) {
+      if (equals != std::string::npos) {
+        error = name + " takes no value";
+        return false;
+      }
+      out.*option->flag = true;
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    }
+    if (value.empty()) {
+      error = name + (option->text ? " needs a path" : " needs NAME=VALUE");
+      return false;
+    }
+    if (option->text)
+      out.*option->text = value;
+    else
+      out.assignments.push_back(value);
+  }
+  return checkCommandLine(out, given, error);
 }
 
 std::string locatePlugin(const CliOptions& options) {
@@ -72,4 +231,9 @@ std::string locatePlugin(const CliOptions& options) {
   std::error_code failure;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
   return (failure ? std::filesystem::path("corvantix.so") : program.parent_path() / "corvantix.so").string();
+}
+
+int failWith(int exitCode, const std::string& message) {
+  std::cerr << "corvantix: " << message << "\n";
+  return exitCode;
 }

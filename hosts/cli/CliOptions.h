@@ -1,4 +1,4 @@
-// The command line of the corvantix host: one command and the options that go with it.
+// The command line of the corvantix host: one command, its operands and the options that go with it.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 enum ExitCode : int {
   kExitSuccess = 0,
-  kExitFailed = 1,     // the filter refused or failed, or its file cannot be read
+  kExitFailed = 1,     // the filter refused or failed, or a file cannot be read or written
   kExitUsage = 2,      // the command line is wrong
   kExitCancelled = 130,
 };
@@ -14,13 +14,29 @@ enum ExitCode : int {
 struct CliOptions {
   bool help = false;
   std::string command;
-  std::string pluginPath;  // empty: from the environment or next to the program
+  std::vector<std::string> operands;  // what follows the command: files, a size
+  std::string pluginPath;             // empty: from the environment or next to the program
+
+  // Filter runs (apply, render).
+  std::string maskPath;
+  std::vector<std::string> assignments;  // --set NAME=VALUE, in the order given
+  std::string actionPath, presetPath, recordPath;
+  bool lastSettings = false;
+  bool dialog = false;
+  bool timed = false;
+
+  // preset
+  std::string thumbnailPath;
 };
 
-// False and a message when the arguments do not make a command line.
+// False and a message when the arguments do not make a command line: unknown commands or
+// options, options of another command, missing values or operands, options that exclude each other.
 bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out, std::string& error);
 
 // --plugin, else CORVANTIX_PLUGIN, else corvantix.so next to the running program.
 std::string locatePlugin(const CliOptions& options);
 
 extern const char* const kCliHelp;
+
+// Writes "corvantix: MESSAGE" to standard error and returns the exit code.
+int failWith(int exitCode, const std::string& message);

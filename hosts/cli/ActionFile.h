@@ -1,0 +1,17 @@
+// Action files: the parameters of one run of the filter as JSON, written by --record and
+// replayed by --action. The format is described in README.md ("Action files").
+#pragma once
+
+#include <string>
+
+#include "hosts/cli/ParameterCatalog.h"
+
+// The recorded descriptor as the text of an action file.
+std::string actionFileText(const ParameterCatalog& catalog, const Descriptor& recorded);
+
+enum class ActionReadResult { read, unreadable, malformed };
+
+// Puts the file's values into the descriptor, each over the value it held. Errors start with
+// the file's path and, for a malformed file, the line: "sun.json:12: ...".
+ActionReadResult readActionFile(const std::string& path, const ParameterCatalog& catalog, Descriptor& descriptor,
+                                std::string& error);

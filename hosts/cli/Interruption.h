@@ -1,0 +1,6 @@
+// Ctrl-C during a filter run: the first one asks the filter to cancel, a second one ends the
+// program at once.
+#pragma once
+
+void catchInterruption();
+bool interruptionRequested();

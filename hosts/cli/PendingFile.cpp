@@ -1,0 +1,68 @@
+#include "hosts/cli/PendingFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t permissionsFor(const std::string& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool prepareFile(const std::string& target, const std::function<bool(const std::string& path, std::string& error)>& write,
+                 PendingFile& pending, std::string& error) {
+  const fs::path path(target);
+  const std::string extension = path.extension().string();
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string name = (folder / ("." + path.stem().string() + ".corvantix-XXXXXX" + extension)).string();
+  const int descriptor = ::mkstemps(name.data(), int(extension.size()));
+  if (descriptor < 0) {
+    error = target + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  ::close(descriptor);
+  pending = {target, name};
+  if (!write(name, error)) {
+    discardFile(pending);
+    return false;
+  }
+  return true;
+}
+
+bool commitFile(PendingFile& pending, std::string& error) {
+  ::chmod(pending.temporary.c_str(), permissionsFor(pending.target));
+  if (std::rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
+    error = pending.target + ": cannot write (" + std::strerror(errno) + ")";
+    discardFile(pending);
+    return false;
+  }
+  pending.temporary.clear();
+  return true;
+}
+
+void discardFile(PendingFile& pending) {
+  if (!pending.temporary.empty()) ::unlink(pending.temporary.c_str());
+  pending.temporary.clear();
+}
+
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) error = path + ": cannot write";
+  return bool(out);
+}

@@ -1,0 +1,26 @@
+// Files that appear whole or not at all: written under a temporary name in the target's
+// folder, then renamed over the target.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct PendingFile {
+  std::string target;
+  std::string temporary;  // empty once committed or discarded
+};
+
+// Makes a temporary file beside the target (same extension, so writers that go by the
+// extension pick the right format) and lets `write` fill it by path. False and a message when
+// either fails; the temporary file is then gone.
+bool prepareFile(const std::string& target, const std::function<bool(const std::string& path, std::string& error)>& write,
+                 PendingFile& pending, std::string& error);
+
+// Renames the temporary file over the target; it gets the target's permissions if the target
+// exists, else those a new file gets.
+bool commitFile(PendingFile& pending, std::string& error);
+
+void discardFile(PendingFile& pending);
+
+// The whole text as one file.
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error);
