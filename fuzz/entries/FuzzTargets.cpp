@@ -14,6 +14,10 @@ constexpr FuzzTarget kTargets[] = {
     {"plugin_file", fuzzPluginFile},
     {"descriptor", fuzzDescriptor},
     {"render", fuzzRender},
+    {"image_png", fuzzImageFile},
+    {"image_tiff", fuzzImageFile},
+    {"image_exr", fuzzImageFile},
+    {"image_jpeg", fuzzImageFile},
 };
 
 }  // namespace

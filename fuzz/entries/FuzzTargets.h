@@ -31,3 +31,4 @@ void fuzzTerminology(FuzzInput input);
 void fuzzPluginFile(FuzzInput input);
 void fuzzDescriptor(FuzzInput input);
 void fuzzRender(FuzzInput input);
+void fuzzImageFile(FuzzInput input);

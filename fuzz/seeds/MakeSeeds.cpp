@@ -11,6 +11,7 @@
 #include "fuzz/entries/DescriptorBytes.h"
 #include "fuzz/entries/RenderBytes.h"
 #include "fuzz/seeds/MiniElf.h"
+#include "hosts/imagefiles/ImageFiles.h"
 #include "resources/PluginResources.h"
 #include "settings/JpegCodec.h"
 #include "settings/PictureMetadata.h"
@@ -37,6 +38,9 @@ struct SeedWriter {
     }
   }
 };
+
+// The side of the image seeds, and of the mask the image targets read them as.
+constexpr int32_t kMaskSeedSide = 16;
 
 SettingsRecord defaults() {
   SettingsRecord settings{};
@@ -158,6 +162,37 @@ void renderSeeds(SeedWriter& seeds) {
   seeds.write("render", "preview-zoom-4", encodeRenderRun(preview));
 }
 
+// Small documents in every shape a format can hold, with a gradient so that no file is trivial.
+void imageSeeds(SeedWriter& seeds) {
+  struct Shape {
+    const char* name;
+    int16_t mode;
+    bool transparency;
+  };
+  constexpr Shape kShapes[] = {{"gray8", kPiModeGrayScale, false}, {"rgb8", kPiModeRgb, false},
+                               {"rgba8", kPiModeRgb, true},        {"gray16", kPiModeGray16, false},
+                               {"rgb16", kPiModeRgb48, false},     {"rgba32", kPiModeRgb96, true}};
+  constexpr struct {
+    const char* target;
+    const char* extension;
+  } kFormats[] = {{"image_png", ".png"}, {"image_tiff", ".tif"}, {"image_exr", ".exr"}, {"image_jpeg", ".jpg"}};
+  for (const auto& format : kFormats) {
+    fs::create_directories(seeds.root / format.target);
+    for (const Shape& shape : kShapes) {
+      EngineDocument document = makeDocument(kMaskSeedSide, kMaskSeedSide, shape.mode, shape.transparency);
+      const double full = document.depth == 8 ? 255 : document.depth == 16 ? 32768 : 1;
+      for (int32_t y = 0; y < document.height; ++y)
+        for (int32_t x = 0; x < document.width; ++x)
+          for (int plane = 0; plane < documentPlanes(document); ++plane)
+            writeDocumentSample(document, x, y, plane, full * ((x + y + plane * 5) % 16) / 15.0);
+      const std::string path = (seeds.root / format.target / (std::string(shape.name) + format.extension)).string();
+      std::string error;
+      // Formats refuse the shapes they cannot hold (JPEG: 8 bits, no transparency); that is no seed.
+      writeImageFile(path, document, error);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +205,7 @@ int main(int argc, char** argv) {
   jpegSeeds(seeds);
   resourceSeeds(seeds);
   renderSeeds(seeds);
+  imageSeeds(seeds);
   const bool engineRan = descriptorSeeds(seeds);
   return seeds.failed || !engineRan ? 1 : 0;
 }
