@@ -1,0 +1,259 @@
+// advanceState as a plug-in drives it, by hand through the record: rates, paddings, lending,
+// big documents and floating selections; and whole runs of filters over floating selections.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineFixture.h"
+
+namespace {
+
+double fullScale(int16_t depth) { return depth == 32 ? 1.0 : depth == 16 ? 32768 : 255; }
+
+int16_t rgbMode(int16_t depth) { return depth == 32 ? kPiModeRgb96 : depth == 16 ? kPiModeRgb48 : kPiModeRgb; }
+
+// Distinct values spread over the whole scale, different in every plane.
+void fill(EngineDocument& document) {
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x)
+      for (int plane = 0; plane < documentPlanes(document); ++plane) {
+        const int step = (x * 37 + y * 91 + plane * 53) % 251;
+        writeDocumentSample(document, x, y, plane,
+                            document.depth == 32 ? step / 250.0 : std::round(step * fullScale(document.depth) / 250));
+      }
+}
+
+double servedSample(const void* data, int32_t rowBytes, int16_t depth, int32_t row, int32_t sampleIndex) {
+  const uint8_t* at = static_cast<const uint8_t*>(data) + ptrdiff_t(row) * rowBytes + sampleIndex * (depth / 8);
+  if (depth == 16) {
+    uint16_t value;
+    std::memcpy(&value, at, 2);
+    return value;
+  }
+  if (depth == 32) {
+    float value;
+    std::memcpy(&value, at, 4);
+    return value;
+  }
+  return *at;
+}
+
+// The mean of the block's samples that lie in the document, rounded as the sample type rounds.
+double blockMean(const EngineDocument& document, int32_t x, int32_t y, int plane, int32_t rate) {
+  double sum = 0;
+  int count = 0;
+  for (int32_t sy = y * rate; sy < std::min((y + 1) * rate, document.height); ++sy)
+    for (int32_t sx = x * rate; sx < std::min((x + 1) * rate, document.width); ++sx, ++count)
+      sum += readDocumentSample(document, sx, sy, plane);
+  return document.depth == 32 ? double(float(sum / count)) : std::floor(sum / count + 0.5);
+}
+
+class ImageService : public ProbeEngineTest {
+ protected:
+  FilterRecord& prepare(EngineDocument document) {
+    engine->document = std::move(document);
+    EXPECT_EQ(engineCall(*engine, kPiSelectorPrepare), kPiNoError);
+    FilterRecord& record = engine->record;
+    record.inLoPlane = record.outLoPlane = 0;
+    record.inHiPlane = record.outHiPlane = int16_t(record.planes - 1);
+    record.inputRate = record.maskRate = 1 << 16;
+    record.inputPadding = record.outputPadding = record.maskPadding = kPiPaddingEdgeReplicate;
+    return record;
+  }
+};
+
+TEST_F(ImageService, ReducedRatesServeTheMeanOfEachBlock) {
+  for (int16_t depth : {8, 16, 32})
+    for (int32_t rate : {2, 3}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + " rate " + std::to_string(rate));
+      EngineDocument document = makeDocument(7, 5, rgbMode(depth), false, true);
+      fill(document);
+      for (size_t i = 0; i < document.mask.size(); ++i) document.mask[i] = uint8_t(i * 29 % 256);
+      FilterRecord& record = prepare(document);
+      const int16_t reducedHeight = int16_t((5 + rate - 1) / rate), reducedWidth = int16_t((7 + rate - 1) / rate);
+      record.inRect = record.outRect = record.maskRect = {0, 0, reducedHeight, reducedWidth};
+      record.inputRate = record.maskRate = rate << 16;
+      ASSERT_EQ(record.advanceState(), kPiNoError);
+      ASSERT_EQ(record.inRowBytes, reducedWidth * 3 * (depth / 8));
+      ASSERT_EQ(record.maskRowBytes, reducedWidth);
+      const EngineDocument& source = engine->document;
+      EngineDocument maskPlane = makeDocument(7, 5, kPiModeGrayScale);
+      maskPlane.pixels = source.mask;
+      for (int32_t y = 0; y < reducedHeight; ++y)
+        for (int32_t x = 0; x < reducedWidth; ++x) {
+          for (int plane = 0; plane < 3; ++plane)
+            ASSERT_EQ(servedSample(record.inData, record.inRowBytes, depth, y, x * 3 + plane),
+                      blockMean(source, x, y, plane, rate))
+                << x << "," << y << " plane " << plane;
+          ASSERT_EQ(static_cast<const uint8_t*>(record.maskData)[y * record.maskRowBytes + x],
+                    blockMean(maskPlane, x, y, 0, rate));
+        }
+      // What the plug-in writes at a reduced rate cannot go back into the full-size document.
+      const std::vector<uint8_t> before = source.pixels;
+      std::memset(record.outData, 0, size_t(record.outRowBytes) * size_t(reducedHeight));
+      record.inRect = record.outRect = record.maskRect = {};
+      ASSERT_EQ(record.advanceState(), kPiNoError);
+      EXPECT_TRUE(engine->document.pixels == before);
+    }
+}
+
+TEST_F(ImageService, PaddingDecidesWhatLiesOutsideTheDocument) {
+  struct Case {
+    int16_t padding;
+    double corner;  // expected at (-1, -1) on the 8-bit scale; < 0: the edge sample
+  };
+  const Case cases[] = {{kPiPaddingEdgeReplicate, -1}, {0, 0}, {128, 128}, {255, 255}};
+  for (int16_t depth : {8, 16, 32})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + " padding " + std::to_string(c.padding));
+      EngineDocument document = makeDocument(3, 2, rgbMode(depth));
+      fill(document);
+      FilterRecord& record = prepare(document);
+      record.inRect = {-1, -1, 1, 1};  // (-1, -1) to (0, 0): three positions outside, one inside
+      record.inputPadding = c.padding;
+      ASSERT_EQ(record.advanceState(), kPiNoError);
+      for (int plane = 0; plane < 3; ++plane) {
+        const double edge = readDocumentSample(engine->document, 0, 0, plane);
+        const double expected = c.corner < 0 ? edge
+                                : depth == 32 ? double(float(c.corner / 255.0))
+                                              : std::round(c.corner * fullScale(depth) / 255.0);
+        EXPECT_EQ(servedSample(record.inData, record.inRowBytes, depth, 0, plane), expected);
+        EXPECT_EQ(servedSample(record.inData, record.inRowBytes, depth, 0, 3 + plane), expected);
+        EXPECT_EQ(servedSample(record.inData, record.inRowBytes, depth, 1, plane), expected);
+        EXPECT_EQ(servedSample(record.inData, record.inRowBytes, depth, 1, 3 + plane), edge);
+      }
+    }
+
+  FilterRecord& record = prepare(makeDocument(3, 2, kPiModeRgb));
+  record.inRect = {0, 0, 2, 3};
+  record.inputPadding = -2;
+  EXPECT_EQ(record.advanceState(), kPiNoError) << "inside the document no padding is needed";
+  record.inRect = {0, 0, 2, 4};
+  EXPECT_EQ(record.advanceState(), kPiBadParameters);
+  record.inputPadding = kPiPaddingEdgeReplicate;
+  record.inputRate = 3 << 15;  // 1.5: not a whole rate
+  EXPECT_EQ(record.advanceState(), kPiBadParameters);
+}
+
+TEST_F(ImageService, InputInsideTheDocumentIsLentFromItsRowsAndOutputReturns) {
+  EngineDocument document = makeDocument(5, 4, kPiModeRgb48, true);
+  fill(document);
+  FilterRecord& record = prepare(document);
+  record.inRect = record.outRect = {1, 2, 3, 5};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  EngineDocument& lent = engine->document;
+  EXPECT_EQ(record.inData, lent.pixels.data() + documentRowBytes(lent) + 2 * 4 * 2);
+  EXPECT_EQ(record.inRowBytes, documentRowBytes(lent));
+  EXPECT_EQ(record.outRowBytes, 3 * 4 * 2);
+  EXPECT_NE(record.outData, record.inData);
+
+  auto* out = static_cast<uint16_t*>(record.outData);
+  for (int i = 0; i < 2 * 3 * 4; ++i) out[i] = uint16_t(1000 + i);
+  record.inRect = record.outRect = {};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  for (int32_t y = 1; y < 3; ++y)
+    for (int32_t x = 2; x < 5; ++x)
+      for (int plane = 0; plane < 4; ++plane)
+        EXPECT_EQ(readDocumentSample(lent, x, y, plane), 1000 + ((y - 1) * 3 + (x - 2)) * 4 + plane);
+  EXPECT_EQ(readDocumentSample(lent, 1, 1, 0), readDocumentSample(document, 1, 1, 0));
+}
+
+TEST_F(ImageService, LargeDocumentsUseThe32BitRecordAndSmallOnesCanBeMadeTo) {
+  for (int32_t width : {30000, 30001}) {
+    FilterRecord& record = prepare(makeDocument(width, 1, kPiModeGrayScale));
+    const bool big = width > 30000;
+    EXPECT_EQ(record.bigDocumentData->usesBigCoordinates, big ? 1 : 0) << width;
+    EXPECT_EQ(record.bigDocumentData->filterRect32.right, width);
+    EXPECT_EQ(record.filterRect.right, big ? 0 : width);
+  }
+
+  EngineDocument document = makeDocument(4, 3, kPiModeRgb);
+  fill(document);
+  engine->controls.bigDocument = true;
+  FilterRecord& record = prepare(document);
+  record.inRect = {0, 0, 1, 1};  // not the host's rectangle in this mode
+  record.bigDocumentData->inRect32 = {1, 1, 3, 4};
+  record.inLoPlane = record.inHiPlane = 2;
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  ASSERT_EQ(record.inRowBytes, 3);
+  for (int32_t y = 1; y < 3; ++y)
+    for (int32_t x = 1; x < 4; ++x)
+      EXPECT_EQ(servedSample(record.inData, record.inRowBytes, 8, y - 1, x - 1), readDocumentSample(document, x, y, 2));
+}
+
+TEST_F(ImageService, AFloatingSelectionIsReportedInSelectionCoordinates) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "32-bit" : "16-bit");
+    engine->controls.bigDocument = big;
+    engine->controls.floatingSelection = {2, 3, 6, 8};
+    EngineDocument document = makeDocument(10, 8, kPiModeRgb);
+    document.iccProfile = {1, 2, 3};
+    FilterRecord& record = prepare(document);
+    EXPECT_EQ(record.filterCase, kPiCaseFloatingSelection);
+    const PiBigDocument& record32 = *record.bigDocumentData;
+    const PiRect32 filter = big ? record32.filterRect32
+                                : PiRect32{record.filterRect.top, record.filterRect.left, record.filterRect.bottom,
+                                           record.filterRect.right};
+    const PiPoint32 origin = big ? record32.floatCoord32 : PiPoint32{record.floatCoord.v, record.floatCoord.h};
+    EXPECT_EQ(std::vector<int32_t>({filter.top, filter.left, filter.bottom, filter.right}),
+              std::vector<int32_t>({0, 0, 4, 5}));
+    EXPECT_EQ(origin.v, 2);
+    EXPECT_EQ(origin.h, 3);
+    EXPECT_EQ(record.iccProfileData, engine->document.iccProfile.data());
+    EXPECT_EQ(record.iccProfileSize, 3);
+  }
+}
+
+class FloatingRuns : public ::testing::Test {
+ protected:
+  // Runs the filter over a floating selection of a document; the pixels before and after.
+  void run(const char* filter, bool big) {
+    std::string error;
+    engine = openEngine(filter, error);
+    ASSERT_TRUE(engine) << error;
+    before = makeDocument(150, 140, kPiModeRgb);
+    fill(before);
+    engine->document = before;
+    engine->controls.floatingSelection = selection;
+    engine->controls.bigDocument = big;
+    engine->controls.playInfo = kPiPlayDontDisplay;
+    ASSERT_EQ(engineRun(*engine, false), kPiNoError) << engine->refusal;
+  }
+  bool inSelection(int32_t x, int32_t y) const {
+    return x >= selection.left && x < selection.right && y >= selection.top && y < selection.bottom;
+  }
+  const PiRect32 selection{5, 12, 137, 145};  // two blocks of 128 across and down
+  EngineDocument before;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(FloatingRuns, EveryBlockOfTheFilterLandsInTheSelection) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "32-bit" : "16-bit");
+    run(MASK_INVERT_FILTER, big);
+    for (int32_t y = 0; y < before.height; ++y)
+      for (int32_t x = 0; x < before.width; ++x)
+        for (int plane = 0; plane < 3; ++plane) {
+          const double was = readDocumentSample(before, x, y, plane);
+          ASSERT_EQ(readDocumentSample(engine->document, x, y, plane), inSelection(x, y) ? 255 - was : was)
+              << x << "," << y;
+        }
+  }
+}
+
+TEST_F(FloatingRuns, ThePlugInPaintsInsideTheSelectionOnly) {
+  const char* plugin = std::getenv("CORVANTIX_PLUGIN");
+  ASSERT_NE(plugin, nullptr);
+  run(plugin, false);
+  int changedInside = 0;
+  for (int32_t y = 0; y < before.height; ++y)
+    for (int32_t x = 0; x < before.width; ++x)
+      for (int plane = 0; plane < 3; ++plane) {
+        const bool changed = readDocumentSample(engine->document, x, y, plane) != readDocumentSample(before, x, y, plane);
+        ASSERT_TRUE(inSelection(x, y) || !changed) << x << "," << y;
+        changedInside += changed;
+      }
+  EXPECT_GT(changedInside, 0);
+}
+
+}  // namespace
