@@ -1,6 +1,6 @@
-// Entry point of the test filters: Start asks for the first block of the filter rectangle,
-// each Continue filters the block it was given and asks for the next, until none is left.
-// The data slot holds the index of the block being served.
+// Entry point of the test filters: Start asks for each block of the filter rectangle in turn
+// through advanceState and filters it, as the real plug-in's final render does, then leaves
+// the rectangles empty so that no Continue follows.
 #include "tests/plugins/TestFilter.h"
 
 namespace {
@@ -48,10 +48,6 @@ PiRect32 block(const FilterRecord& r, int32_t index, bool shifted) {
 }
 
 void request(FilterRecord& r, int32_t index) {
-  if (index >= blocksOf(filterRect(r))) {
-    setRects(r, {});
-    return;
-  }
   setRects(r, block(r, index, true));
   r.inLoPlane = r.outLoPlane = 0;
   r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
@@ -61,28 +57,22 @@ void request(FilterRecord& r, int32_t index) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
-                                                                  intptr_t* dataSlot, int16_t* result) {
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord, intptr_t*,
+                                                                  int16_t* result) {
   *result = kPiNoError;
-  if (selector == kPiSelectorAbout) return;
+  if (selector != kPiSelectorStart) return;
   FilterRecord& r = *static_cast<FilterRecord*>(hostRecord);
-  switch (selector) {
-    case kPiSelectorStart:
-      *dataSlot = 0;
-      request(r, 0);
-      break;
-    case kPiSelectorContinue: {
-      if (!r.inData || !r.outData) {
-        *result = kPiBadParameters;
-        setRects(r, {});
-        break;
-      }
-      const PiRect32 done = block(r, int32_t(*dataSlot), false);
-      filterBlock(r, done.right - done.left, done.bottom - done.top);
-      request(r, int32_t(++*dataSlot));
-      break;
-    }
-    default:
-      break;
+  if (!r.advanceState) {
+    *result = kPiBadParameters;
+    return;
   }
+  for (int32_t index = 0; index < blocksOf(filterRect(r)) && *result == kPiNoError; ++index) {
+    request(r, index);
+    *result = r.advanceState();
+    if (*result != kPiNoError) break;
+    if (!r.inData || !r.outData) *result = kPiBadParameters;
+    const PiRect32 done = block(r, index, false);
+    if (*result == kPiNoError) filterBlock(r, done.right - done.left, done.bottom - done.top);
+  }
+  setRects(r, {});
 }
