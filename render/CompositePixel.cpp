@@ -20,7 +20,9 @@ void capColours(RgbaFloat& pixel, float ceiling) {
   pixel.blue = std::min(pixel.blue, ceiling);
 }
 
-RgbaFloat conditionedLight(const CompositeSetup& setup, const RenderLight& cell) {
+}  // namespace
+
+RgbaFloat conditionLight(const CompositeSetup& setup, const RenderLight& cell) {
   RgbaFloat light{atLeastZero(cell.red), atLeastZero(cell.green), atLeastZero(cell.blue), cell.unit};
   if (!setup.hdr) light.alpha = static_cast<float>(light.alpha * 1.007);
   light.alpha = std::clamp(light.alpha, 0.0f, 1.0f);
@@ -33,6 +35,8 @@ RgbaFloat conditionedLight(const CompositeSetup& setup, const RenderLight& cell)
   if (!setup.hdr) capColours(light, 1.0f);
   return light;
 }
+
+namespace {
 
 RgbaFloat mix(const RgbaFloat& base, const RgbaFloat& top, float m) {
   return {base.red + (top.red - base.red) * m, base.green + (top.green - base.green) * m,
@@ -83,13 +87,17 @@ void floatSpill(RgbaFloat& light) {
 
 RgbaFloat compositePixel(const CompositeSetup& setup, int32_t x, int32_t y, const ScratchCell& cell,
                          const RgbaFloat& source, float mask) {
-  const RgbaFloat light = conditionedLight(setup, cell.renderLight);
+  return blendConditioned(setup, x, y, conditionLight(setup, cell.renderLight), cell.rim.rimWeight, source, mask);
+}
+
+RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light,
+                           int32_t rimWeight, const RgbaFloat& source, float mask) {
   RgbaFloat out;
   if (setup.hdr) {
     out = light;
     capColours(out, kHdrCeiling);
   } else {
-    out = glueBlend(light, source, setup.glue, {cell.rim.rimWeight, setup.transparency});
+    out = glueBlend(light, source, setup.glue, {rimWeight, setup.transparency});
     capColours(out, 1.0f);
   }
   const bool preview = setup.renderMode == kRenderPreview;

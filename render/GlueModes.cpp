@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/Hsy.h"
-#include "render/Saturate.h"
 
 namespace {
 
@@ -55,7 +54,14 @@ int64_t linearLight(int64_t s, int64_t b) {
 
 int64_t pinLight(int64_t s, int64_t b) { return s < H ? std::min(b, 2 * s) : std::max(b, 2 * s - F); }
 
-int64_t toScale(float value) { return saturateTo<int32_t>(static_cast<double>(value) * 32768); }
+// A float colour on the 15-bit scale, truncated. Float sources may hold any value; beyond
+// +-32768 (full) no glue formula gives a different colour, and NaN counts as 0.
+int64_t toScale(float value) {
+  constexpr float kLimit = 32768.0f;
+  if (!(value > -kLimit)) return value == value ? -int64_t{1} << 30 : 0;
+  if (value > kLimit) value = kLimit;
+  return static_cast<int64_t>(value * 32768.0f);
+}
 
 // Inside the disc the sun covers the image; outside, its light is added to it. With
 // transparency the glow becomes a layer whose opacity follows its brightness.

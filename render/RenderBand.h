@@ -14,7 +14,8 @@ struct RenderBandContext {
   ImageBuffer* target;  // buffer renders: source and output
 };
 
-// Worker thread: the sun's light for the job's block into its Scratch grid.
+// Worker thread: the sun's light for the job's block into its Scratch grid, conditioned for
+// compositing (conditionLight), which needs no host pixels.
 void renderBandBody(Job& job);
 // Calling thread: every pixel of the block from the grid into the output, row by row.
 void compositeRenderBand(Job& job);

@@ -1,0 +1,130 @@
+// The sun drawn into a 4000 x 3000 image with the default settings, end to end through the
+// entry point with the engine as host: a final render on one processor and on all, in each
+// depth, and a preview at fit zoom. Counters:
+//   ms_per_MP      wall milliseconds per megapixel of the final render
+//   calling_share  CPU time of the host's calling thread (compositing, host traffic, dispatch)
+//                  as a share of the wall time
+//   peak_rss_MB    the process's peak resident memory so far (the document itself is doc_MB)
+// bench/driver/speedup runs this and prints the speed-up.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/ProcessorCount.h"
+#include "render/RenderSun.h"
+#include "settings/SettingsRecord.h"
+#include "tests/composite/InProcessPlugin.h"
+
+namespace {
+
+constexpr int32_t kWidth = 4000, kHeight = 3000;
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A grey ramp, so that the source is not flat.
+EngineDocument rampDocument(int16_t imageMode) {
+  EngineDocument document = makeDocument(kWidth, kHeight, imageMode);
+  const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      for (int plane = 0; plane < document.colourPlanes; ++plane)
+        writeDocumentSample(document, x, y, plane, full * double(x + y) / double(kWidth + kHeight));
+  return document;
+}
+
+bool openPlugin(InProcessPlugin& plugin, benchmark::State& state) {
+  ::setenv("CORVANTIX_PLUGIN", CORVANTIX_PLUGIN_FILE, 0);
+  std::string error;
+  if (!plugin.open(error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Arguments: image mode, processors (0: all).
+void BM_FinalRender(benchmark::State& state) {
+  InProcessPlugin plugin;
+  if (!openPlugin(plugin, state)) return;
+  plugin.engine->document = rampDocument(int16_t(state.range(0)));
+  const ProcessorLimit limit(int(state.range(1)));
+  double wall = 0, calling = 0;
+  for (auto _ : state) {
+    const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
+    const PiResult result = engineRun(*plugin.engine, false);
+    calling += threadCpuSeconds() - cpu0;
+    wall += wallSeconds() - wall0;
+    if (result != kPiNoError) state.SkipWithError("the filter run failed");
+  }
+  const double megapixels = double(kWidth) * kHeight / 1e6;
+  const double runs = double(state.iterations());
+  state.counters["ms_per_MP"] = wall / runs * 1000.0 / megapixels;
+  state.counters["calling_share"] = calling / wall;
+  state.counters["peak_rss_MB"] = peakResidentMegabytes();
+  state.counters["doc_MB"] = double(plugin.engine->document.pixels.size()) / (1024.0 * 1024.0);
+  state.counters["processors"] = processorCount();
+}
+
+// The preview the dialog shows first: the whole image at fit zoom 8, 500 x 375 preview pixels.
+void BM_PreviewFitZoom(benchmark::State& state) {
+  InProcessPlugin plugin;
+  if (!openPlugin(plugin, state)) return;
+  plugin.engine->document = rampDocument(kPiModeRgb);
+  if (engineCall(*plugin.engine, kPiSelectorPrepare) != kPiNoError) return state.SkipWithError("Prepare failed");
+  plugin.enter();
+  RunState& run = *callContext.runState;
+  SettingsRecord& settings = *callContext.settings;
+  WorkArea* work = plugin.allocateWorkArea();
+  resetDispatcher(processorCount());
+  constexpr int32_t kZoom = 8;
+  const int32_t width = kWidth / kZoom, height = kHeight / kZoom;
+  run.previewBounds = {0, 0, height, width};
+  run.proxyWidth = width;
+  run.proxyHeight = height;
+  run.proxyPlanes = 3;
+  run.proxyPlaneSize = width * height;
+  run.proxyTotalSize = 3 * width * height;
+  run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
+  settings.previewZoom = kZoom;
+  for (auto _ : state) {
+    renderSun(kRenderPreview);
+    benchmark::DoNotOptimize(run.proxyPixels);
+  }
+  if (plugin.result != kPiNoError) state.SkipWithError("the preview failed");
+  state.counters["preview_pixels"] = double(width) * height;
+  if (work) releaseRenderTables(work->renderTables);
+  freeHostBlock(run.workArea);
+  std::free(run.proxyPixels);
+  run.proxyPixels = nullptr;
+  plugin.leave();
+}
+
+}  // namespace
+
+BENCHMARK(BM_FinalRender)
+    ->ArgNames({"mode", "processors"})
+    ->Args({kPiModeRgb, 1})
+    ->Args({kPiModeRgb, 0})
+    ->Args({kPiModeRgb48, 0})
+    ->Args({kPiModeRgb96, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PreviewFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,87 @@
+// The engine as host, with the plug-in's code linked into this program instead of the loaded
+// library, so that a test can reach the plug-in's process-wide records between host calls.
+#pragma once
+
+#include <sched.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/CallContext.h"
+#include "host/HostBuffers.h"
+#include "host/PluginMain.h"
+#include "host/RunState.h"
+#include "host/RunStateLifecycle.h"
+#include "hosts/engine/Engine.h"
+#include "hosts/engine/EngineInternals.h"
+#include "image/Dispatcher.h"
+
+inline void inProcessEntry(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot) {
+  pluginMain(selector, hostRecord, dataSlot, resultSlot);
+}
+
+struct InProcessPlugin {
+  std::unique_ptr<Engine> engine;
+  int16_t result = kPiNoError;
+
+  // The plug-in file named by CORVANTIX_PLUGIN supplies the resources; its code is not run.
+  bool open(std::string& error) {
+    const char* path = std::getenv("CORVANTIX_PLUGIN");
+    if (!path) {
+      error = "CORVANTIX_PLUGIN names the plug-in";
+      return false;
+    }
+    engine = openEngine(path, error);
+    if (!engine) return false;
+    engine->internals->entry = inProcessEntry;
+    engine->controls.playInfo = kPiPlayDontDisplay;
+    return true;
+  }
+
+  // Enters the plug-in's context as a host call would, for work between host calls.
+  void enter() {
+    activeEngine() = engine.get();
+    result = kPiNoError;
+    callContext.hostRecord = &engine->record;
+    callContext.dataSlot = &engine->dataSlot;
+    callContext.resultSlot = &result;
+    lockHandles();
+  }
+  void leave() { unlockHandles(); }
+
+  // What Start allocates before it renders, for renders the test drives itself.
+  WorkArea* allocateWorkArea() {
+    RunState& run = *callContext.runState;
+    run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::useHeap);
+    if (run.workArea.data) std::memset(run.workArea.data, 0, sizeof(WorkArea));
+    return workAreaOf(run);
+  }
+};
+
+// Limits this thread (and the worker threads it starts) to the first `processors` processors
+// the process may use; 0 restores all of them.
+class ProcessorLimit {
+ public:
+  explicit ProcessorLimit(int processors) {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    if (processors <= 0) return;
+    cpu_set_t limited;
+    CPU_ZERO(&limited);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &limited);
+        ++taken;
+      }
+    }
+    sched_setaffinity(0, sizeof limited, &limited);
+  }
+  ~ProcessorLimit() { sched_setaffinity(0, sizeof saved_, &saved_); }
+  ProcessorLimit(const ProcessorLimit&) = delete;
+  ProcessorLimit& operator=(const ProcessorLimit&) = delete;
+
+ private:
+  cpu_set_t saved_;
+};

@@ -1,0 +1,242 @@
+// The render driver end to end: the plug-in's code in this program, the engine as host.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "composite/InProcessPlugin.h"
+#include "host/HostRects.h"
+#include "image/PixelAccess.h"
+#include "image/TaskLayout.h"
+#include "platform/ProcessorCount.h"
+#include "render/RenderSun.h"
+#include "settings/SettingsDefaults.h"
+
+namespace {
+
+class RenderDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    cacheFolder = std::filesystem::temp_directory_path() /
+                  ("corvantix-driver-" + std::to_string(::getpid()) + "-" + test->name());
+    std::filesystem::remove_all(cacheFolder);
+    std::filesystem::create_directories(cacheFolder);
+    ::setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(plugin.open(error)) << error;
+  }
+  void TearDown() override { std::filesystem::remove_all(cacheFolder); }
+
+  Engine& engine() { return *plugin.engine; }
+
+  // A ramp in every colour plane, so that glue modes see a varied source.
+  void useRamp(int32_t width, int32_t height, int16_t mode) {
+    engine().document = makeDocument(width, height, mode);
+    EngineDocument& document = engine().document;
+    const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int p = 0; p < document.colourPlanes; ++p)
+          writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
+  }
+
+  // Prepare, then the work memory Start would allocate, inside the plug-in's context.
+  void prepareForOwnRenders() {
+    ASSERT_EQ(engineCall(engine(), kPiSelectorPrepare), kPiNoError);
+    plugin.enter();
+    ASSERT_NE(plugin.allocateWorkArea(), nullptr);
+    resetDispatcher(processorCount());
+  }
+
+  void allocatePreview(int32_t width, int32_t height, int32_t zoom) {
+    RunState& run = *callContext.runState;
+    run.previewBounds = {0, 0, height, width};
+    run.proxyWidth = width;
+    run.proxyHeight = height;
+    run.proxyPlanes = int16_t(engine().record.planes);
+    run.proxyPlaneSize = width * height;
+    run.proxyTotalSize = run.proxyPlanes * width * height;
+    run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
+    callContext.settings->previewZoom = zoom;
+  }
+
+  void finishOwnRenders() {
+    RunState& run = *callContext.runState;
+    freeWorkBuffers(run);
+    std::free(run.proxyPixels);
+    run.proxyPixels = nullptr;
+    plugin.leave();
+  }
+
+  uint8_t previewSample(int32_t x, int32_t y, int plane) {
+    const RunState& run = *callContext.runState;
+    return run.proxyPixels[size_t(plane) * size_t(run.proxyPlaneSize) + size_t(y) * size_t(run.proxyWidth) + size_t(x)];
+  }
+
+  std::filesystem::path cacheFolder;
+  InProcessPlugin plugin;
+};
+
+std::vector<uint8_t> finalRender(Engine& engine, int processors) {
+  const ProcessorLimit limit(processors);
+  EXPECT_EQ(engineRun(engine, false), kPiNoError);
+  return engine.document.pixels;
+}
+
+TEST_F(RenderDriverTest, OneProcessorAndAllGiveBitIdenticalImagesInEveryDepth) {
+  for (int16_t mode : {kPiModeRgb, kPiModeRgb48, kPiModeRgb96, kPiModeGrayScale}) {
+    useRamp(300, 140, mode);  // 3 x 2 tasks, the last ones partial
+    const std::vector<uint8_t> source = engine().document.pixels;
+    const std::vector<uint8_t> one = finalRender(engine(), 1);
+    engine().document.pixels = source;
+    const std::vector<uint8_t> all = finalRender(engine(), 0);
+    EXPECT_NE(one, source) << "mode " << mode << ": no sun was drawn";
+    EXPECT_EQ(one, all) << "mode " << mode;
+  }
+}
+
+TEST_F(RenderDriverTest, FloatImagesGetLightAboveOneAndKeepTheSourceNowhere) {
+  useRamp(200, 150, kPiModeRgb96);
+  finalRender(engine(), 0);
+  const EngineDocument& document = engine().document;
+  double brightest = 0;
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x) brightest = std::max(brightest, readDocumentSample(document, x, y, 0));
+  // A full curve reaches 1.0; the core goes beyond, up to maxv 65535 / 32768.
+  EXPECT_GT(brightest, 1.0);
+  EXPECT_LE(brightest, 65535.0 / 32768.0);
+  // Far corner: no light reaches it, and the ramp behind it is not blended in.
+  EXPECT_EQ(readDocumentSample(document, 0, 149, 0), 0.0);
+}
+
+TEST_F(RenderDriverTest, APreviewAtZoomOneMatchesTheFinalRender) {
+  useRamp(200, 150, kPiModeRgb);
+  const std::vector<uint8_t> source = engine().document.pixels;
+  finalRender(engine(), 0);
+  const EngineDocument rendered = engine().document;
+  engine().document.pixels = source;
+
+  prepareForOwnRenders();
+  allocatePreview(200, 150, 1);
+  renderSun(kRenderPreview);
+  EXPECT_EQ(plugin.result, kPiNoError);
+  int differing = 0;
+  for (int32_t y = 0; y < 150; ++y)
+    for (int32_t x = 0; x < 200; ++x)
+      for (int p = 0; p < 3; ++p) differing += previewSample(x, y, p) != uint8_t(readDocumentSample(rendered, x, y, p));
+  EXPECT_EQ(differing, 0);
+  finishOwnRenders();
+}
+
+TEST_F(RenderDriverTest, APreviewAtZoomTwoIsTheFinalImageReduced) {
+  engine().document = makeDocument(240, 160, kPiModeRgb);  // black
+  finalRender(engine(), 0);
+  const EngineDocument rendered = engine().document;
+  engine().document = makeDocument(240, 160, kPiModeRgb);
+
+  prepareForOwnRenders();
+  allocatePreview(120, 80, 2);
+  renderSun(kRenderPreview);
+  // Same picture at half the size: preview (x, y) looks like final (2x, 2y), not like final (x, y).
+  double reduced = 0, unreduced = 0;
+  for (int32_t y = 0; y < 80; ++y) {
+    for (int32_t x = 0; x < 120; ++x) {
+      for (int p = 0; p < 3; ++p) {
+        const int preview = previewSample(x, y, p);
+        reduced += std::abs(preview - int(readDocumentSample(rendered, 2 * x, 2 * y, p)));
+        unreduced += std::abs(preview - int(readDocumentSample(rendered, x, y, p)));
+      }
+    }
+  }
+  EXPECT_LT(reduced, unreduced * 0.25) << reduced << " vs " << unreduced;
+  finishOwnRenders();
+}
+
+TEST_F(RenderDriverTest, RendersPutBackSettingsModeAndPan) {
+  useRamp(150, 100, kPiModeRgb);
+  prepareForOwnRenders();
+  SettingsRecord& settings = *callContext.settings;
+  settings.panX = 6;
+  settings.panY = 4;
+  settings.renderMode = kRenderPreview;
+  settings.glue = 14;
+  const SettingsRecord before = settings;
+  const RunState runBefore = *callContext.runState;
+  allocatePreview(60, 40, 2);
+  settings.previewZoom = 2;
+  renderSun(kRenderPreview);
+  renderSun(kRenderFinal);
+  SettingsRecord presetBefore{}, presetAfter{};
+  takeSnapshot(before, presetBefore);
+  takeSnapshot(settings, presetAfter);
+  EXPECT_EQ(std::memcmp(&presetBefore, &presetAfter, sizeof presetBefore), 0);
+  EXPECT_EQ(settings.panX, 6);
+  EXPECT_EQ(settings.panY, 4);
+  EXPECT_EQ(settings.renderMode, kRenderPreview);
+  EXPECT_EQ(settings.passNumber, -1);
+  EXPECT_EQ(callContext.runState->renderLastColumn, runBefore.renderLastColumn);
+  EXPECT_EQ(callContext.runState->filterWidth, runBefore.filterWidth);
+  finishOwnRenders();
+}
+
+TEST_F(RenderDriverTest, ABufferRenderDrawsOverTheSourceImage) {
+  useRamp(150, 100, kPiModeRgb);
+  const EngineDocument source = engine().document;
+  finalRender(engine(), 0);
+  const EngineDocument rendered = engine().document;
+  engine().document = source;
+
+  prepareForOwnRenders();
+  ImageBuffer* buffer = newImageBuffer(150, 100, kPixelRGBA8);
+  ASSERT_NE(buffer, nullptr);
+  renderIntoBuffer(buffer);
+  EXPECT_EQ(plugin.result, kPiNoError);
+  int differing = 0;
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 150; ++x) {
+      const uint32_t word = readRaw8(*buffer, 0, x, y);
+      differing += redOf(word) != int(readDocumentSample(rendered, x, y, 0));
+      differing += blueOf(word) != int(readDocumentSample(rendered, x, y, 2));
+      differing += alphaOf(word) != 255;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  destroyImageBuffer(buffer);
+  finishOwnRenders();
+}
+
+TEST_F(RenderDriverTest, ACancelEndsWithUserCancelledAndWholeBlocksOnly) {
+  useRamp(640, 384, kPiModeRgb);  // 5 x 3 tasks
+  const std::vector<uint8_t> source = engine().document.pixels;
+  const std::vector<uint8_t> complete = finalRender(engine(), 2);
+  engine().document.pixels = source;
+  engine().controls.abortAfter = 3;
+  {
+    const ProcessorLimit limit(2);
+    EXPECT_EQ(engineRun(engine(), false), kPiUserCancelled);
+  }
+  const EngineDocument& document = engine().document;
+  const int32_t rowBytes = documentRowBytes(document);
+  int composited = 0, untouched = 0;
+  for (int32_t top = 0; top < 384; top += kTaskTileSize) {
+    for (int32_t left = 0; left < 640; left += kTaskTileSize) {
+      bool allComplete = true, allSource = true;
+      for (int32_t y = top; y < top + kTaskTileSize; ++y) {
+        const size_t at = size_t(y) * size_t(rowBytes) + size_t(left) * 3;
+        allComplete &= std::memcmp(&document.pixels[at], &complete[at], kTaskTileSize * 3) == 0;
+        allSource &= std::memcmp(&document.pixels[at], &source[at], kTaskTileSize * 3) == 0;
+      }
+      EXPECT_TRUE(allComplete || allSource) << "block at " << left << "," << top;
+      composited += allComplete;
+      untouched += allSource && !allComplete;
+    }
+  }
+  EXPECT_GT(composited, 0);
+  EXPECT_GT(untouched, 0);
+}
+
+}  // namespace
