@@ -1,0 +1,83 @@
+// Our PSD files as other programs read them: ImageMagick decodes the layer and the merged
+// image, exiftool reads the resolution, IPTC and Exif.
+#include <sstream>
+
+#include "PsdFixture.h"
+
+namespace {
+
+struct DepthCase {
+  int32_t bits;
+  const char* rawFormat;  // how convert writes the merged image's three colour planes
+};
+
+// The merged colour planes as interleaved RGB, as convert writes them.
+std::vector<uint8_t> mergedAsRgb(const std::vector<uint8_t>& bytes, const ParsedPsd& psd, int32_t bytesPerSample) {
+  const std::size_t samples = std::size_t(psd.width) * psd.height;
+  const std::size_t planes = psd.mergedStart + 2;
+  std::vector<uint8_t> rgb;
+  for (std::size_t i = 0; i < samples; ++i)
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      const std::size_t at = planes + (plane * samples + i) * std::size_t(bytesPerSample);
+      rgb.insert(rgb.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + bytesPerSample));
+    }
+  return rgb;
+}
+
+TEST_F(PsdExportTest, ImageMagickListsOneLayerAndDecodesTheMergedImage) {
+  const int32_t w = 24, h = 19;
+  for (const DepthCase c : {DepthCase{8, "-depth 8 rgb:"}, DepthCase{16, "-depth 16 -endian MSB rgb:"}}) {
+    SCOPED_TRACE(c.bits);
+    const std::vector<uint8_t> bytes = exportBytes(psdExportSettingsFor(w, h, c.bits));
+    int status = 0;
+    const std::string listing =
+        runCommand("identify -format '%p %w %h %z\\n' " + quoted(path("export.psd")), status);
+    ASSERT_EQ(status, 0) << listing;
+    const std::string size = std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(c.bits);
+    EXPECT_EQ(listing, "0 " + size + "\n1 " + size + "\n");
+    const std::string output = runCommand(
+        "convert " + quoted(path("export.psd") + "[0]") + " " + c.rawFormat + quoted(path("merged.rgb")), status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(fileBytes(path("merged.rgb")), mergedAsRgb(bytes, parsePsdSections(bytes), c.bits / 8));
+  }
+}
+
+TEST_F(PsdExportTest, ImageMagickReadsTheThirtyTwoBitLayer) {
+  const int32_t w = 10, h = 8;
+  exportBytes(psdExportSettingsFor(w, h, 32));
+  int status = 0;
+  const std::string listing = runCommand("identify -format '%p %w %h %z\\n' " + quoted(path("export.psd")), status);
+  ASSERT_EQ(status, 0) << listing;
+  EXPECT_EQ(listing, "0 10 8 32\n1 10 8 32\n");
+  // Green is 0.02 y in the layer and never above 1, so it survives any quantum range.
+  const std::string output =
+      runCommand("convert " + quoted(path("export.psd") + "[0]") + " -channel G -separate -depth 16 -endian MSB gray:" +
+                     quoted(path("green.raw")),
+                 status);
+  ASSERT_EQ(status, 0) << output;
+  const std::vector<uint8_t> green = fileBytes(path("green.raw"));
+  ASSERT_EQ(green.size(), std::size_t(2 * w * h));
+  for (int32_t y = 0; y < h; ++y)
+    EXPECT_NEAR(double(be16At(green, std::size_t(2 * y * w))) / 65535.0, 0.02 * y, 1.0 / 4096) << y;
+}
+
+TEST_F(PsdExportTest, ExiftoolReadsResolutionIptcAndExif) {
+  settings.sunType = kSunEclipse;
+  settings.glue = 10;
+  exportBytes(psdExportSettingsFor(8, 8, 16));
+  int status = 0;
+  const std::string output = runCommand("exiftool -S -XResolution -YResolution -DisplayedUnitsX -Keywords "
+                                        "-Caption-Abstract -DateCreated -Software " +
+                                            quoted(path("export.psd")),
+                                        status);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("XResolution: 72\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("YResolution: 72\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("DisplayedUnitsX: inches\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Keywords: Corvantix, eclipse, screen\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Caption-Abstract: Made with Corvantix\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("DateCreated: 2026:12:18\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Software: Corvantix\n"), std::string::npos) << output;
+}
+
+}  // namespace
