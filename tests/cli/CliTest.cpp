@@ -1,72 +1,19 @@
 // The corvantix program as a user runs it: exit codes and what it prints.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quote(const std::string& text) { return "'" + text + "'"; }
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* plugin = std::getenv("CORVANTIX_PLUGIN");
-    ASSERT_TRUE(plugin) << "CORVANTIX_PLUGIN must be set";
-    pluginPath = plugin;
-    // The program is built beside the plug-in.
-    const char* bin = std::getenv("CORVANTIX_BIN");
-    program = (bin ? fs::path(bin) : pluginPath.parent_path()) / "corvantix";
-    scratch = fs::temp_directory_path() / ("corvantix-cli-" + std::to_string(getpid()));
-    fs::create_directories(scratch);
-  }
-  void TearDown() override { fs::remove_all(scratch); }
-
-  // Runs the program with these arguments; `environment` is prefixed as VAR=value words, and
-  // CORVANTIX_PLUGIN is removed from the inherited environment first.
-  Outcome run(const std::string& arguments, const std::string& environment = "",
-              const fs::path& executable = {}) const {
-    const fs::path out = scratch / "out", err = scratch / "err";
-    const std::string command = "env -u CORVANTIX_PLUGIN " + environment + " " +
-                                quote((executable.empty() ? program : executable).string()) + " " + arguments +
-                                " >" + quote(out.string()) + " 2>" + quote(err.string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = slurp(out);
-    outcome.err = slurp(err);
-    return outcome;
-  }
-  std::string withPlugin() const { return "--plugin " + quote(pluginPath); }
-
-  fs::path program, pluginPath, scratch;
-};
+using namespace cli_test;
+using CliTest = CliFixture;
 
 TEST_F(CliTest, HelpTeachesCommandsOptionsExitCodesAndExamples) {
   for (const char* asked : {"--help", "-h", "help"}) {
     const Outcome outcome = run(asked);
     EXPECT_EQ(outcome.code, 0) << asked;
-    for (const char* part : {"Commands:", "about", "params", "--plugin PATH", "CORVANTIX_PLUGIN", "Exit codes:",
-                             "130", "Examples:"})
+    for (const char* part : {"Commands:", "apply", "render", "preset", "about", "params", "--plugin PATH",
+                             "CORVANTIX_PLUGIN", "--set NAME=VALUE", "--preset FILE", "--action FILE", "--last",
+                             "--mask SELECTION", "--record FILE", "--dialog", "--time", "--thumbnail OUT",
+                             "Exit codes:", "130", "Examples:", "corvantix apply photo.png"})
       EXPECT_NE(outcome.out.find(part), std::string::npos) << asked << " lacks " << part;
     EXPECT_EQ(outcome.err, "");
   }
@@ -104,6 +51,17 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
       {"--colour about", "unknown option --colour"},
       {"about --plugin", "--plugin needs a path"},
       {"about params", "unexpected argument params"},
+      {"apply in.png", "apply needs IN and OUT"},
+      {"apply a.png b.png c.png", "unexpected argument c.png"},
+      {"render 640x480", "render needs WIDTHxHEIGHT and OUT"},
+      {"preset", "preset needs a settings file"},
+      {"render 10x10 o.png --thumbnail t.png", "--thumbnail is not an option of render"},
+      {"params --mask m.png", "--mask is not an option of params"},
+      {"apply a.png b.png --last --set glue=screen", "--last gives the filter no parameters"},
+      {"apply a.png b.png --action a.json --last", "cannot go with --set, --action or --preset"},
+      {"apply a.png b.png --dialog=yes", "--dialog takes no value"},
+      {"apply a.png b.png --set", "--set needs NAME=VALUE"},
+      {"apply a.png b.png --record=", "--record needs a path"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.arguments);
