@@ -1,0 +1,150 @@
+// The export commands through the render driver: the plug-in's code in this program, the
+// engine as host, the commands run between host calls as the dialog runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ExportTestSupport.h"
+#include "composite/InProcessPlugin.h"
+#include "export/CatalogCommands.h"
+#include "export/PsdExport.h"
+#include "host/RunStateLifecycle.h"
+#include "image/JobServices.h"
+#include "platform/ProcessorCount.h"
+#include "settings/SettingsHistory.h"
+
+namespace {
+
+class ExportCommands : public ExportFolderTest {
+ protected:
+  void SetUp() override {
+    ExportFolderTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(plugin.open(error)) << error;
+  }
+
+  Engine& engine() { return *plugin.engine; }
+
+  void useRamp(int32_t width, int32_t height, int16_t mode) {
+    engine().document = makeDocument(width, height, mode);
+    EngineDocument& document = engine().document;
+    const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int p = 0; p < document.colourPlanes; ++p)
+          writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
+  }
+
+  // The filter run as Start renders it, on a copy of the current document.
+  EngineDocument finalRender() {
+    const EngineDocument source = engine().document;
+    EXPECT_EQ(engineRun(engine(), false), kPiNoError);
+    EngineDocument rendered = engine().document;
+    engine().document = source;
+    return rendered;
+  }
+
+  void enterAfterPrepare() {
+    ASSERT_EQ(engineCall(engine(), kPiSelectorPrepare), kPiNoError);
+    plugin.enter();
+    ASSERT_NE(plugin.allocateWorkArea(), nullptr);
+    resetDispatcher(processorCount());
+    callContext.runState->filterArea = Rect{0, 0, engine().document.height, engine().document.width};
+  }
+
+  void leave() {
+    freeWorkBuffers(*callContext.runState);
+    plugin.leave();
+  }
+
+  InProcessPlugin plugin;
+};
+
+TEST_F(ExportCommands, PsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
+  for (const int16_t mode : {kPiModeRgb, kPiModeRgb48}) {
+    SCOPED_TRACE(mode);
+    useRamp(150, 100, mode);
+    const EngineDocument rendered = finalRender();
+    enterAfterPrepare();
+    SettingsRecord& settings = *callContext.settings;
+    settings.panX = 7;
+    settings.previewZoom = 3;
+    const int32_t modeBefore = settings.renderMode;
+    EXPECT_EQ(runPsdExport(path("result.psd").c_str(), nullptr), 0);
+    EXPECT_EQ(settings.panX, 7);
+    EXPECT_EQ(settings.previewZoom, 3);
+    EXPECT_EQ(settings.renderMode, modeBefore);
+    EXPECT_EQ(workAreaOf(*callContext.runState)->renderTarget, nullptr);
+    EXPECT_EQ(jobServices.completedLayers, nullptr);
+    leave();
+
+    const std::vector<uint8_t> bytes = fileBytes(path("result.psd"));
+    const ParsedPsd psd = parsePsdSections(bytes);
+    const bool sixteen = mode == kPiModeRgb48;
+    ASSERT_EQ(psd.width, 150u);
+    ASSERT_EQ(psd.depth, sixteen ? 16u : 8u);
+    // 16 bits: plain length, mask length, the Mt16 block and "8BIMLr16" before the layer information.
+    ByteCursor in{bytes, psd.layerSectionStart + (sixteen ? 4 + 4 + 12 + 8 : 0) + 4 + 2 + 114};
+    int differing = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+      ASSERT_EQ(in.u16(), 0u);
+      for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 150; ++x) {
+          const int plane = channel - 1;  // transparency first: the document has none, so opaque
+          if (sixteen) {
+            const auto v = plane < 0 ? 32768u : uint32_t(readDocumentSample(rendered, x, y, plane));
+            differing += in.u16() != (v == 32768 ? 65535u : 2 * v);
+          } else {
+            differing += in.u8() != (plane < 0 ? 255u : uint32_t(readDocumentSample(rendered, x, y, plane)));
+          }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << 4 * 150 * 100;
+  }
+}
+
+TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
+  useRamp(40, 30, kPiModeRgb);
+  enterAfterPrepare();
+  EXPECT_EQ(runPsdExport(path("missing/result.psd").c_str(), nullptr), 99);
+  leave();
+  EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+TEST_F(ExportCommands, MemoryDotsPageRendersEachDotWithItsOwnSettings) {
+  useRamp(120, 60, kPiModeRgb);
+  enterAfterPrepare();
+  SettingsRecord& settings = *callContext.settings;
+  RunState& run = *callContext.runState;
+  const SettingsRecord before = settings;
+  SettingsRecord dot = settings;
+  dot.masterBrightness = 0;  // no sun: the picture is the source
+  saveMemoryDot(1, dot, run.thumbnail);
+  dot.masterBrightness = 100;
+  dot.sunRadius = 60;
+  saveMemoryDot(6, dot, run.thumbnail);
+  bool filled[kMemoryDotCount] = {};
+  filled[1] = filled[6] = true;
+  // No browser in a test: the opener is looked for on an empty PATH.
+  const std::string path_ = getenv("PATH");
+  setenv("PATH", folder.c_str(), 1);
+  memoryDotsPageCommand(path("dots.html").c_str(), filled);
+  setenv("PATH", path_.c_str(), 1);
+  EXPECT_EQ(settings.masterBrightness, before.masterBrightness);
+  EXPECT_EQ(settings.sunRadius, before.sunRadius);
+  EXPECT_EQ(settings.renderMode, before.renderMode);
+  leave();
+
+  const std::string page = fileText(path("dots.html"));
+  EXPECT_LT(page.find(">dot 2</font>"), page.find(">dot 7</font>"));
+  EXPECT_NE(page.find("alt=\"dot 7.jpg\" width=\"300\" height=\"150\""), std::string::npos) << page;
+  int status = 0;
+  for (const char* picture : {"dot 2.jpg", "dot 7.jpg"}) {
+    const std::string size =
+        runCommand("identify -format '%m %w %h' " + quoted(path(std::string("web_images/") + picture)), status);
+    EXPECT_EQ(size, "JPEG 300 150") << picture;
+  }
+  EXPECT_NE(fileBytes(path("web_images/dot 2.jpg")), fileBytes(path("web_images/dot 7.jpg")));
+}
+
+}  // namespace
