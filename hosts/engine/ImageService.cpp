@@ -119,7 +119,7 @@ void sampleInto(const uint8_t* pixels, int32_t width, int32_t height, int planes
                 const Request& request, uint8_t* to) {
   using Rules = SampleRules<Sample>;
   const PiRect32& rect = request.rect;
-  const Sample pad = Rules::padding(request.padding, full);
+  const Sample pad = request.padding >= 0 ? Rules::padding(request.padding, full) : Sample(0);
   const size_t rowBytes = size_t(width) * size_t(planes) * sizeof(Sample);
   for (int64_t y = rect.top; y < rect.bottom; ++y) {
     const Span rows = sourceSpan(y, request.rate, height, request.padding);
