@@ -13,8 +13,9 @@ struct SettingLimit {
 };
 
 // Slider values are allowed ten times the dialog range either way; counts and divisors keep
-// the ranges their formulas need. sunSmear stays within the dialog range because it sets the
-// length of the smear walk, the one cost that grows with a slider.
+// the ranges their formulas need. sunSmear and sunDetail stay within the dialog's maximum
+// because they set the length of the smear walk and its stride: past a detail of 100 the
+// stride shrinks to one unit while the swirl push does not, and one pixel takes millions of steps.
 constexpr int32_t kSliderLimit = 1000;
 constexpr SettingLimit kLimits[] = {
     {&SettingsRecord::previewZoom, 1, std::numeric_limits<int32_t>::max()},
@@ -28,7 +29,7 @@ constexpr SettingLimit kLimits[] = {
     {&SettingsRecord::sunRadius, -kSliderLimit, kSliderLimit},
     {&SettingsRecord::sunColdHot, -kSliderLimit, kSliderLimit},
     {&SettingsRecord::sunSwirlSize, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::sunDetail, -kSliderLimit, kSliderLimit},
+    {&SettingsRecord::sunDetail, -kSliderLimit, 100},
     {&SettingsRecord::spikeGamma, -kSliderLimit, kSliderLimit},
     {&SettingsRecord::haloRadius, -kSliderLimit, kSliderLimit},
     {&SettingsRecord::haloBrightness, -kSliderLimit, kSliderLimit},
