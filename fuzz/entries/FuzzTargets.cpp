@@ -18,6 +18,7 @@ constexpr FuzzTarget kTargets[] = {
     {"image_tiff", fuzzImageFile},
     {"image_exr", fuzzImageFile},
     {"image_jpeg", fuzzImageFile},
+    {"action_file", fuzzActionFile},
 };
 
 }  // namespace

@@ -32,3 +32,4 @@ void fuzzPluginFile(FuzzInput input);
 void fuzzDescriptor(FuzzInput input);
 void fuzzRender(FuzzInput input);
 void fuzzImageFile(FuzzInput input);
+void fuzzActionFile(FuzzInput input);

@@ -11,6 +11,8 @@
 #include "fuzz/entries/DescriptorBytes.h"
 #include "fuzz/entries/RenderBytes.h"
 #include "fuzz/seeds/MiniElf.h"
+#include "hosts/cli/ActionFile.h"
+#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "resources/PluginResources.h"
 #include "settings/JpegCodec.h"
@@ -122,15 +124,18 @@ void resourceSeeds(SeedWriter& seeds) {
   seeds.write("plugin_file", "property-list-only.so", miniElf(std::span(both, 1)));
 }
 
-// What the plug-in itself records at Finish, replayed over every document mode.
-bool descriptorSeeds(SeedWriter& seeds) {
+std::unique_ptr<Engine> openPlugin() {
   const char* path = std::getenv("CORVANTIX_PLUGIN");
   std::string error;
   std::unique_ptr<Engine> engine = openEngine(path ? path : CORVANTIX_FUZZ_PLUGIN, error);
-  if (!engine) {
-    std::fprintf(stderr, "cannot open the plug-in: %s\n", error.c_str());
-    return false;
-  }
+  if (!engine) std::fprintf(stderr, "cannot open the plug-in: %s\n", error.c_str());
+  return engine;
+}
+
+// What the plug-in itself records at Finish, replayed over every document mode.
+bool descriptorSeeds(SeedWriter& seeds) {
+  std::unique_ptr<Engine> engine = openPlugin();
+  if (!engine) return false;
   engine->document = makeDocument(16, 12, kPiModeRgb);
   engine->controls.playInfo = kPiPlayDontDisplay;
   if (engineRun(*engine, false) != kPiNoError || !engineDescriptor(*engine)) {
@@ -145,6 +150,29 @@ bool descriptorSeeds(SeedWriter& seeds) {
   const FuzzDescriptorRun glueOnly{kPiModeRgb, kPiPlaySilent,
                                    {descriptorEnumerated(piKey("sgky"), piKey("sgty"), piKey("sg07"))}};
   seeds.write("descriptor", "glue-only", encodeDescriptorRun(glueOnly));
+  return true;
+}
+
+// Action files as the command-line host records them: the defaults, and a run that changed some.
+bool actionSeeds(SeedWriter& seeds) {
+  std::unique_ptr<Engine> engine = openPlugin();
+  Descriptor defaults;
+  std::string error;
+  if (!engine || !recordDefaults(*engine, defaults, error)) {
+    std::fprintf(stderr, "cannot record the defaults: %s\n", error.c_str());
+    return false;
+  }
+  const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
+  auto write = [&](const char* name, const Descriptor& values) {
+    const std::string text = actionFileText(catalog, values);
+    seeds.write("action_file", name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  write("defaults.json", defaults);
+  Descriptor changed = defaults;
+  putDescriptorValue(changed, descriptorEnumerated(piKey("suky"), piKey("suty"), piKey("su03")));
+  putDescriptorValue(changed, descriptorFloat(piKey("0050"), 0.125));
+  putDescriptorValue(changed, descriptorBoolean(piKey("0039"), false));
+  write("changed.json", changed);
   return true;
 }
 
@@ -206,6 +234,6 @@ int main(int argc, char** argv) {
   resourceSeeds(seeds);
   renderSeeds(seeds);
   imageSeeds(seeds);
-  const bool engineRan = descriptorSeeds(seeds);
+  const bool engineRan = descriptorSeeds(seeds) && actionSeeds(seeds);
   return seeds.failed || !engineRan ? 1 : 0;
 }
