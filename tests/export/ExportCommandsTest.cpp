@@ -57,12 +57,8 @@ class ExportCommands : public ExportFolderTest {
     plugin.leave();
   }
 
-  InProcessPlugin plugin;
-};
-
-TEST_F(ExportCommands, PsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
-  for (const int16_t mode : {kPiModeRgb, kPiModeRgb48}) {
-    SCOPED_TRACE(mode);
+  // Exports the filter result over a ramp and compares the file's layer with a final render.
+  void expectLayerIsTheFilterResult(int16_t mode) {
     useRamp(150, 100, mode);
     const EngineDocument rendered = finalRender();
     enterAfterPrepare();
@@ -101,6 +97,16 @@ TEST_F(ExportCommands, PsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
     }
     EXPECT_EQ(differing, 0) << "of " << 4 * 150 * 100;
   }
+
+  InProcessPlugin plugin;
+};
+
+TEST_F(ExportCommands, EightBitPsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
+  expectLayerIsTheFilterResult(kPiModeRgb);
+}
+
+TEST_F(ExportCommands, SixteenBitPsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
+  expectLayerIsTheFilterResult(kPiModeRgb48);
 }
 
 TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
