@@ -109,9 +109,8 @@ constexpr int32_t kEngineLargest16BitSide = 30000;
 //   the nearest edge sample, 0..255 fills with that value on the 8-bit scale (its share of
 //   full scale at 16 and 32 bits); any other padding makes advanceState fail with
 //   kPiBadParameters.
-// - The output holds the source when the filter case asks for a copy, else a filler; what the
-//   plug-in leaves in it returns to the document at the next advanceState or at the end of
-//   the call, outside the document dropped.
+// - The output holds what the document holds now; what the plug-in leaves in it returns to the
+//   document at the next advanceState or at the end of the call, outside the document dropped.
 // - A floating selection: the document is the whole image and the selection is the rectangle
 //   controls.floatingSelection of it. filterRect is (0, 0, height, width) in selection
 //   coordinates and floatCoord the selection's top left in the document; the plug-in shifts its

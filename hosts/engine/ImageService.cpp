@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kUnwrittenOutput = 0xCD;  // what the output holds before the plug-in writes it
 constexpr double kLargestServedBytes = double(int64_t(1) << 30);
 constexpr int16_t kPaddingLargestValue = 255;
 
@@ -167,8 +166,8 @@ void clear(ServedArea& served) {
 }
 
 // Lends the request's planes: the document's rows where they can serve as they are, else a
-// copy sampled from the document (or a filler for an output the plug-in will overwrite).
-void serve(EngineDocument& document, const Request& request, bool fromDocument, bool mayLend, ServedArea& served) {
+// copy sampled from the document.
+void serve(EngineDocument& document, const Request& request, bool mayLend, ServedArea& served) {
   clear(served);
   served.rect = request.rect;
   served.loPlane = request.loPlane;
@@ -177,16 +176,16 @@ void serve(EngineDocument& document, const Request& request, bool fromDocument, 
   const int count = request.hiPlane - request.loPlane + 1;
   if (isEmpty(request.rect) || count <= 0 || document.width <= 0 || document.height <= 0) return;
   const int32_t sampleBytes = documentSampleBytes(document);
-  if (mayLend && fromDocument && lendsDocumentRows(document, request)) {
+  if (mayLend && lendsDocumentRows(document, request)) {
     served.rowBytes = documentRowBytes(document);
     served.data = document.pixels.data() + size_t(request.rect.top) * size_t(served.rowBytes) +
                   size_t(request.rect.left) * size_t(documentPlanes(document)) * size_t(sampleBytes);
     return;
   }
   served.rowBytes = (request.rect.right - request.rect.left) * count * sampleBytes;
-  served.samples.assign(size_t(area(request.rect)) * size_t(count) * size_t(sampleBytes), kUnwrittenOutput);
+  served.samples.resize(size_t(area(request.rect)) * size_t(count) * size_t(sampleBytes));
   served.data = served.samples.data();
-  if (fromDocument) sampleDocument(document, request, served.data);
+  sampleDocument(document, request, served.data);
 }
 
 void serveMask(const EngineDocument& document, const Request& request, ServedArea& served) {
@@ -202,12 +201,6 @@ void serveMask(const EngineDocument& document, const Request& request, ServedAre
   sampleInto<uint8_t>(document.mask.data(), document.width, document.height, 1, 0, 255, single, served.data);
 }
 
-bool copiesSource(const Engine& engine) {
-  const auto& cases = engine.plugin.properties.filterCases;
-  const int16_t filterCase = engineFilterCase(engine);
-  if (filterCase < 1 || size_t(filterCase) > cases.size()) return true;
-  return !(cases[size_t(filterCase - 1)].flags1 & kFilterCaseDontCopySource);
-}
 
 // What serving the requests would copy, counting every plane.
 double copiedBytes(const EngineDocument& document, const Requests& requests) {
@@ -259,8 +252,10 @@ PiResult serveRequestedAreas(Engine& engine) {
     return kPiBadParameters;
   if (copiedBytes(document, requests) > kLargestServedBytes) return kPiOutOfMemory;
 
-  serve(document, requests.in, true, true, internals.input);
-  serve(document, requests.out, copiesSource(engine), false, internals.output);
+  serve(document, requests.in, true, internals.input);
+  // The output starts as what the document holds now, written blocks included: a block asked
+  // for again, or a rectangle the filter leaves behind unwritten, must not lose what it has.
+  serve(document, requests.out, false, internals.output);
   serveMask(document, requests.mask, internals.mask);
   internals.outputPending = true;
 

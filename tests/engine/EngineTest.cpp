@@ -283,8 +283,8 @@ TEST_F(ProbeEngineTest, AdvanceStateServesAndWritesBackTheRequestedRectangles) {
     for (int col = 0; col < 2; ++col)
       for (int plane = 1; plane <= 2; ++plane)  // outside the document the edge column repeats
         EXPECT_EQ(in[y * 4 + col * 2 + (plane - 1)], pattern(engine->document, 2, y, plane)) << y << "," << col;
-  // The filter cases of the real property list say: do not copy the source to the output.
-  EXPECT_EQ(static_cast<const uint8_t*>(record.outData)[0], 0xCD);
+  // The output starts as what the document holds, so an unwritten rectangle loses nothing.
+  EXPECT_EQ(static_cast<const uint8_t*>(record.outData)[0], pattern(engine->document, 2, 0, 1));
 
   auto* out = static_cast<uint8_t*>(record.outData);
   for (int i = 0; i < 8; ++i) out[i] = uint8_t(200 + i);
