@@ -214,6 +214,7 @@ TEST_F(RenderDriverTest, ACancelEndsWithUserCancelledAndWholeBlocksOnly) {
   const std::vector<uint8_t> source = engine().document.pixels;
   const std::vector<uint8_t> complete = finalRender(engine(), 2);
   engine().document.pixels = source;
+  engine().counters = {};  // the abort test counts from the start of this run
   engine().controls.abortAfter = 3;
   {
     const ProcessorLimit limit(2);
