@@ -56,6 +56,7 @@ void unlockHandle(PiHandle handle) {
 PiResult allocateBuffer(int32_t size, PiBufferId* buffer) {
   if (!buffer || size < 0) return kPiBadParameters;
   Engine& host = engine();
+  if (host.controls.refuseBuffers) return kPiOutOfMemory;
   auto owned = std::make_unique<EngineBuffer>();
   owned->bytes.resize(size_t(size) + 1);
   *buffer = reinterpret_cast<PiBufferId>(owned.get());

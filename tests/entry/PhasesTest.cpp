@@ -139,6 +139,15 @@ TEST_F(Phases, ARepeatedRunWithoutParametersRendersWithoutTheDialog) {
   EXPECT_EQ(engineRun(*engine, false), kPiNoError);
 }
 
+TEST_F(Phases, FailingWorkMemoryAtStartReportsFailure) {
+  engine->controls.refuseBuffers = true;
+  ASSERT_EQ(call(kPiSelectorPrepare), kPiNoError);
+  EXPECT_EQ(call(kPiSelectorStart), kPiFailedReported);
+  EXPECT_EQ(engine->counters.liveBuffers, 0);
+  const PiRect16 empty{0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(&engine->record.outRect, &empty, sizeof empty), 0);
+}
+
 TEST_F(Phases, OnlyARunThatGoesAheadWritesTheCachedSettings) {
   const std::filesystem::path cache = cacheFolder / "corvantix" / "Corvantix cached settings D";
   engine->controls.playInfo = kPiPlayDisplay;
