@@ -116,6 +116,17 @@ bool parseWithLines(const std::string& text, json& document, SourceLines& lines,
   }
 }
 
+// Enumerations are given as text (a name or a code); every other type as its JSON literal.
+bool fitsType(const json& value, PiKey type) {
+  switch (type) {
+    case kPiTypeInteger: return value.is_number_integer();
+    case kPiTypeFloat: return value.is_number();
+    case kPiTypeBoolean: return value.is_boolean();
+    case kPiTypeEnumerated: return value.is_string();
+  }
+  return false;
+}
+
 // One parameter object into the descriptor; false and a message without the place.
 bool readParameter(const json& entry, const ParameterCatalog& catalog, Descriptor& descriptor, std::string& error) {
   if (!entry.is_object()) {
@@ -143,8 +154,7 @@ bool readParameter(const json& entry, const ParameterCatalog& catalog, Descripto
     error = describeParameter(*parameter) + " has no \"value\"";
     return false;
   }
-  // Enumerations are given as text; every other type as its JSON literal.
-  if (value->is_string() != (parameter->valueType == kPiTypeEnumerated)) {
+  if (!fitsType(*value, parameter->valueType)) {
     error = value->dump() + " is not a value of " + describeParameter(*parameter) + ": it takes " +
             (parameter->valueType == kPiTypeEnumerated ? "a text" : "a JSON " + typeName(parameter->valueType));
     return false;

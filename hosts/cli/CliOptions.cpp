@@ -17,9 +17,10 @@ Commands:
              to a temporary file in its folder and renamed into place only when the filter
              succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
              is until then, so OUT may be IN itself.
-  render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels,
-             so the light comes out as a layer whose opacity follows its brightness (glue
-             "composite" unless --set glue=... says otherwise, also over presets and actions)
+  render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
+             (each side at most 300000), so the light comes out as a layer whose opacity
+             follows its brightness (glue "composite" unless --set glue=... says otherwise,
+             also over presets and actions)
   preset     print the parameters of a settings file (.r4u) by name
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them

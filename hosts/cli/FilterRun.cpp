@@ -10,6 +10,7 @@
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
+#include "hosts/cli/PluginSession.h"
 #include "hosts/cli/PresetValues.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr char kNothingWritten[] = "; nothing was written";
+// The largest side an editor makes; it keeps the engine's 32-bit row arithmetic far from overflow.
+constexpr int32_t kLargestSide = 300000;
 
 struct PictureSize {
   int32_t width = 0, height = 0;
@@ -29,7 +32,8 @@ bool parseSize(const std::string& text, PictureSize& size) {
   const auto width = std::from_chars(text.data(), text.data() + cross, size.width);
   const auto height = std::from_chars(text.data() + cross + 1, end, size.height);
   return width.ec == std::errc() && width.ptr == text.data() + cross && height.ec == std::errc() &&
-         height.ptr == end && size.width > 0 && size.height > 0;
+         height.ptr == end && size.width > 0 && size.height > 0 && size.width <= kLargestSide &&
+         size.height <= kLargestSide;
 }
 
 // The descriptor handed to the filter: its defaults, then the preset, the action, render's
@@ -148,13 +152,14 @@ int runFilterCommand(const CliOptions& options) {
   const std::string& outPath = options.operands[1];
   PictureSize size;
   if (options.command == "render" && !parseSize(options.operands[0], size))
-    return failWith(kExitUsage, "render: \"" + options.operands[0] + "\" is not a size such as 640x480");
+    return failWith(kExitUsage, "render: \"" + options.operands[0] + "\" is not a size such as 640x480, each side from 1 to " +
+                                      std::to_string(kLargestSide));
   if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
   catchInterruption();
 
   std::string error;
-  std::unique_ptr<Engine> engine = openEngine(locatePlugin(options), error);
+  Engine* engine = openPluginForSession(locatePlugin(options), error);
   if (!engine) return failWith(kExitFailed, error);
 
   Descriptor defaults;

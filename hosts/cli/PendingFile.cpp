@@ -28,7 +28,12 @@ bool prepareFile(const std::string& target, const std::function<bool(const std::
   const fs::path path(target);
   const std::string extension = path.extension().string();
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string name = (folder / ("." + path.stem().string() + ".corvantix-XXXXXX" + extension)).string();
+  // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string +.
+  std::string leaf = ".";
+  leaf += path.stem().string();
+  leaf += ".corvantix-XXXXXX";
+  leaf += extension;
+  std::string name = (folder / leaf).string();
   const int descriptor = ::mkstemps(name.data(), int(extension.size()));
   if (descriptor < 0) {
     error = target + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";

@@ -3,6 +3,7 @@
 #include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
+#include "hosts/cli/PluginSession.h"
 #include "hosts/cli/PresetValues.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
@@ -37,7 +38,7 @@ int showPreset(const CliOptions& options, std::ostream& out) {
     return failWith(kExitUsage, options.thumbnailPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
 
   std::string error;
-  std::unique_ptr<Engine> engine = openEngine(locatePlugin(options), error);
+  Engine* engine = openPluginForSession(locatePlugin(options), error);
   if (!engine) return failWith(kExitFailed, error);
   Descriptor defaults;
   if (!recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
