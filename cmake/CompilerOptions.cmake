@@ -1,5 +1,11 @@
 add_compile_options(-Wall -Wextra -Werror)
 
+# GCC 12 at -O3 reports false -Wrestrict and -Wstringop-overflow inside libstdc++'s string code
+# (GCC bugs 105329 and 105651), which -Werror turns into failures; -O2 is clean, and is what
+# Debian builds its packages with.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
