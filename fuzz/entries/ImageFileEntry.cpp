@@ -8,6 +8,8 @@ namespace {
 
 constexpr const char* kName = "image file";
 constexpr int32_t kMaskSide = 16;
+// Small enough that a header which lies about its size costs the fuzzer nothing.
+constexpr DocumentLimits kFuzzLimits{4096, 64 << 20};
 
 }  // namespace
 
@@ -19,17 +21,20 @@ void fuzzImageFile(FuzzInput input) {
 
   EngineDocument document;
   std::string error;
-  if (readImageFile(path, document, error)) {
+  if (readImageFile(path, document, error, kFuzzLimits)) {
     fuzzCheck(document.width > 0 && document.height > 0, kName, "a document without pixels was accepted");
     fuzzCheck(document.pixels.size() == std::size_t(documentRowBytes(document)) * std::size_t(document.height), kName,
               "the pixels do not fill the document");
+    fuzzCheck(document.width <= kFuzzLimits.largestSide && document.height <= kFuzzLimits.largestSide &&
+                  int64_t(document.pixels.size()) <= kFuzzLimits.largestBytes,
+              kName, "a document beyond the limits was accepted");
   } else {
     fuzzCheck(error.find(path) != std::string::npos, kName, "a refusal does not name the file");
   }
 
   std::vector<uint8_t> mask;
   error.clear();
-  if (readMaskFile(path, kMaskSide, kMaskSide, mask, error))
+  if (readMaskFile(path, kMaskSide, kMaskSide, mask, error, kFuzzLimits))
     fuzzCheck(mask.size() == std::size_t(kMaskSide) * kMaskSide, kName, "the mask does not fill its size");
   else
     fuzzCheck(error.find(path) != std::string::npos, kName, "a mask refusal does not name the file");

@@ -30,7 +30,7 @@ Imf::Slice planeSlice(EngineDocument& document, int plane, const Imath::Box2i& w
 
 }  // namespace
 
-std::string readExrFile(const std::string& path, EngineDocument& document) {
+std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
   try {
     Imf::InputFile file(path.c_str());
     const Imf::ChannelList& channels = file.header().channels();
@@ -41,7 +41,7 @@ std::string readExrFile(const std::string& path, EngineDocument& document) {
     const Imath::Box2i window = file.header().dataWindow();
     const int64_t width = int64_t(window.max.x) - window.min.x + 1;
     const int64_t height = int64_t(window.max.y) - window.min.y + 1;
-    if (std::string problem = allocateDocument(document, width, height, colour, 32, alpha); !problem.empty())
+    if (std::string problem = allocateDocument(document, width, height, colour, 32, alpha, limits); !problem.empty())
       return problem;
     Imf::FrameBuffer frame;
     const std::vector<const char*> names = channelNames(colour, alpha);

@@ -6,21 +6,26 @@
 #include <string>
 
 #include "hosts/engine/Engine.h"
+#include "hosts/imagefiles/ImageFiles.h"
 
-std::string readPngFile(const std::string& path, EngineDocument& document);
-std::string readTiffFile(const std::string& path, EngineDocument& document);
-std::string readExrFile(const std::string& path, EngineDocument& document);
-std::string readJpegFile(const std::string& path, EngineDocument& document);
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 
 std::string writePngFile(const std::string& path, const EngineDocument& document);
 std::string writeTiffFile(const std::string& path, const EngineDocument& document);
 std::string writeExrFile(const std::string& path, const EngineDocument& document);
 std::string writeJpegFile(const std::string& path, const EngineDocument& document);
 
-// A document of this shape with every sample 0, or the reason there can be none (too large
-// for 32-bit rows, or not enough memory).
+// Empty when a document of this shape is within the limits, otherwise the reason, with the
+// size and the limit it passes. Readers ask before their library allocates by the header.
+std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits);
+
+// A document of this shape with every sample 0, or the reason there can be none (beyond the
+// limits, or not enough memory).
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
-                             bool transparency);
+                             bool transparency, const DocumentLimits& limits);
 
 // A file's 16-bit 0..65535 onto the host's 0..32768 and back, rounding to nearest.
 constexpr uint16_t hostSampleFromFile16(uint16_t value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -15,7 +16,7 @@ namespace {
 struct FormatInfo {
   ImageFileFormat format;
   const char* name;
-  std::string (*read)(const std::string&, EngineDocument&);
+  std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
   std::string (*write)(const std::string&, const EngineDocument&);
 };
 
@@ -69,6 +70,13 @@ Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
   return Sniffed::known;
 }
 
+std::string byteText(double bytes) {
+  char text[32];
+  if (bytes >= double(1 << 30)) std::snprintf(text, sizeof text, "%.1f GiB", bytes / double(1 << 30));
+  else std::snprintf(text, sizeof text, "%.1f MiB", bytes / double(1 << 20));
+  return text;
+}
+
 constexpr int16_t modeFor(bool colour, int16_t depth) {
   if (depth == 16) return colour ? kPiModeRgb48 : kPiModeGray16;
   if (depth == 32) return colour ? kPiModeRgb96 : kPiModeGray32;
@@ -84,14 +92,29 @@ ImageFileFormat imageFileFormatFor(const std::string& path) {
   return ImageFileFormat::unknown;
 }
 
-std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
-                             bool transparency) {
-  const int64_t planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
-  const int64_t rowBytes = width * planes * (depth / 8);
+std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits) {
   if (width <= 0 || height <= 0) return "the image has no pixels";
-  if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max() ||
-      rowBytes > std::numeric_limits<int32_t>::max())
-    return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width > limits.largestSide || height > limits.largestSide)
+    return "the image is " + size + ", beyond the limit of " + std::to_string(limits.largestSide) +
+           " pixels on a side";
+  // Rows stay within 32 bits whatever the limits say: the engine counts row bytes in them.
+  const int64_t pixelBytes = int64_t(planes) * (depth / 8);
+  if (width > std::numeric_limits<int32_t>::max() / pixelBytes || height > std::numeric_limits<int32_t>::max())
+    return "the image is " + size + ", too large for this host";
+  const int64_t rowBytes = width * pixelBytes;
+  // Divided rather than multiplied, so that no limit can make the product wrap.
+  if (height > limits.largestBytes / rowBytes)
+    return "the image is " + size + " of " + byteText(double(rowBytes) * double(height)) +
+           ", beyond the limit of " + byteText(double(limits.largestBytes));
+  return {};
+}
+
+std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
+                             bool transparency, const DocumentLimits& limits) {
+  const int planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
+  if (std::string problem = documentSizeProblem(width, height, planes, depth, limits); !problem.empty())
+    return problem;
   document = EngineDocument{};
   document.width = int32_t(width);
   document.height = int32_t(height);
@@ -100,14 +123,15 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   document.colourPlanes = int16_t(colour ? 3 : 1);
   document.transparency = transparency;
   try {
-    document.pixels.assign(size_t(rowBytes) * size_t(height), 0);
+    document.pixels.assign(size_t(documentRowBytes(document)) * size_t(height), 0);
   } catch (const std::bad_alloc&) {
-    return "not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height);
+    return "not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   }
   return {};
 }
 
-bool readImageFile(const std::string& path, EngineDocument& document, std::string& error) {
+bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
+                   const DocumentLimits& limits) {
   ImageFileFormat format = ImageFileFormat::unknown;
   switch (sniffFormat(path, format)) {
     case Sniffed::unreadable: error = path + ": cannot open the file (" + std::strerror(errno) + ")"; return false;
@@ -117,7 +141,7 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   }
   const FormatInfo& info = *formatInfo(format);
   EngineDocument read;
-  if (std::string problem = info.read(path, read); !problem.empty()) {
+  if (std::string problem = info.read(path, read, limits); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }
@@ -126,9 +150,9 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
 }
 
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
-                  std::string& error) {
+                  std::string& error, const DocumentLimits& limits) {
   EngineDocument document;
-  if (!readImageFile(path, document, error)) return false;
+  if (!readImageFile(path, document, error, limits)) return false;
   std::string problem;
   if (document.colourPlanes != 1 || document.depth != 8 || document.transparency)
     problem = "a selection mask must be an 8-bit grey image without transparency";

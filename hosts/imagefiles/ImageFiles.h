@@ -13,16 +13,25 @@
 
 enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 
+// The largest document a reader makes. A header is checked against it before anything of the
+// image's size is allocated, so a few damaged bytes cannot ask for gigabytes.
+struct DocumentLimits {
+  int64_t largestSide = 100000;            // the renderer's largest side
+  int64_t largestBytes = int64_t(4) << 30;  // 4 GiB of samples: the filter needs as much again beside them
+};
+
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
 ImageFileFormat imageFileFormatFor(const std::string& path);
 
 // Reads the file into a document (imageMode/depth/colourPlanes/transparency/pixels/iccProfile set;
-// no mask). On failure returns false and an error text that names the file and the problem.
-bool readImageFile(const std::string& path, EngineDocument& document, std::string& error);
+// no mask). On failure returns false and an error text that names the file and the problem;
+// a document beyond the limits is refused with its size and the limit.
+bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
+                   const DocumentLimits& limits = {});
 
 // Reads an 8-bit grey image as a selection mask of the given size (255 selected).
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
-                  std::string& error);
+                  std::string& error, const DocumentLimits& limits = {});
 
 // Writes the document to exactly this path in the format of its extension (the caller writes to
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other

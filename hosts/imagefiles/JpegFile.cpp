@@ -43,6 +43,7 @@ struct JpegHeader {
   unsigned profileSize = 0;
 };
 
+// The frame header only: nothing of the image's size is allocated yet.
 bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file, JpegHeader& header) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
@@ -50,8 +51,18 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   header.space = info.jpeg_color_space;
-  if (header.space == JCS_CMYK || header.space == JCS_YCCK) return true;
-  info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  header.width = info.image_width;
+  header.height = info.image_height;
+  header.components = info.num_components == 1 ? 1 : 3;
+  return true;
+}
+
+// Sets up decoding; a progressive file's coefficients may take up to `largestBytes` of
+// libjpeg's memory, beyond which it fails rather than grows.
+bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t largestBytes, JpegHeader& header) {
+  if (setjmp(errors.jump)) return false;
+  info.mem->max_memory_to_use = long(largestBytes);
+  info.out_color_space = header.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
   header.width = info.output_width;
   header.height = info.output_height;
@@ -104,7 +115,7 @@ std::string problemOf(const char* what, const JpegErrors& errors) {
 
 }  // namespace
 
-std::string readJpegFile(const std::string& path, EngineDocument& document) {
+std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
   JpegErrors errors;
@@ -126,7 +137,12 @@ std::string readJpegFile(const std::string& path, EngineDocument& document) {
   if (!readJpegHeader(info, errors, file, header)) return problemOf("damaged JPEG", errors);
   if (header.space == JCS_CMYK || header.space == JCS_YCCK)
     return "CMYK JPEG images are not supported: convert to RGB first";
-  if (std::string problem = allocateDocument(document, header.width, header.height, header.components == 3, 8, false);
+  if (std::string problem = documentSizeProblem(header.width, header.height, header.components, 8, limits);
+      !problem.empty())
+    return problem;
+  if (!startJpegDecoding(info, errors, limits.largestBytes, header)) return problemOf("damaged JPEG", errors);
+  if (std::string problem =
+          allocateDocument(document, header.width, header.height, header.components == 3, 8, false, limits);
       !problem.empty())
     return problem;
   if (header.profile) document.iccProfile.assign(header.profile, header.profile + header.profileSize);

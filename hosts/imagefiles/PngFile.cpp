@@ -118,7 +118,7 @@ std::string problemOf(const PngSession& session) {
 
 }  // namespace
 
-std::string readPngFile(const std::string& path, EngineDocument& document) {
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
   PngSession session;
   session.file = std::fopen(path.c_str(), "rb");
   if (!session.file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
@@ -138,7 +138,7 @@ std::string readPngFile(const std::string& path, EngineDocument& document) {
   const bool colour = header.channels >= 3;
   const bool alpha = header.channels == 2 || header.channels == 4;
   const int16_t depth = int16_t(header.bitDepth == 16 ? 16 : 8);
-  if (std::string problem = allocateDocument(document, header.width, header.height, colour, depth, alpha);
+  if (std::string problem = allocateDocument(document, header.width, header.height, colour, depth, alpha, limits);
       !problem.empty())
     return problem;
   if (header.profile) document.iccProfile.assign(header.profile, header.profile + header.profileSize);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint32_t kTiffIccProfileTag = 34675;
+// libtiff's directories and tables need memory of their own even for the smallest image.
+constexpr int64_t kTiffLeastAllocationLimit = 64 << 20;
 
 struct TiffMessages {
   std::string first;  // the first error: the later ones tend to follow from it
@@ -30,9 +32,12 @@ int collectTiffError(TIFF*, void* user, const char* module, const char* format, 
 
 int ignoreTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFF* openTiff(const std::string& path, const char* mode, TiffMessages& messages) {
+// largestAllocation bounds every single allocation of libtiff's (0: no bound), whose strip
+// buffers follow sizes the file states.
+TIFF* openTiff(const std::string& path, const char* mode, TiffMessages& messages, int64_t largestAllocation = 0) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(largestAllocation));
   TIFFOpenOptionsSetErrorHandlerExtR(options, collectTiffError, &messages);
   TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreTiffWarning, nullptr);
   TIFF* tiff = TIFFOpenExt(path.c_str(), mode, options);
@@ -118,9 +123,9 @@ void toHostSamples16(uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-std::string readTiffFile(const std::string& path, EngineDocument& document) {
+std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
   TiffMessages messages;
-  TiffCloser closer{openTiff(path, "r", messages)};
+  TiffCloser closer{openTiff(path, "r", messages, std::max(limits.largestBytes, kTiffLeastAllocationLimit))};
   if (!closer.tiff) return failure("not a readable TIFF", messages);
   TIFF* tiff = closer.tiff;
   TiffLayout layout;
@@ -128,7 +133,7 @@ std::string readTiffFile(const std::string& path, EngineDocument& document) {
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  if (std::string problem = allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha);
+  if (std::string problem = allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
       !problem.empty())
     return problem;
   const size_t rowBytes = size_t(documentRowBytes(document));

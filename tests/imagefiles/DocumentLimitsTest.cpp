@@ -1,0 +1,83 @@
+// Documents beyond the readers' limits are refused from the header, before their pixels exist.
+#include <algorithm>
+
+#include "ImageFileTestSupport.h"
+
+namespace {
+
+class DocumentLimitsTest : public ImageFileTest {};
+
+struct Format {
+  const char* extension;
+  bool colour;
+  int16_t depth;
+};
+
+// One shape per reader; bytes per pixel from the shape, not from the code under test.
+constexpr Format kFormats[] = {{".png", true, 16}, {".tif", false, 8}, {".exr", true, 32}, {".jpg", true, 8}};
+
+int64_t pixelBytes(const Format& format) { return (format.colour ? 3 : 1) * format.depth / 8; }
+
+bool readWithin(const std::string& file, const DocumentLimits& limits, std::string& error) {
+  EngineDocument document;
+  return readImageFile(file, document, error, limits);
+}
+
+TEST_F(DocumentLimitsTest, EveryReaderAcceptsTheLimitsExactlyAndRefusesOneBeyond) {
+  constexpr int64_t kWidth = 40, kHeight = 30;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.extension);
+    const std::string file = path(std::string("picture") + format.extension);
+    std::string error;
+    ASSERT_TRUE(writeImageFile(file, patternDocument(kWidth, kHeight, format.colour, format.depth, false), error))
+        << error;
+    const int64_t bytes = kWidth * kHeight * pixelBytes(format);
+
+    EXPECT_TRUE(readWithin(file, {kWidth, bytes}, error)) << error;
+
+    ASSERT_FALSE(readWithin(file, {kWidth - 1, bytes}, error));
+    EXPECT_EQ(error, file + ": the image is 40 x 30 pixels, beyond the limit of 39 pixels on a side");
+
+    ASSERT_FALSE(readWithin(file, {kWidth, bytes - 1}, error));
+    EXPECT_EQ(error.rfind(file + ": the image is 40 x 30 pixels of ", 0), 0u) << error;
+    EXPECT_NE(error.find(", beyond the limit of "), std::string::npos) << error;
+  }
+}
+
+TEST_F(DocumentLimitsTest, MasksAreReadWithinTheLimitsToo) {
+  std::string error;
+  ASSERT_TRUE(writeImageFile(path("mask.png"), patternDocument(6, 4, false, 8, false), error)) << error;
+  std::vector<uint8_t> mask;
+  EXPECT_FALSE(readMaskFile(path("mask.png"), 6, 4, mask, error, {5, 1 << 20}));
+  EXPECT_EQ(error, path("mask.png") + ": the image is 6 x 4 pixels, beyond the limit of 5 pixels on a side");
+  EXPECT_TRUE(mask.empty());
+}
+
+// The baseline frame header (SOF0) of a JPEG made by our writer, told another size.
+void redeclareJpegSize(std::vector<uint8_t>& bytes, uint16_t width, uint16_t height) {
+  const uint8_t frame[] = {0xFF, 0xC0};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(frame), std::end(frame));
+  ASSERT_NE(at, bytes.end()) << "no baseline frame header";
+  // Marker, length (2), precision (1), then height and width, big-endian.
+  at[5] = uint8_t(height >> 8), at[6] = uint8_t(height), at[7] = uint8_t(width >> 8), at[8] = uint8_t(width);
+}
+
+TEST_F(DocumentLimitsTest, DefaultsKeepRealPhotographsAndRefuseHeadersThatLie) {
+  std::string error;
+  ASSERT_TRUE(writeImageFile(path("small.jpg"), patternDocument(16, 16, true, 8, false), error)) << error;
+  std::vector<uint8_t> bytes = fileBytes(path("small.jpg"));
+  // 65497 x 65488 RGB is 12 867 592 608 bytes, about 12.0 GiB, from a few hundred bytes.
+  redeclareJpegSize(bytes, 65497, 65488);
+  writeBytes(path("liar.jpg"), bytes);
+  EXPECT_FALSE(readWithin(path("liar.jpg"), {}, error));
+  EXPECT_EQ(error, path("liar.jpg") + ": the image is 65497 x 65488 pixels of 12.0 GiB, beyond the limit of 4.0 GiB");
+
+  // The renderer's largest side is read, one more is not; one short row is enough to show it.
+  ASSERT_TRUE(writeImageFile(path("widest.png"), patternDocument(100000, 1, false, 8, false), error)) << error;
+  EXPECT_TRUE(readWithin(path("widest.png"), {}, error)) << error;
+  ASSERT_TRUE(writeImageFile(path("wider.png"), patternDocument(100001, 1, false, 8, false), error)) << error;
+  EXPECT_FALSE(readWithin(path("wider.png"), {}, error));
+  EXPECT_EQ(error, path("wider.png") + ": the image is 100001 x 1 pixels, beyond the limit of 100000 pixels on a side");
+}
+
+}  // namespace
