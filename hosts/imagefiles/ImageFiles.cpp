@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -50,9 +51,12 @@ std::string lowerCase(std::string text) {
 }
 
 // The content decides how a file is read, whatever its name says.
-enum class Sniffed { unreadable, empty, unknown, known };
+enum class Sniffed { unreadable, folder, empty, unknown, known };
 
 Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
+  // A folder opens as a stream on Linux and then reads as empty.
+  std::error_code failure;
+  if (std::filesystem::is_directory(path, failure)) return Sniffed::folder;
   std::ifstream file(path, std::ios::binary);
   if (!file) return Sniffed::unreadable;
   std::array<uint8_t, 8> head{};
@@ -135,6 +139,7 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   ImageFileFormat format = ImageFileFormat::unknown;
   switch (sniffFormat(path, format)) {
     case Sniffed::unreadable: error = path + ": cannot open the file (" + std::strerror(errno) + ")"; return false;
+    case Sniffed::folder: error = path + ": a folder, not a picture file"; return false;
     case Sniffed::empty: error = path + ": the file is empty"; return false;
     case Sniffed::unknown: error = path + ": not a PNG, TIFF, OpenEXR or JPEG file"; return false;
     case Sniffed::known: break;

@@ -225,6 +225,8 @@ TEST_F(ImageFiles, BadFilesGiveAnErrorThatNamesTheFileAndTheProblem) {
   writeBytes(path("text.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
   expectReadFailure(path("text.png"), "not a PNG, TIFF, OpenEXR or JPEG file");
   expectReadFailure(path("missing.tif"), "cannot open the file");
+  std::filesystem::create_directory(path("folder.png"));
+  expectReadFailure(path("folder.png"), "a folder, not a picture file");
 
   const Shape shapes[] = {
       {".png", true, 8, false}, {".tif", true, 16, false}, {".exr", true, 32, false}, {".jpg", true, 8, false}};
