@@ -50,6 +50,7 @@ void workerMain(void* raw) {
 }
 
 void freeJob(Job* job) {
+  if (job->parameters.releaseBand) job->parameters.releaseBand(*job);
   freeScratchGrid(job->grid);
   delete job;
 }
@@ -68,6 +69,10 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
     if (const PiResult result = hostRequestBlock(jobImageBlock(*job)); result != kPiNoError) {
       freeJob(job);
       return dispatch.fail(result);
+    }
+    if (job->parameters.prepareBand && !job->parameters.prepareBand(*job)) {
+      freeJob(job);
+      return dispatch.fail(kPiOutOfMemory);
     }
   }
   ++dispatcher.tasksStarted;
@@ -103,11 +108,12 @@ void testCancel() {
 }
 
 void composite(Dispatch& dispatch, Job& job) {
+  if (!job.parameters.compositeBand) return;
   if (currentRenderMode() != kRenderBuffer) {
     if (const PiResult result = hostRequestBlock(jobImageBlock(job)); result != kPiNoError)
       return dispatch.fail(result);
   }
-  if (job.parameters.compositeBand) job.parameters.compositeBand(job);
+  job.parameters.compositeBand(job);
 }
 
 void finishTask(Dispatch& dispatch, ThreadSlot& slot) {

@@ -10,6 +10,7 @@
 #include "pluginapi/FilterRecord.h"
 #include "render/ScratchCell.h"
 
+struct BandPixels;
 struct ImageBuffer;
 struct Job;
 
@@ -18,11 +19,17 @@ enum JobKind : int32_t {
   kJobReduceLevel = -1000,  // compute a block of pyramid level L + 1 from level L
 };
 
+// Runs on the calling thread right after the block's host pixels were requested, before the
+// worker starts: copies what the worker needs into job-owned memory. False: out of memory.
+using RenderBandPrepare = bool (*)(Job& job);
 // Runs on a worker thread: fills the job's Scratch grid. Must not call the host.
 using RenderBandBody = void (*)(Job& job);
 // Runs on the calling thread once the block's host pixels were requested again
 // (not in buffer renders): writes the block from the Scratch grid into the output.
+// Without it the block is not requested again.
 using RenderBandComposite = void (*)(Job& job);
+// Calling thread, when the job is freed: gives back what prepare took.
+using RenderBandRelease = void (*)(Job& job);
 
 // Copied by value into every Job.
 struct JobParameters {
@@ -31,8 +38,10 @@ struct JobParameters {
   ImageBuffer* buffer;
   int32_t sourceLevel;
   // Render band; the render driver fills these. Null hooks do nothing.
+  RenderBandPrepare prepareBand;
   RenderBandBody renderBand;
   RenderBandComposite compositeBand;
+  RenderBandRelease releaseBand;
   const void* renderContext;  // whatever the hooks need, read-only on workers
 };
 
@@ -48,6 +57,7 @@ struct Job {
   TaskLayout layout;  // taskIndex and block set for this task
   EventHandle startEvent, doneEvent;
   ScratchGrid grid;  // render bands only
+  BandPixels* pixels;  // render bands: the block's host pixels as the job's own copy
   JobParameters parameters;
 };
 

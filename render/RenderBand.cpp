@@ -1,6 +1,5 @@
 #include "render/RenderBand.h"
 
-#include "host/HostPixels.h"
 #include "image/PixelAccess.h"
 #include "image/TaskLayout.h"
 #include "render/HostBlockView.h"
@@ -25,10 +24,26 @@ void blendRow(const RenderBandContext& context, const Job& job, int32_t y, const
   }
 }
 
-void compositeIntoHost(const RenderBandContext& context, const Job& job) {
+// Each colour × 255 truncated; grey previews take the green value.
+void writeProxyRow(const ProxyView& proxy, int32_t left, int32_t y, int32_t columns, const RgbaFloat* from) {
+  if (!proxy.pixels || y < 0 || y >= proxy.height) return;
+  const int32_t planes = proxy.planes < 3 ? 1 : 3;
+  for (int32_t p = 0; p < planes; ++p) {
+    uint8_t* row = proxy.pixels + size_t(p) * size_t(proxy.planeSize) + size_t(y) * size_t(proxy.width);
+    for (int32_t i = 0; i < columns; ++i) {
+      const int32_t x = left + i;
+      if (x < 0 || x >= proxy.width) continue;
+      const RgbaFloat& value = from[i];
+      const float channel = planes == 1 ? value.green : p == 0 ? value.red : p == 1 ? value.green : value.blue;
+      row[x] = uint8_t(channel * 255.0f);
+    }
+  }
+}
+
+void compositeFromCopy(const RenderBandContext& context, const Job& job) {
   const Rect& block = job.layout.block;
   const int32_t columns = block.right - block.left;
-  const HostBlockView view = hostBlockView();
+  const HostBlockView& view = job.pixels->view;
   RgbaFloat source[kTaskTileSize], out[kTaskTileSize];
   float mask[kTaskTileSize];
   for (int32_t y = block.top; y < block.bottom; ++y) {
@@ -36,17 +51,14 @@ void compositeIntoHost(const RenderBandContext& context, const Job& job) {
     readSourceRow(view, row, columns, source);
     readMaskRow(view, row, columns, mask);
     blendRow(context, job, y, source, mask, out);
-    if (context.composite.renderMode == kRenderFinal) {
+    if (context.composite.renderMode == kRenderFinal)
       writeOutputRow(view, row, columns, out);
-    } else {
-      for (int32_t i = 0; i < columns; ++i)
-        writeOutputPixel(block.left + i, y, {out[i].red, out[i].green, out[i].blue, out[i].alpha}, block);
-    }
+    else
+      writeProxyRow(context.proxy, block.left, y, columns, out);
   }
 }
 
-// The host's data at this point belongs to whichever block was requested last, so a buffer
-// render reads neither source nor selection from it: the buffer holds the source.
+// Each task reads and writes only its own block of the buffer's level 0.
 void compositeIntoBuffer(const RenderBandContext& context, const Job& job) {
   ImageBuffer& target = *context.target;
   const Rect& block = job.layout.block;
@@ -74,18 +86,32 @@ void conditionCells(const RenderBandContext& context, Job& job) {
 
 }  // namespace
 
+bool prepareRenderBand(Job& job) {
+  const RenderBandContext& context = contextOf(job);
+  if (context.target) return true;
+  const Rect& block = job.layout.block;
+  job.pixels = takeBandPixels(*context.pool, hostBlockView(), block.right - block.left, block.bottom - block.top,
+                              context.composite.renderMode == kRenderFinal);
+  return job.pixels != nullptr;
+}
+
 void renderBandBody(Job& job) {
   if (!job.grid.cells) return;
   const RenderBandContext& context = contextOf(job);
   renderBlock(*context.tables, *context.settings, job.layout.block, job.grid.cells);
   conditionCells(context, job);
+  if (context.discard) return;
+  if (context.target)
+    compositeIntoBuffer(context, job);
+  else if (job.pixels)
+    compositeFromCopy(context, job);
 }
 
 void compositeRenderBand(Job& job) {
-  if (!job.grid.cells) return;
-  const RenderBandContext& context = contextOf(job);
-  if (context.target)
-    compositeIntoBuffer(context, job);
-  else
-    compositeIntoHost(context, job);
+  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels, hostBlockView());
+}
+
+void releaseRenderBand(Job& job) {
+  returnBandPixels(*contextOf(job).pool, job.pixels);
+  job.pixels = nullptr;
 }

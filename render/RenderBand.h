@@ -2,20 +2,38 @@
 #pragma once
 
 #include "image/Job.h"
+#include "render/BandPixels.h"
 #include "render/CompositePixel.h"
 #include "render/RenderTables.h"
 #include "settings/SettingsRecord.h"
 
-// Read by workers and the calling thread alike; nothing in it changes during a dispatch.
+// The 8-bit planar preview pixels; each task writes only its own block of them.
+struct ProxyView {
+  uint8_t* pixels;
+  int32_t width, height, planes, planeSize;
+};
+
+// Read by workers and the calling thread alike; nothing in it changes during a dispatch
+// except the pool, which only the calling thread touches.
 struct RenderBandContext {
   const RenderTables* tables;
   const SettingsRecord* settings;
   CompositeSetup composite;
   ImageBuffer* target;  // buffer renders: source and output
+  ProxyView proxy;      // previews: the output
+  BandPixelsPool* pool;
+  // Previews and buffer renders after a cancel that still stands: the tasks that start
+  // write nothing, as the calling thread would not composite them.
+  bool discard;
 };
 
-// Worker thread: the sun's light for the job's block into its Scratch grid, conditioned for
-// compositing (conditionLight), which needs no host pixels.
+// Calling thread, after the first request: the block's host pixels into the job's own copy
+// (not for buffer renders, whose source is the buffer).
+bool prepareRenderBand(Job& job);
+// Worker thread: the sun's light for the job's block into its Scratch grid, then every pixel of
+// the block composited, row by row, into the job's copy of the output, the preview pixels or
+// the buffer.
 void renderBandBody(Job& job);
-// Calling thread: every pixel of the block from the grid into the output, row by row.
+// Calling thread, final renders, after the second request: the finished rows into the host.
 void compositeRenderBand(Job& job);
+void releaseRenderBand(Job& job);

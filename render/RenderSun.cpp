@@ -6,6 +6,7 @@
 #include "host/HostRects.h"
 #include "host/RunState.h"
 #include "image/Dispatcher.h"
+#include "image/DispatcherState.h"
 #include "image/Progress.h"
 #include "render/RenderBand.h"
 #include "render/SourceIntoBuffer.h"
@@ -58,6 +59,10 @@ bool hostHasTransparency(const FilterRecord& record) {
          record.filterCase == kPiCaseEditableTransparencyWithSelection;
 }
 
+ProxyView proxyOf(const RunState& run) {
+  return {run.proxyPixels, run.proxyWidth, run.proxyHeight, run.proxyPlanes, run.proxyPlaneSize};
+}
+
 // Sets up the host and the run fields for the mode; the render rectangle, or none.
 bool prepareRectangle(int32_t mode, SettingsRecord& settings, RunState& run, WorkArea& work, Rect& rectangle) {
   switch (mode) {
@@ -95,18 +100,27 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   }
   const bool hdr = target ? target->pixelType == kPixelRGBAFloat
                           : mode == kRenderFinal && depth == DepthClass::floatingPoint;
-  const RenderBandContext context{&work.renderTables, &settings,
+  BandPixelsPool pool{nullptr};
+  const RenderBandContext context{&work.renderTables,
+                                  &settings,
                                   CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hostHasTransparency(record)},
-                                  target};
+                                  target,
+                                  proxyOf(run),
+                                  &pool,
+                                  mode != kRenderFinal && dispatcher.cancelled};
   JobParameters parameters{};
   parameters.jobRect = rectangle;
+  parameters.prepareBand = prepareRenderBand;
   parameters.renderBand = renderBandBody;
-  parameters.compositeBand = compositeRenderBand;
+  // Only a final render has rows to hand back, so only it asks the host for a block again.
+  if (mode == kRenderFinal) parameters.compositeBand = compositeRenderBand;
+  parameters.releaseBand = releaseRenderBand;
   parameters.renderContext = &context;
   startProgress(settings, 1);
   setPassNumber(settings, 1);
   RunJobs(kJobRenderBand, parameters);
   endProgress(settings);
+  releaseBandPixelsPool(pool);
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "render/BandPixels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+size_t sampleBytes(DepthClass depth) {
+  switch (depth) {
+    case DepthClass::eightBit: return 1;
+    case DepthClass::sixteenBit: return 2;
+    case DepthClass::floatingPoint: return 4;
+  }
+  return 1;
+}
+
+// Keeps each copy on its own cache lines.
+size_t roundedUp(size_t bytes) { return (bytes + 63) & ~size_t(63); }
+
+void copyRows(uint8_t* to, size_t toRowBytes, const uint8_t* from, int32_t fromRowBytes, size_t bytes, int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row)
+    std::memcpy(to + size_t(row) * toRowBytes, from + std::ptrdiff_t(row) * fromRowBytes, bytes);
+}
+
+bool reserve(BandPixels& pixels, size_t bytes) {
+  if (bytes <= pixels.capacity) return true;
+  void* memory = std::malloc(bytes);
+  if (!memory) return false;
+  std::free(pixels.memory);
+  pixels.memory = static_cast<uint8_t*>(memory);
+  pixels.capacity = bytes;
+  return true;
+}
+
+}  // namespace
+
+BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int32_t columns, int32_t rows,
+                           bool withOutput) {
+  const size_t sample = sampleBytes(host.depth);
+  const size_t inRow = host.in ? size_t(columns) * size_t(host.inSamples) * sample : 0;
+  const size_t maskRow = host.mask ? size_t(columns) : 0;
+  const bool output = withOutput && host.out;
+  const int32_t outColumns = output ? std::min(columns, host.outColumns) : 0;
+  const int32_t outRows = output ? std::clamp(host.outRows, 0, rows) : 0;
+  const size_t outRow = size_t(std::max(outColumns, 0)) * size_t(host.outSamples) * sample;
+  const size_t inBytes = roundedUp(inRow * size_t(rows)), maskBytes = roundedUp(maskRow * size_t(rows));
+
+  BandPixels* pixels = pool.free;
+  if (pixels) {
+    pool.free = pixels->nextFree;
+  } else {
+    pixels = new (std::nothrow) BandPixels{};
+    if (!pixels) return nullptr;
+  }
+  if (!reserve(*pixels, inBytes + maskBytes + outRow * size_t(outRows) + 1)) {
+    returnBandPixels(pool, pixels);
+    return nullptr;
+  }
+  uint8_t* in = pixels->memory;
+  uint8_t* mask = in + inBytes;
+  uint8_t* out = mask + maskBytes;
+  HostBlockView& view = pixels->view;
+  view = host;
+  if (host.in) {
+    copyRows(in, inRow, host.in, host.inRowBytes, inRow, rows);
+    view.in = in;
+    view.inRowBytes = int32_t(inRow);
+  }
+  if (host.mask) {
+    copyRows(mask, maskRow, host.mask, host.maskRowBytes, maskRow, rows);
+    view.mask = mask;
+    view.maskRowBytes = int32_t(maskRow);
+  }
+  view.out = nullptr;
+  if (output) {
+    // Samples the worker does not write keep what the host holds.
+    copyRows(out, outRow, host.out, host.outRowBytes, outRow, outRows);
+    view.out = out;
+    view.outRowBytes = int32_t(outRow);
+    view.outColumns = outColumns;
+    view.outRows = outRows;
+  }
+  pixels->nextFree = nullptr;
+  return pixels;
+}
+
+void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels) {
+  if (!pixels) return;
+  pixels->nextFree = pool.free;
+  pool.free = pixels;
+}
+
+void releaseBandPixelsPool(BandPixelsPool& pool) {
+  while (BandPixels* pixels = pool.free) {
+    pool.free = pixels->nextFree;
+    std::free(pixels->memory);
+    delete pixels;
+  }
+}
+
+void copyOutputRows(const BandPixels& pixels, const HostBlockView& host) {
+  const HostBlockView& copy = pixels.view;
+  if (!copy.out || !host.out) return;
+  const int32_t columns = std::min(copy.outColumns, host.outColumns);
+  const int32_t rows = std::min(copy.outRows, host.outRows);
+  if (columns <= 0 || rows <= 0) return;
+  const size_t bytes = size_t(columns) * size_t(host.outSamples) * sampleBytes(host.depth);
+  for (int32_t row = 0; row < rows; ++row)
+    std::memcpy(host.out + std::ptrdiff_t(row) * host.outRowBytes, copy.out + std::ptrdiff_t(row) * copy.outRowBytes,
+                bytes);
+}

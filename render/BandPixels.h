@@ -1,0 +1,31 @@
+// A render task's own copy of its block's host pixels, so that the worker can blend and write
+// the block without touching host memory: the calling thread copies source, selection and the
+// output's current samples in after the first request, and the finished output rows back after
+// the second. Copies are reused from task to task through a pool the calling thread keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "render/HostBlockView.h"
+
+struct BandPixels {
+  HostBlockView view;  // the host's layout for the block, pointing into the copies
+  uint8_t* memory;
+  size_t capacity;
+  BandPixels* nextFree;
+};
+
+struct BandPixelsPool {
+  BandPixels* free;
+};
+
+// Calling thread: a copy of the block's rows as the host delivered them (the output only when
+// withOutput), or null when out of memory.
+BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int32_t columns, int32_t rows,
+                           bool withOutput);
+void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels);
+void releaseBandPixelsPool(BandPixelsPool& pool);
+
+// Calling thread: the finished output rows of the copy into the host's output.
+void copyOutputRows(const BandPixels& pixels, const HostBlockView& host);
