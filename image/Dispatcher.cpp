@@ -179,6 +179,9 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
     startTask(dispatch, s, slots[s]);
   dispatcher.running = !dispatchFinished(dispatch);
   while (dispatcher.running) finishTask(dispatch, slots[waitForAnyEvent(doneEvents, dispatcher.threadCount)]);
+  // Workers that signalled may still be on their way out through our code; a host may unload
+  // the library as soon as the call returns.
+  joinStartedThreads();
 
   for (int32_t s = 0; s < dispatcher.threadCount; ++s) {
     closeEvent(slots[s].startEvent);

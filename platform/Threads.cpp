@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <new>
+#include <vector>
 
 // One lock and one condition for every event: waiting for any of several events
 // then needs no registration, and the lock is held only to flip a flag.
@@ -62,9 +63,28 @@ void* runThread(void* raw) {
   start.entry(start.argument);
   return nullptr;
 }
+
+// Threads not yet joined. Only the calling thread starts and joins threads.
+std::vector<pthread_t>& startedThreads() {
+  static std::vector<pthread_t> threads;
+  return threads;
+}
+
+// Gives back the stacks of threads that have already ended, so a long dispatch holds only
+// those still running.
+void reapEndedThreads(std::vector<pthread_t>& threads) {
+  std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
+}
 }  // namespace
 
 bool startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
+  std::vector<pthread_t>& threads = startedThreads();
+  reapEndedThreads(threads);
+  try {
+    threads.reserve(threads.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   auto* start = new (std::nothrow) ThreadStart{entry, argument};
   if (!start) return false;
   pthread_attr_t attributes;
@@ -72,12 +92,20 @@ bool startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
     delete start;
     return false;
   }
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   const size_t minimum = size_t(PTHREAD_STACK_MIN);
   pthread_attr_setstacksize(&attributes, stackBytes < minimum ? minimum : stackBytes);
   pthread_t thread;
   const bool started = pthread_create(&thread, &attributes, runThread, start) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) delete start;
-  return started;
+  if (!started) {
+    delete start;
+    return false;
+  }
+  threads.push_back(thread);
+  return true;
+}
+
+void joinStartedThreads() {
+  for (pthread_t thread : startedThreads()) pthread_join(thread, nullptr);
+  startedThreads().clear();
 }

@@ -1,6 +1,6 @@
-// Threads and auto-reset events in the shape the job dispatcher needs: detached
-// threads with a chosen stack size, events that wake exactly one waiter, and a
-// wait for whichever of several events is signalled first.
+// Threads and auto-reset events in the shape the job dispatcher needs: threads with
+// a chosen stack size, events that wake exactly one waiter, and a wait for whichever
+// of several events is signalled first.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,10 @@ void waitForEvent(EventHandle event);
 // its index; the lowest index wins when several are signalled.
 int waitForAnyEvent(const EventHandle* events, int count);
 
-// Starts a detached thread running entry(argument). The stack is at least
-// stackBytes (raised to the system minimum). False when no thread could be made.
+// Starts a thread running entry(argument). The stack is at least stackBytes
+// (raised to the system minimum). False when no thread could be made.
 bool startThread(void (*entry)(void*), void* argument, size_t stackBytes);
+
+// Waits until every thread started so far has ended: one that has signalled its work
+// done still runs our code on its way out.
+void joinStartedThreads();

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/ProcessorCount.h"
@@ -39,13 +41,43 @@ void probeStack(void* raw) {
 }
 }  // namespace
 
-TEST(Threads, DetachedThreadGetsTheRequestedStackAndSignalsBack) {
+TEST(Threads, ThreadGetsTheRequestedStackAndSignalsBack) {
   StackProbe probe{createEvent(), 0};
   ASSERT_TRUE(startThread(probeStack, &probe, 200000));
   waitForEvent(probe.done);
   EXPECT_GE(probe.stackBytes, 200000u);
   EXPECT_LT(probe.stackBytes, 1000000u);
   closeEvent(probe.done);
+  joinStartedThreads();
+}
+
+namespace {
+struct LingeringWorker {
+  EventHandle done;
+  std::atomic<bool> left{false};
+};
+
+// Signals first and only then finishes, as a worker does.
+void signalThenLinger(void* raw) {
+  auto& worker = *static_cast<LingeringWorker*>(raw);
+  setEvent(worker.done);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  worker.left = true;
+}
+}  // namespace
+
+TEST(Threads, JoiningWaitsForThreadsStillOnTheirWayOut) {
+  LingeringWorker workers[3];
+  for (auto& worker : workers) {
+    worker.done = createEvent();
+    ASSERT_TRUE(startThread(signalThenLinger, &worker, 200000));
+  }
+  for (auto& worker : workers) waitForEvent(worker.done);
+  joinStartedThreads();
+  for (auto& worker : workers) {
+    EXPECT_TRUE(worker.left);
+    closeEvent(worker.done);
+  }
 }
 
 TEST(ProcessorCount, FollowsTheAffinityMask) {
