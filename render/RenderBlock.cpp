@@ -3,6 +3,7 @@
 #include "render/Flares.h"
 #include "render/HaloBow.h"
 #include "render/PixelFrame.h"
+#include "image/TaskLayout.h"
 #include "render/RenderLimits.h"
 #include "render/SaturationSpill.h"
 #include "render/Spikes.h"
@@ -33,10 +34,15 @@ struct PixelLight {
   int32_t rimWeight;
 };
 
-PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
+// spikeRaySum: the row's sum for this pixel, or null to compute it here.
+PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
+                       const int64_t* spikeRaySum) {
   const int32_t n = pixel.n;
   Light sum{};
-  if (n >= frame.rsun && frame.spikes > 0) add(sum, spikeLight(tables, frame, pixel));
+  if (n >= frame.rsun && frame.spikes > 0) {
+    const int64_t rays = spikeRaySum ? *spikeRaySum : spikeSum(tables, frame, pixel.u, pixel.v);
+    add(sum, spikeColour(tables, frame, n, rays));
+  }
   if (frame.rsun <= n && n < frame.rhalo) add(sum, haloLight(tables, frame, n));
   if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel));
   if (frame.rbow <= n && n < frame.rbowOut) add(sum, bowLight(tables, frame, n));
@@ -74,6 +80,19 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   return {blended, rimWeight};
 }
 
+// The row's spike sums at once, where u and v run unclamped along the whole row.
+bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32_t row, const Rect& block,
+                     int64_t* sums) {
+  const int32_t columns = block.right - block.left;
+  if (frame.spikes <= 0 || columns > kTaskTileSize) return false;
+  const int64_t v = int64_t{frame.cy} - row;
+  const int64_t uFirst = int64_t{frame.cx} - block.left, uLast = int64_t{frame.cx} - (block.right - 1);
+  const auto unclamped = [](int64_t offset) { return -kMaxPixelOffset <= offset && offset <= kMaxPixelOffset; };
+  if (!unclamped(v) || !unclamped(uFirst) || !unclamped(uLast)) return false;
+  spikeRowSums(tables, frame, v, uFirst, columns, sums);
+  return true;
+}
+
 }  // namespace
 
 void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, const Rect& block, ScratchCell* grid) {
@@ -89,10 +108,13 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   const SettingsRecord settings = limitRenderSettings(rawSettings);
   const RenderFrame frame = makeRenderFrame(tables, settings);
   const float unit = tables.unitScale;
+  int64_t raySums[kTaskTileSize];
   for (int32_t row = block.top; row < block.bottom; ++row) {
     ScratchCell* cell = grid + (row - block.top + 1) * stride + 1;
+    const bool rowSums = spikeRowSumsFor(tables, frame, row, block, raySums);
     for (int32_t column = block.left; column < block.right; ++column, ++cell) {
-      const PixelLight pixel = renderPixel(tables, frame, pixelPosition(frame, row, column));
+      const int64_t* raySum = rowSums ? raySums + (column - block.left) : nullptr;
+      const PixelLight pixel = renderPixel(tables, frame, pixelPosition(frame, row, column), raySum);
       const int64_t* light = pixel.light.channel;
       cell->renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
                            static_cast<float>(light[2]) / unit, unit};

@@ -5,24 +5,68 @@
 
 #include "render/Saturate.h"
 
-Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
+namespace {
+
+// A ray lights pixels up to this far across it.
+constexpr int64_t kWidest = 300;
+
+int64_t floorDiv(int64_t a, int64_t positive) { return a >= 0 ? a / positive : -((-a + positive - 1) / positive); }
+int64_t ceilDiv(int64_t a, int64_t positive) { return -floorDiv(-a, positive); }
+
+int64_t rayLight(const RenderTables& tables, int32_t k, int64_t u, int64_t v, int64_t across) {
   const SpikeAxes& axes = tables.spikeAxes;
-  const int64_t u = pixel.u, v = pixel.v;
+  const int64_t profile = tables.spikeProfile[kWidest - across];
+  const int64_t along = std::llabs(axes.alongU[k] * u - axes.alongV[k] * v);
+  const int64_t reach = (32640 - along) >> 7;
+  return reach > 0 ? (reach * profile) >> 8 : 0;
+}
+
+}  // namespace
+
+int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u, int64_t v) {
+  const SpikeAxes& axes = tables.spikeAxes;
   int64_t sum = 0;
   for (int32_t k = 0; k < frame.spikes; ++k) {
     const int64_t across = std::llabs(axes.crossU[k] * u + axes.crossV[k] * v);
-    if (across > 300) continue;
-    const int64_t profile = tables.spikeProfile[300 - across];
-    const int64_t along = std::llabs(axes.alongU[k] * u - axes.alongV[k] * v);
-    const int64_t reach = (32640 - along) >> 7;
-    if (reach > 0) sum += (reach * profile) >> 8;
+    if (across <= kWidest) sum += rayLight(tables, k, u, v, across);
   }
+  return sum;
+}
+
+void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
+                  int64_t* sums) {
+  const SpikeAxes& axes = tables.spikeAxes;
+  std::fill(sums, sums + count, int64_t{0});
+  for (int32_t k = 0; k < frame.spikes; ++k) {
+    // |crossU u + crossV v| <= kWidest as a range of u.
+    const int64_t cu = axes.crossU[k], offset = axes.crossV[k] * v;
+    int64_t lowU, highU;
+    if (cu == 0) {
+      if (std::llabs(offset) > kWidest) continue;
+      lowU = uFirst - count + 1;
+      highU = uFirst;
+    } else {
+      const int64_t a = cu > 0 ? -kWidest - offset : -kWidest + offset;
+      const int64_t b = cu > 0 ? kWidest - offset : kWidest + offset;
+      lowU = ceilDiv(a, std::llabs(cu));
+      highU = floorDiv(b, std::llabs(cu));
+    }
+    const int64_t first = std::max<int64_t>(uFirst - highU, 0);
+    const int64_t last = std::min<int64_t>(uFirst - lowU, count - 1);
+    for (int64_t i = first; i <= last; ++i) {
+      const int64_t u = uFirst - i;
+      sums[i] += rayLight(tables, k, u, v, std::llabs(cu * u + offset));
+    }
+  }
+}
+
+Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum) {
   // Fringes sit at the same image distance at every zoom. Beyond the last entry the colour stays
   // constant, so the scale is capped where it passes the end for every n >= 1 (the product then
   // fits 64 bits); a negative detail factor stays at entry 0.
   constexpr int64_t kLastPosition = 4 * (kSpikeColourEntries - 1);
   const int64_t scale = std::min<int64_t>(int64_t{frame.previewZoom} * frame.detailFactor, 50 * (kLastPosition + 4));
-  const int64_t position = clampTo((scale * pixel.n) / 50, 0, kLastPosition);
+  const int64_t position = clampTo((scale * n) / 50, 0, kLastPosition);
   const int64_t index = std::min<int64_t>(position >> 2, kSpikeColourEntries - 1);
   const int64_t next = std::min<int64_t>(index + 1, kSpikeColourEntries - 1);
   const int64_t fraction = position & 3;
@@ -32,4 +76,8 @@ Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const Pix
     light.channel[c] = ((colour[next] * fraction + colour[index] * (3 - fraction)) * sum) >> 3;
   }
   return light;
+}
+
+Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
+  return spikeColour(tables, frame, pixel.n, spikeSum(tables, frame, pixel.u, pixel.v));
 }

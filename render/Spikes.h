@@ -6,3 +6,13 @@
 // Diffraction rays through the centre, coloured by distance through spikeColour.
 // For n >= rsun when at least one spike is set.
 Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel);
+
+// spikeLight in two steps: the rays' sum at (u, v), then its colour at quarterDistance n.
+int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u, int64_t v);
+Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum);
+
+// spikeSum for count pixels of one row, whose u runs uFirst, uFirst - 1, ... at the same v.
+// Each ray visits only the columns within its width, so a pixel costs only the rays near it;
+// the sums are the same integers as spikeSum's.
+void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
+                  int64_t* sums);

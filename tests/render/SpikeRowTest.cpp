@@ -1,0 +1,39 @@
+// The row-wise spike sums must be the very integers the per-pixel sum gives, for rays of every
+// direction and width, at the centre, far from it and across a preview's reduction.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "render/PixelFrame.h"
+#include "render/RenderLimits.h"
+#include "render/Spikes.h"
+
+TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
+  struct Case {
+    int32_t spikeCount, spikeWidth, spikeRadius, zoom;
+    uint32_t seed;
+  };
+  const Case cases[] = {{94, 50, 77, 1, 1}, {1, 0, 100, 1, 7}, {255, 100, 100, 1, 12345},
+                        {255, 100, 30, 4, 99}, {40, 5, 100, 8, 3}};
+  for (const Case& c : cases) {
+    SettingsRecord settings = defaultSettings();
+    settings.spikeCount = c.spikeCount;
+    settings.spikeWidth = c.spikeWidth;
+    settings.spikeRadius = c.spikeRadius;
+    settings.randomSeed = c.seed;
+    const TablesPtr tables = preparedTables(settings, imageInput(600, 400, 16, c.zoom));
+    const RenderFrame frame = makeRenderFrame(*tables, limitRenderSettings(settings));
+    constexpr int32_t kColumns = 128;
+    int64_t sums[kColumns];
+    int64_t lit = 0;
+    for (int64_t v = -150; v <= 150; v += 3) {
+      const int64_t uFirst = 64 - (v % 5);
+      spikeRowSums(*tables, frame, v, uFirst, kColumns, sums);
+      for (int32_t i = 0; i < kColumns; ++i) {
+        const int64_t expected = spikeSum(*tables, frame, uFirst - i, v);
+        ASSERT_EQ(sums[i], expected) << "spikes " << c.spikeCount << " v " << v << " u " << uFirst - i;
+        lit += expected > 0;
+      }
+    }
+    EXPECT_GT(lit, 0) << "the rows cross no ray, spikes " << c.spikeCount;
+  }
+}
