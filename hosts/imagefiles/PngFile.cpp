@@ -116,6 +116,12 @@ std::string problemOf(const PngSession& session) {
   return session.message[0] ? std::string("damaged PNG (") + session.message + ")" : "damaged PNG";
 }
 
+// libpng refuses a bad header in general words and says what is wrong in the warning before.
+std::string headerProblemOf(const PngSession& session) {
+  if (!session.warning[0] || !session.message[0]) return problemOf(session);
+  return std::string("damaged PNG (") + session.message + ": " + session.warning + ")";
+}
+
 }  // namespace
 
 std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
@@ -134,7 +140,7 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   if (!session.info) return "not enough memory to read a PNG";
 
   PngHeader header;
-  if (!readPngHeader(session, header)) return problemOf(session);
+  if (!readPngHeader(session, header)) return headerProblemOf(session);
   const bool colour = header.channels >= 3;
   const bool alpha = header.channels == 2 || header.channels == 4;
   const int16_t depth = int16_t(header.bitDepth == 16 ? 16 : 8);
