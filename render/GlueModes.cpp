@@ -54,11 +54,13 @@ int64_t linearLight(int64_t s, int64_t b) {
 
 int64_t pinLight(int64_t s, int64_t b) { return s < H ? std::min(b, 2 * s) : std::max(b, 2 * s - F); }
 
-// A float colour on the 15-bit scale, truncated. Float sources may hold any value; beyond
-// +-32768 (full) no glue formula gives a different colour, and NaN counts as 0.
+// A float colour on the 15-bit scale, truncated. Float sources and spilled light may hold any
+// value; they are limited to four times full scale (a 16-bit source reaches twice), which keeps
+// every product of the formulas, superlay's fourth powers included, within 64 bits. NaN is 0.
 int64_t toScale(float value) {
-  constexpr float kLimit = 32768.0f;
-  if (!(value > -kLimit)) return value == value ? -int64_t{1} << 30 : 0;
+  constexpr float kLimit = 4.0f;
+  if (value != value) return 0;
+  if (value < -kLimit) value = -kLimit;
   if (value > kLimit) value = kLimit;
   return static_cast<int64_t>(value * 32768.0f);
 }
