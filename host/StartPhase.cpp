@@ -89,4 +89,6 @@ void runStart() {
   }
   renderSun(kRenderFinal);
   saveCachedSettings(settings);
+  // A host calls no Finish after a failed Start, so the run's memory goes now.
+  if (currentResult() != kPiNoError) releaseRunState();
 }

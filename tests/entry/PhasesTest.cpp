@@ -148,6 +148,14 @@ TEST_F(Phases, FailingWorkMemoryAtStartReportsFailure) {
   EXPECT_EQ(std::memcmp(&engine->record.outRect, &empty, sizeof empty), 0);
 }
 
+TEST_F(Phases, ACancelledFinalRenderGivesBackTheRunsMemory) {
+  engine->document = makeDocument(400, 300, kPiModeRgb);
+  engine->controls.abortAfter = 1;
+  EXPECT_EQ(engineRun(*engine, false), kPiUserCancelled);
+  EXPECT_EQ(engine->selectorsCalled.back(), kPiSelectorStart) << "no Finish follows a failed Start";
+  EXPECT_EQ(engine->counters.liveBuffers, 0);
+}
+
 TEST_F(Phases, OnlyARunThatGoesAheadWritesTheCachedSettings) {
   const std::filesystem::path cache = cacheFolder / "corvantix" / "Corvantix cached settings D";
   engine->controls.playInfo = kPiPlayDisplay;
