@@ -4,8 +4,10 @@
 //   ms_per_MP      wall milliseconds per megapixel of the final render
 //   calling_share  CPU time of the host's calling thread (compositing, host traffic, dispatch)
 //                  as a share of the wall time
+//   host_share     the part of it spent inside the host's advanceState (the engine serving blocks)
+//   plugin_share   the rest: the plug-in's own work on the calling thread
 //   peak_rss_MB    the process's peak resident memory so far (the document itself is doc_MB)
-// bench/driver/speedup runs this and prints the speed-up.
+// scripts/bench-render runs this and prints the speed-up.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -21,6 +23,28 @@
 namespace {
 
 constexpr int32_t kWidth = 4000, kHeight = 3000;
+
+double threadCpuSeconds();
+
+// The engine's advanceState, timed on the calling thread.
+PiAdvanceStateProc engineAdvanceState = nullptr;
+double hostSeconds = 0;
+
+PiResult timedAdvanceState() {
+  const double start = threadCpuSeconds();
+  const PiResult result = engineAdvanceState();
+  hostSeconds += threadCpuSeconds() - start;
+  return result;
+}
+
+void timedEntry(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot) {
+  auto* record = static_cast<FilterRecord*>(hostRecord);
+  if (selector != kPiSelectorAbout && record->advanceState && record->advanceState != timedAdvanceState) {
+    engineAdvanceState = record->advanceState;
+    record->advanceState = timedAdvanceState;
+  }
+  inProcessEntry(selector, hostRecord, dataSlot, resultSlot);
+}
 
 double threadCpuSeconds() {
   timespec now{};
@@ -64,8 +88,10 @@ void BM_FinalRender(benchmark::State& state) {
   InProcessPlugin plugin;
   if (!openPlugin(plugin, state)) return;
   plugin.engine->document = rampDocument(int16_t(state.range(0)));
+  plugin.engine->internals->entry = timedEntry;
   const ProcessorLimit limit(int(state.range(1)));
   double wall = 0, calling = 0;
+  hostSeconds = 0;
   for (auto _ : state) {
     const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
     const PiResult result = engineRun(*plugin.engine, false);
@@ -77,8 +103,15 @@ void BM_FinalRender(benchmark::State& state) {
   const double runs = double(state.iterations());
   state.counters["ms_per_MP"] = wall / runs * 1000.0 / megapixels;
   state.counters["calling_share"] = calling / wall;
+  state.counters["host_share"] = hostSeconds / wall;
+  state.counters["plugin_share"] = (calling - hostSeconds) / wall;
+  const double documentMegabytes = double(plugin.engine->document.pixels.size()) / (1024.0 * 1024.0);
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
-  state.counters["doc_MB"] = double(plugin.engine->document.pixels.size()) / (1024.0 * 1024.0);
+  state.counters["doc_MB"] = documentMegabytes;
+  // An upper bound of the plug-in's own memory: everything resident besides the document,
+  // the program and the engine included (the peak only grows, so run one depth per process
+  // for an exact figure).
+  state.counters["beyond_doc_MB"] = peakResidentMegabytes() - documentMegabytes;
   state.counters["processors"] = processorCount();
 }
 
@@ -103,10 +136,14 @@ void BM_PreviewFitZoom(benchmark::State& state) {
   run.proxyTotalSize = 3 * width * height;
   run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
   settings.previewZoom = kZoom;
+  engineAdvanceState = plugin.engine->record.advanceState;
+  plugin.engine->record.advanceState = timedAdvanceState;
+  hostSeconds = 0;
   for (auto _ : state) {
     renderSun(kRenderPreview);
     benchmark::DoNotOptimize(run.proxyPixels);
   }
+  state.counters["host_ms"] = hostSeconds * 1000.0 / double(state.iterations());
   if (plugin.result != kPiNoError) state.SkipWithError("the preview failed");
   state.counters["preview_pixels"] = double(width) * height;
   if (work) releaseRenderTables(work->renderTables);
