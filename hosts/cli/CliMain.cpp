@@ -1,6 +1,7 @@
 // corvantix: the command-line host of the Corvantix filter plug-in.
 #include <iostream>
 
+#include "hosts/cli/CatalogCommand.h"
 #include "hosts/cli/CliCommands.h"
 #include "hosts/cli/CliOptions.h"
 #include "hosts/cli/FilterRun.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
   }
   if (options.command == "apply" || options.command == "render") return runFilterCommand(options);
   if (options.command == "preset") return showPreset(options, std::cout);
+  if (options.command == "catalog") return writeCatalog(options);
   return describePlugin(options);
 }

@@ -10,6 +10,7 @@ Usage:
   corvantix [--plugin PATH] apply IN OUT [--mask SELECTION] [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
+  corvantix catalog FOLDER PAGE.html [--open]
   corvantix [--plugin PATH] params | about | help
 
 Commands:
@@ -22,6 +23,8 @@ Commands:
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
              also over presets and actions)
   preset     print the parameters of a settings file (.r4u) by name
+  catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
+             the pictures go into a "web_images" folder beside PAGE.html
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them
   about      show the filter's name, category and interface version from its property list
@@ -57,6 +60,9 @@ Run options (apply, render):
 preset options:
   --thumbnail OUT.png  also write the thumbnail picture the settings file carries
 
+catalog options:
+  --open               show the written page in the desktop's browser
+
 Common options:
   --plugin PATH  the plug-in library to use. Without it, the CORVANTIX_PLUGIN environment
                  variable names it, and without that, corvantix.so next to this program.
@@ -76,6 +82,7 @@ Examples:
   corvantix apply other.png b.png --action sun.json --set "random seed=7"
   corvantix apply photo.png c.png --preset warm.r4u
   corvantix preset warm.r4u --thumbnail warm.png
+  corvantix catalog ~/sun-presets presets.html --open
   corvantix params
   corvantix --plugin build/bin/corvantix.so about
 )";
@@ -88,7 +95,8 @@ enum CommandBit : unsigned {
   kPreset = 1u << 2,
   kParams = 1u << 3,
   kAbout = 1u << 4,
-  kAnyCommand = kApply | kRender | kPreset | kParams | kAbout,
+  kCatalog = 1u << 5,
+  kAnyCommand = kApply | kRender | kPreset | kParams | kAbout | kCatalog,
   kFilterRuns = kApply | kRender,
 };
 
@@ -102,7 +110,7 @@ struct CommandSpec {
 constexpr CommandSpec kCommands[] = {
     {"apply", kApply, 2, "IN and OUT"},      {"render", kRender, 2, "WIDTHxHEIGHT and OUT"},
     {"preset", kPreset, 1, "a settings file"}, {"params", kParams, 0, ""},
-    {"about", kAbout, 0, ""},
+    {"about", kAbout, 0, ""},                {"catalog", kCatalog, 2, "FOLDER and PAGE.html"},
 };
 
 struct OptionSpec {
@@ -123,6 +131,7 @@ constexpr OptionSpec kOptions[] = {
     {"--dialog", kFilterRuns, nullptr, &CliOptions::dialog},
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
+    {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
 
 const OptionSpec* findOption(const std::string& name) {

@@ -27,6 +27,9 @@ struct CliOptions {
 
   // preset
   std::string thumbnailPath;
+
+  // catalog
+  bool openPage = false;
 };
 
 // False and a message when the arguments do not make a command line: unknown commands or

@@ -499,4 +499,27 @@ TEST_F(CliPresetTest, LastUsesTheCachedSettingsWhichTheDefaultsRunLeavesAlone) {
   EXPECT_EQ(recordedValues("c.json")["0014"], 41);
 }
 
+TEST_F(CliPresetTest, CatalogWritesAPageOfAFoldersPresetsWithTheirPictures) {
+  fs::create_directories(work() / "presets");
+  writePreset("presets/warm & bright.r4u", true);
+  writePreset("presets/plain.r4u", false);
+  Outcome outcome = run("catalog presets page.html");
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  const std::string page = slurp(work() / "page.html");
+  EXPECT_NE(page.find("warm &amp; bright"), std::string::npos) << page;
+  EXPECT_NE(page.find("plain"), std::string::npos);
+  std::size_t pictures = 0;
+  for (const auto& entry : fs::directory_iterator(work() / "web_images"))
+    pictures += entry.path().extension() == ".jpg";
+  EXPECT_EQ(pictures, 2u);
+}
+
+TEST_F(CliPresetTest, CatalogOfAMissingFolderFailsAndNamesIt) {
+  Outcome outcome = run("catalog nowhere page.html");
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find("nowhere"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(fs::exists(work() / "page.html"));
+  EXPECT_EQ(run("catalog onlyone").code, 2);
+}
+
 }  // namespace

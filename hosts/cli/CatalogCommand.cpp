@@ -1,0 +1,17 @@
+#include "hosts/cli/CatalogCommand.h"
+
+#include <iostream>
+
+#include "export/PresetsPage.h"
+#include "platform/ShellOpen.h"
+
+int writeCatalog(const CliOptions& options) {
+  const std::string& folder = options.operands[0];
+  const std::string& page = options.operands[1];
+  std::string error;
+  if (!writePresetsPageForFolder(folder.c_str(), page.c_str(), error)) return failWith(kExitFailed, error);
+  std::cout << "wrote " << page << "\n";
+  if (options.openPage && !shellOpen(page.c_str()))
+    return failWith(kExitFailed, page + ": written, but no program could be started to show it (xdg-open)");
+  return kExitSuccess;
+}

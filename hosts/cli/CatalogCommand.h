@@ -1,0 +1,7 @@
+// corvantix catalog FOLDER PAGE.html [--open]
+#pragma once
+
+#include "hosts/cli/CliOptions.h"
+
+// Writes the presets page of a folder of settings files; returns the exit code.
+int writeCatalog(const CliOptions& options);
