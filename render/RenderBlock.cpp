@@ -23,6 +23,20 @@ void divide(Light& light, int64_t divisor) {
   for (int c = 0; c < kChannels; ++c) light.channel[c] /= divisor;
 }
 
+// 8-bit images divide every pixel's light by 129: a divisor known to the compiler becomes a
+// multiplication, with the same truncated quotients.
+constexpr int64_t kEightBitDivisor = 129;
+
+void divideLight(Light& sum, Light& body, int64_t divisor) {
+  if (divisor == kEightBitDivisor) {
+    divide(sum, kEightBitDivisor);
+    divide(body, kEightBitDivisor);
+  } else if (divisor != 1) {
+    divide(sum, divisor);
+    divide(body, divisor);
+  }
+}
+
 void limitToFullScale(Light& light, int64_t maxv) {
   for (int c = 0; c < kChannels; ++c) {
     if (light.channel[c] > maxv) light.channel[c] = maxv;
@@ -63,10 +77,7 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
     }
   }
   scale(sum, frame.masterBrightness, 25);
-  if (tables.lightDivisor != 1) {
-    divide(sum, tables.lightDivisor);
-    divide(body, tables.lightDivisor);
-  }
+  divideLight(sum, body, tables.lightDivisor);
   saturationSpill(sum, tables.maxv, true);
   limitToFullScale(sum, tables.maxv);
   if (!rim) return {sum, rimWeight};
