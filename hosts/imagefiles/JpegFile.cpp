@@ -6,9 +6,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
@@ -57,11 +59,13 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   return true;
 }
 
-// Sets up decoding; a progressive file's coefficients may take up to `largestBytes` of
-// libjpeg's memory, beyond which it fails rather than grows.
+// Sets up decoding. A progressive file keeps every coefficient, two bytes a sample, in
+// libjpeg's memory, which may take twice the document's limit and its tables and rows besides;
+// beyond that it fails.
 bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t largestBytes, JpegHeader& header) {
   if (setjmp(errors.jump)) return false;
-  info.mem->max_memory_to_use = long(largestBytes);
+  constexpr long kTablesAndRows = 16 << 20;
+  info.mem->max_memory_to_use = std::min<long>(largestBytes, std::numeric_limits<long>::max() / 4) * 2 + kTablesAndRows;
   info.out_color_space = header.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
   header.width = info.output_width;
@@ -140,7 +144,11 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   if (std::string problem = documentSizeProblem(header.width, header.height, header.components, 8, limits);
       !problem.empty())
     return problem;
-  if (!startJpegDecoding(info, errors, limits.largestBytes, header)) return problemOf("damaged JPEG", errors);
+  if (!startJpegDecoding(info, errors, limits.largestBytes, header)) {
+    if (errors.manager.msg_code == JERR_NO_BACKING_STORE)
+      return "the JPEG needs more memory to decode than the limit allows";
+    return problemOf("damaged JPEG", errors);
+  }
   if (std::string problem =
           allocateDocument(document, header.width, header.height, header.components == 3, 8, false, limits);
       !problem.empty())

@@ -44,6 +44,16 @@ TEST_F(DocumentLimitsTest, EveryReaderAcceptsTheLimitsExactlyAndRefusesOneBeyond
   }
 }
 
+// A progressive JPEG keeps all its coefficients while it decodes; a document that fits the
+// limit still reads.
+TEST_F(DocumentLimitsTest, ProgressiveJpegsWithinTheLimitRead) {
+  REQUIRE_IMAGEMAGICK();
+  std::string output;
+  ASSERT_TRUE(runCommand("convert -size 300x200 plasma:fractal -interlace JPEG '" + path("layered.jpg") + "'", output));
+  std::string error;
+  EXPECT_TRUE(readWithin(path("layered.jpg"), {300, 300 * 200 * 3}, error)) << error;
+}
+
 TEST_F(DocumentLimitsTest, MasksAreReadWithinTheLimitsToo) {
   std::string error;
   ASSERT_TRUE(writeImageFile(path("mask.png"), patternDocument(6, 4, false, 8, false), error)) << error;
