@@ -17,7 +17,7 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 // image's size is allocated, so a few damaged bytes cannot ask for gigabytes.
 struct DocumentLimits {
   int64_t largestSide = 100000;            // the renderer's largest side
-  int64_t largestBytes = int64_t(4) << 30;  // 4 GiB of samples: the filter needs as much again beside them
+  int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
 };
 
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
