@@ -240,4 +240,41 @@ TEST_F(RenderDriverTest, ACancelEndsWithUserCancelledAndWholeBlocksOnly) {
   EXPECT_GT(untouched, 0);
 }
 
+// The selection travels with each block to the worker that blends it: unselected pixels keep
+// the source, selected ones get what an unmasked render gives, half-selected ones lie between.
+TEST_F(RenderDriverTest, TheSelectionMaskLimitsTheSunPixelByPixel) {
+  useRamp(300, 140, kPiModeRgb);  // partial blocks: mask rows narrower than the document's
+  const std::vector<uint8_t> source = engine().document.pixels;
+  const std::vector<uint8_t> unmasked = finalRender(engine(), 0);
+  engine().document.pixels = source;
+  const EngineDocument& document = engine().document;
+  auto maskAt = [](int32_t x, int32_t y) -> uint8_t {
+    const int32_t kind = (x / 7 + y / 5) % 3;
+    return kind == 0 ? 0 : kind == 1 ? 255 : 128;
+  };
+  engine().document.mask.resize(size_t(document.width) * size_t(document.height));
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x) engine().document.mask[size_t(y) * size_t(document.width) + x] = maskAt(x, y);
+  const std::vector<uint8_t> masked = finalRender(engine(), 0);
+  int32_t between = 0;
+  for (int32_t y = 0; y < document.height; ++y) {
+    for (int32_t x = 0; x < document.width; ++x) {
+      for (int p = 0; p < document.colourPlanes; ++p) {
+        const size_t at = (size_t(y) * size_t(document.width) + size_t(x)) * size_t(document.colourPlanes) + size_t(p);
+        const int32_t m = maskAt(x, y), from = source[at], to = unmasked[at], got = masked[at];
+        if (m == 0) {
+          ASSERT_EQ(got, from) << x << ", " << y;
+        } else if (m == 255) {
+          ASSERT_EQ(got, to) << x << ", " << y;
+        } else {
+          ASSERT_GE(got, std::min(from, to) - 1) << x << ", " << y;
+          ASSERT_LE(got, std::max(from, to) + 1) << x << ", " << y;
+          between += from != to;
+        }
+      }
+    }
+  }
+  EXPECT_GT(between, 0) << "no half-selected pixel was lit";
+}
+
 }  // namespace
