@@ -12,13 +12,28 @@ int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
 
 int32_t cellHash(int32_t a, int32_t b) { return ((a >> 4) * 39 + (b >> 4) * 57) & 2047; }
 
+// A coordinate on the noise lattice's scale. Each step of a streak scales its shared
+// coordinate once for both of its samples.
+int32_t streakScaled(int32_t value, int32_t scale) { return wrapMul(value & 0xFFFFF, scale); }
+
 // Two lattice cells 16 units wide, sampled at points sheared in opposite senses.
-int32_t streakSample(const RenderTables& tables, int32_t x, int32_t y, int32_t scale) {
-  const int32_t sx0 = wrapMul(x & 0xFFFFF, scale);
-  const int32_t sy0 = wrapMul(y & 0xFFFFF, scale);
+inline int32_t scaledSample(const RenderTables& tables, int32_t sx0, int32_t sy0) {
   const int32_t cx = sx0 >> 7, cy = sy0 >> 7;
   const int32_t shearX = (sx0 >> 9) & 0xFFFFD, shearY = (sy0 >> 9) & 0xFFFFE;
   return (tables.noiseBytes[cellHash(cx - shearY, cy - shearX)] + tables.noiseBytes[cellHash(cx + shearY, cy + shearX)]) >> 1;
+}
+
+int32_t streakSample(const RenderTables& tables, int32_t x, int32_t y, int32_t scale) {
+  return scaledSample(tables, streakScaled(x, scale), streakScaled(y, scale));
+}
+
+// The samples of one step: two rows (or columns) at one shared coordinate, weighted.
+int64_t stepAcross(const RenderTables& tables, int32_t shared, int32_t other, int32_t wOther, int32_t main,
+                   int32_t wMain, int32_t scale, bool sharedIsX) {
+  const int32_t s = streakScaled(shared, scale), o = streakScaled(other, scale), m = streakScaled(main, scale);
+  const int32_t atOther = sharedIsX ? scaledSample(tables, s, o) : scaledSample(tables, o, s);
+  const int32_t atMain = sharedIsX ? scaledSample(tables, s, m) : scaledSample(tables, m, s);
+  return int64_t{atOther} * wOther + int64_t{atMain} * wMain;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t 
     int32_t main = y0 + down;
     int32_t wOther = ay - err, wMain = err - ay + ax;
     auto other = [&] { return down ? main - 1 : main + 1; };
-    sum = int64_t{streakSample(tables, x0, other(), scale)} * wOther + int64_t{streakSample(tables, x0, main, scale)} * wMain;
+    sum = stepAcross(tables, x0, other(), wOther, main, wMain, scale, true);
     total = ax;
     for (int32_t x = x0; x != x1;) {
       if (err >= 0) {
@@ -49,7 +64,7 @@ int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t 
       wOther -= ay;
       wMain += ay;
       err += ay;
-      sum += int64_t{streakSample(tables, x, other(), scale)} * wOther + int64_t{streakSample(tables, x, main, scale)} * wMain;
+      sum += stepAcross(tables, x, other(), wOther, main, wMain, scale, true);
       total += ax;
     }
   } else {
@@ -58,7 +73,7 @@ int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t 
     int32_t main = x0 + right;
     int32_t wOther = ax - err, wMain = err - ax + ay;
     auto other = [&] { return right ? main - 1 : main + 1; };
-    sum = int64_t{streakSample(tables, other(), y0, scale)} * wOther + int64_t{streakSample(tables, main, y0, scale)} * wMain;
+    sum = stepAcross(tables, y0, other(), wOther, main, wMain, scale, false);
     total = ay;
     for (int32_t y = y0; y != y1;) {
       if (err >= 0) {
@@ -71,7 +86,7 @@ int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t 
       wOther -= ax;
       wMain += ax;
       err += ax;
-      sum += int64_t{streakSample(tables, other(), y, scale)} * wOther + int64_t{streakSample(tables, main, y, scale)} * wMain;
+      sum += stepAcross(tables, y, other(), wOther, main, wMain, scale, false);
       total += ay;
     }
   }
