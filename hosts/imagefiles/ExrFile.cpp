@@ -7,6 +7,7 @@
 #include <ImfOutputFile.h>
 
 #include <exception>
+#include <fstream>
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
@@ -28,9 +29,66 @@ Imf::Slice planeSlice(EngineDocument& document, int plane, const Imath::Box2i& w
   return Imf::Slice(Imf::FLOAT, origin, pixelBytes, rowBytes);
 }
 
+// A little-endian 32-bit integer of the header, or false at the file's end.
+bool readExrInt(std::ifstream& file, int32_t& value) {
+  uint8_t bytes[4];
+  if (!file.read(reinterpret_cast<char*>(bytes), 4)) return false;
+  value = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+  return true;
+}
+
+// A zero-terminated name of at most 255 characters (the longest OpenEXR allows).
+bool readExrName(std::ifstream& file, std::string& name) {
+  name.clear();
+  for (char c; file.get(c);) {
+    if (c == 0) return true;
+    if (name.size() == 255) return false;
+    name += c;
+  }
+  return false;
+}
+
+// OpenEXR's C++ reader allocates what each header attribute says it holds before it reads a
+// byte of it, so the headers are walked first: every attribute must fit in the file, and every
+// data window within the largest side.
+std::string exrHeaderProblem(const std::string& path, const DocumentLimits& limits) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const int64_t length = file.tellg();
+  file.seekg(5);
+  const bool multipart = (file.get() & 0x10) != 0;  // bit 12 of the version field
+  file.seekg(8);
+  int attributes = 0;
+  for (std::string name, type; readExrName(file, name);) {
+    if (name.empty()) {
+      // One header ends; in a multi-part file an empty header ends them all.
+      if (!multipart || attributes == 0) return {};
+      attributes = 0;
+      continue;
+    }
+    int32_t size = 0;
+    if (!readExrName(file, type) || !readExrInt(file, size)) break;
+    if (size < 0 || size > length - int64_t(file.tellg()))
+      return "damaged OpenEXR (the attribute \"" + name + "\" is longer than the file)";
+    ++attributes;
+    if (name == "dataWindow" && type == "box2i" && size == 16) {
+      int32_t box[4] = {};
+      for (int32_t& value : box)
+        if (!readExrInt(file, value)) break;
+      if (std::string problem = documentSideProblem(int64_t(box[2]) - box[0] + 1, int64_t(box[3]) - box[1] + 1, limits);
+          !problem.empty())
+        return problem;
+    } else {
+      file.seekg(size, std::ios::cur);
+    }
+  }
+  return "damaged OpenEXR (the header ends early)";
+}
+
 }  // namespace
 
 std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
+  if (std::string problem = exrHeaderProblem(path, limits); !problem.empty()) return problem;
   try {
     Imf::InputFile file(path.c_str());
     const Imf::ChannelList& channels = file.header().channels();

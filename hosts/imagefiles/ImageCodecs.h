@@ -18,6 +18,9 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
 std::string writeExrFile(const std::string& path, const EngineDocument& document);
 std::string writeJpegFile(const std::string& path, const EngineDocument& document);
 
+// Empty when both sides are within the limit, otherwise the reason, with the size and the limit.
+std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits);
+
 // Empty when a document of this shape is within the limits, otherwise the reason, with the
 // size and the limit it passes. Readers ask before their library allocates by the header.
 std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits);

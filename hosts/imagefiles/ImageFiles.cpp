@@ -74,6 +74,10 @@ Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
   return Sniffed::known;
 }
 
+std::string sizeText(int64_t width, int64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
 std::string byteText(double bytes) {
   char text[32];
   if (bytes >= double(1 << 30)) std::snprintf(text, sizeof text, "%.1f GiB", bytes / double(1 << 30));
@@ -96,12 +100,17 @@ ImageFileFormat imageFileFormatFor(const std::string& path) {
   return ImageFileFormat::unknown;
 }
 
-std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits) {
+std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits) {
   if (width <= 0 || height <= 0) return "the image has no pixels";
-  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
   if (width > limits.largestSide || height > limits.largestSide)
-    return "the image is " + size + ", beyond the limit of " + std::to_string(limits.largestSide) +
+    return "the image is " + sizeText(width, height) + ", beyond the limit of " + std::to_string(limits.largestSide) +
            " pixels on a side";
+  return {};
+}
+
+std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits) {
+  if (std::string problem = documentSideProblem(width, height, limits); !problem.empty()) return problem;
+  const std::string size = sizeText(width, height);
   // Rows stay within 32 bits whatever the limits say: the engine counts row bytes in them.
   const int64_t pixelBytes = int64_t(planes) * (depth / 8);
   if (width > std::numeric_limits<int32_t>::max() / pixelBytes || height > std::numeric_limits<int32_t>::max())

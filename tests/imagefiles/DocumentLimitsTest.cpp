@@ -90,4 +90,39 @@ TEST_F(DocumentLimitsTest, DefaultsKeepRealPhotographsAndRefuseHeadersThatLie) {
   EXPECT_EQ(error, path("wider.png") + ": the image is 100001 x 1 pixels, beyond the limit of 100000 pixels on a side");
 }
 
+// Little-endian, as OpenEXR stores its header.
+void put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+// Where an attribute's size field is: after its name and its type, both zero-terminated.
+size_t exrAttributeSize(const std::vector<uint8_t>& bytes, const std::string& nameAndType) {
+  const std::string key(nameAndType.c_str(), nameAndType.size() + 1);
+  const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  return at == bytes.end() ? 0 : size_t(at - bytes.begin()) + key.size();
+}
+
+// OpenEXR's own reader would allocate what an attribute claims before reading it.
+TEST_F(DocumentLimitsTest, ExrHeadersAreCheckedBeforeOpenExrAllocatesByThem) {
+  std::string error;
+  ASSERT_TRUE(writeImageFile(path("small.exr"), patternDocument(4, 3, true, 32, false), error)) << error;
+  const std::vector<uint8_t> small = fileBytes(path("small.exr"));
+
+  std::vector<uint8_t> bytes = small;
+  const size_t channels = exrAttributeSize(bytes, std::string("channels\0chlist", 15));
+  ASSERT_NE(channels, 0u);
+  put32(bytes, channels, 0x7FFFFFF0);
+  writeBytes(path("long-attribute.exr"), bytes);
+  EXPECT_FALSE(readWithin(path("long-attribute.exr"), {}, error));
+  EXPECT_EQ(error, path("long-attribute.exr") + ": damaged OpenEXR (the attribute \"channels\" is longer than the file)");
+
+  bytes = small;
+  const size_t window = exrAttributeSize(bytes, std::string("dataWindow\0box2i", 16));
+  ASSERT_NE(window, 0u);
+  put32(bytes, window + 4 + 8, 100000);  // xMax: 100001 columns from 0
+  writeBytes(path("wide.exr"), bytes);
+  EXPECT_FALSE(readWithin(path("wide.exr"), {}, error));
+  EXPECT_EQ(error, path("wide.exr") + ": the image is 100001 x 3 pixels, beyond the limit of 100000 pixels on a side");
+}
+
 }  // namespace
