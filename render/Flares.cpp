@@ -1,6 +1,7 @@
 #include "render/Flares.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "render/RenderHelpers.h"
@@ -116,6 +117,9 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   const int64_t half = width >> 1;
   const int64_t fade = int64_t{frame.rflare} - pixel.n;
   const int32_t g = pixel.g;
+  constexpr int64_t kLeastCounted = 41;
+  const int64_t divisor = half * frame.flareSpan;
+  const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
   int64_t sum = 0;
   for (int32_t k = 0; k < frame.flares; ++k) {
     const int32_t start = tables.flareWedges[k];
@@ -125,7 +129,10 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
     int64_t d = g - start;
     if (d < 0) d += 16384;
     if (d > half) d = 2 * half - d;
-    const int64_t value = (((d * d) / half) * fade * noise) / (half * frame.flareSpan);
+    const int64_t numerator = ((d * d) / half) * fade * noise;
+    // Only quotients above 40 count: a smaller numerator needs no division.
+    if (skipsSmall && numerator < kLeastCounted * divisor) continue;
+    const int64_t value = numerator / divisor;
     if (2 * value - 80 > 0) sum += 2 * value - 80;
   }
   int64_t intensity = (noise * sum) >> 8;
