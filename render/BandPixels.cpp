@@ -54,6 +54,7 @@ BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int3
     pixels = new (std::nothrow) BandPixels{};
     if (!pixels) return nullptr;
   }
+  // One byte more, so that even a block without samples gets memory of its own.
   if (!reserve(*pixels, inBytes + maskBytes + outRow * size_t(outRows) + 1)) {
     returnBandPixels(pool, pixels);
     return nullptr;
