@@ -381,6 +381,8 @@ TEST_F(BadInputTest, CtrlCMidRenderExits130AndWritesNothing) {
     if (!interrupted && (shown.find("%") != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
       ::kill(child, SIGINT);
       interrupted = true;
+    } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
+      ::kill(child, SIGKILL);  // deaf to Ctrl-C: the checks below report it
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
