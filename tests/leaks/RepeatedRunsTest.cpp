@@ -45,11 +45,9 @@ TEST(RepeatedRuns, TenRunsLeaveTheHostsMemoryAsTheFirstLeftIt) {
     setEngineDescriptor(*engine, *recorded);
   }
   EXPECT_GT(handlesAfterFirst, 0);
+  // Unloading right after a run: no worker of the plug-in may still be in its code.
+  engine.reset();
   std::filesystem::remove_all(cache);
-  // Kept loaded to the end, as an editor keeps a plug-in for its session: the plug-in's
-  // workers may still be on their way out of its code when a run returns.
-  static std::unique_ptr<Engine> loaded;
-  loaded = std::move(engine);
 }
 
 }  // namespace
