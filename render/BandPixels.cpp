@@ -34,6 +34,13 @@ bool reserve(BandPixels& pixels, size_t bytes) {
   return true;
 }
 
+// The output writers fill the colours (green alone for grey) and the transparency: with no
+// other sample in a pixel, the copy needs nothing of the host's output to start from.
+bool writesEverySample(const HostBlockView& view) {
+  const int32_t colours = view.outSamples < 3 ? 1 : 3;
+  return view.outSamples == colours || (view.outAlpha == colours && view.outSamples == colours + 1);
+}
+
 }  // namespace
 
 BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int32_t columns, int32_t rows,
@@ -77,7 +84,7 @@ BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int3
   view.out = nullptr;
   if (output) {
     // Samples the worker does not write keep what the host holds.
-    copyRows(out, outRow, host.out, host.outRowBytes, outRow, outRows);
+    if (!writesEverySample(host)) copyRows(out, outRow, host.out, host.outRowBytes, outRow, outRows);
     view.out = out;
     view.outRowBytes = int32_t(outRow);
     view.outColumns = outColumns;

@@ -277,4 +277,27 @@ TEST_F(RenderDriverTest, TheSelectionMaskLimitsTheSunPixelByPixel) {
   EXPECT_GT(between, 0) << "no half-selected pixel was lit";
 }
 
+// A transparency plane the filter case does not let us edit is served but never written: it
+// keeps the document's values, while the colours get the same sun as without the plane.
+TEST_F(RenderDriverTest, AServedPlaneTheFilterMayNotEditKeepsItsSamples) {
+  useRamp(300, 140, kPiModeRgb);
+  const std::vector<uint8_t> flat = engine().document.pixels;
+  const std::vector<uint8_t> flatRendered = finalRender(engine(), 0);
+
+  EngineDocument layered = makeDocument(300, 140, kPiModeRgb, true);
+  for (int32_t y = 0; y < 140; ++y)
+    for (int32_t x = 0; x < 300; ++x) {
+      for (int p = 0; p < 3; ++p) writeDocumentSample(layered, x, y, p, flat[(size_t(y) * 300 + size_t(x)) * 3 + size_t(p)]);
+      writeDocumentSample(layered, x, y, 3, double((x * 3 + y * 5) % 256));
+    }
+  const std::vector<uint8_t> before = layered.pixels;
+  engine().document = layered;
+  engine().controls.filterCase = kPiCaseFlatImageNoSelection;
+  const std::vector<uint8_t> rendered = finalRender(engine(), 0);
+  for (size_t pixel = 0; pixel < size_t(300) * 140; ++pixel) {
+    ASSERT_EQ(rendered[pixel * 4 + 3], before[pixel * 4 + 3]) << "pixel " << pixel;
+    for (size_t p = 0; p < 3; ++p) ASSERT_EQ(rendered[pixel * 4 + p], flatRendered[pixel * 3 + p]) << "pixel " << pixel;
+  }
+}
+
 }  // namespace
