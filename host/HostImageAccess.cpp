@@ -7,8 +7,6 @@
 
 namespace {
 
-Rect shifted(const Rect& r, int32_t dx, int32_t dy) { return {r.top + dy, r.left + dx, r.bottom + dy, r.right + dx}; }
-
 // All planes, the zoom as the sampling rate, edge replication, no dummy planes, no auto mask.
 void requestPlanesAndRates(FilterRecord& record, int32_t zoom) {
   record.inLoPlane = record.outLoPlane = 0;
@@ -28,8 +26,8 @@ void requestArea(const Rect& area) {
   FilterRecord& record = *filterRecord();
   const SettingsRecord& settings = *callContext.settings;
   const int32_t zoom = settings.previewZoom;
-  Rect rect = shifted(area, getFloatCoordH() / zoom, getFloatCoordV() / zoom);
-  rect = shifted(rect, settings.panX / zoom, settings.panY / zoom);
+  Rect rect = offsetRect(area, getFloatCoordH() / zoom, getFloatCoordV() / zoom);
+  rect = offsetRect(rect, settings.panX / zoom, settings.panY / zoom);
   setInRect(rect);
   setOutRect(rect);
   if (record.haveMask) setMaskRect(rect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/Rect.h"
+#include "image/RectHelpers.h"
 #include "pluginapi/FilterRecord.h"
 
 // The host's rectangles, through the 32-bit big-document record when the host uses it and the
@@ -15,9 +16,6 @@ void setMaskRect(const Rect& rect);
 // Origin of a floating selection: horizontal and vertical.
 int32_t getFloatCoordH();
 int32_t getFloatCoordV();
-
-inline int32_t rectWidth(const Rect& r) { return r.right - r.left; }
-inline int32_t rectHeight(const Rect& r) { return r.bottom - r.top; }
 
 // The area the current render covers. Prepare sets it to the filter rectangle.
 extern Rect renderArea;
