@@ -113,6 +113,11 @@ bool parseWithLines(const std::string& text, json& document, SourceLines& lines,
     errorLine = lineAt(text, failure.byte == 0 ? 0 : failure.byte - 1);
     problem = parseProblem(failure);
     return false;
+  } catch (const json::out_of_range&) {
+    // The one such error of parsing: a number beyond every JSON number type (406).
+    errorLine = lineAt(text, size_t(std::max<std::ptrdiff_t>(furthest - text.data() - 1, 0)));
+    problem = "a number too large for any number type";
+    return false;
   }
 }
 

@@ -182,6 +182,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
     writeBytes(inputs / "empty.r4u", "");
     writeBytes(inputs / "broken.json", "{\"event\": \"Tcvx\",\n \"parameters\": [\n");
+    writeBytes(inputs / "huge-number.json", "{\"event\": \"Tcvx\",\n \"parameters\": [], \"scale\": 1e400}");
     writeBytes(inputs / "unknown-key.json",
                "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"zzzz\", \"type\": \"integer\", \"value\": 1}]}");
     if (haveImageMagick()) {
@@ -291,6 +292,8 @@ const BadInput kRows[] = {
      {"in/none.r4u: cannot read the settings file"}},
     {"BrokenActionFile", {"apply", "in/picture.png", "out/o.png", "--action", "in/broken.json"}, 2,
      {"in/broken.json:3: not valid JSON"}},
+    {"ActionFileWithANumberBeyondDouble", {"apply", "in/picture.png", "out/o.png", "--action", "in/huge-number.json"}, 2,
+     {"in/huge-number.json:2: not valid JSON: a number too large"}},
     {"ActionFileWithAnUnknownKey", {"apply", "in/picture.png", "out/o.png", "--action", "in/unknown-key.json"}, 2,
      {"in/unknown-key.json", "zzzz"}},
     {"RecordIntoAMissingFolder", {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"}, 1,
