@@ -85,14 +85,24 @@ double fieldValue(const SettingsRecord& settings, const SettingsField& field) {
   return settings.*std::get<float SettingsRecord::*>(field);
 }
 
-// Files of every format version start with a positive version number.
-bool looksLikeSettingsFile(const std::string& path) {
+// The plug-in reads any bytes as settings, keeping what a file lacks; a user naming a preset
+// wants to hear when it is none. Every settings file starts with its format version (1 to 40)
+// and holds at least the 36 values every version has.
+constexpr uint32_t kNewestSettingsVersion = 40;
+constexpr std::uintmax_t kSmallestSettingsFile = 36 * 4;
+
+std::string settingsFileFault(const std::string& path) {
   std::error_code failure;
-  if (!std::filesystem::is_regular_file(path, failure)) return false;
+  if (!std::filesystem::is_regular_file(path, failure)) return "not a settings file";
   std::ifstream in(path, std::ios::binary);
-  unsigned char version[4] = {};
-  if (!in.read(reinterpret_cast<char*>(version), sizeof version)) return false;
-  return version[0] < 0x80 && (version[0] | version[1] | version[2] | version[3]) != 0;
+  unsigned char bytes[4] = {};
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return "not a settings file: it is empty or cut short";
+  const uint32_t version = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+  if (version < 1 || version > kNewestSettingsVersion)
+    return "not a settings file (it starts with " + std::to_string(version) + " where a format version 1 to 40 belongs)";
+  if (std::filesystem::file_size(path, failure) < kSmallestSettingsFile)
+    return "not a settings file: it is cut short";
+  return {};
 }
 
 }  // namespace
@@ -105,8 +115,8 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
     error = path + ": cannot read the settings file: it does not exist";
     return false;
   }
-  if (!looksLikeSettingsFile(path)) {
-    error = path + ": not a settings file";
+  if (const std::string fault = settingsFileFault(path); !fault.empty()) {
+    error = path + ": " + fault;
     return false;
   }
   ImageBuffer buffer;

@@ -343,7 +343,7 @@ TEST_F(BadInputTest, AnOutputThatIsTheInputIsReplacedOnlyBySuccess) {
 
 // A settings file that ends long before the fields its version promises, and one that is text:
 // both are read as if whole today, with the missing values made up, and the run succeeds.
-TEST_F(BadInputTest, DISABLED_GarbledPresetsAreRefused) {
+TEST_F(BadInputTest, GarbledPresetsAreRefused) {
   std::string cut;
   for (int32_t value : {40, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
     for (int shift = 24; shift >= 0; shift -= 8) cut += char(uint32_t(value) >> shift);
