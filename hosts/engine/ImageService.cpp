@@ -144,8 +144,28 @@ void sampleInto(const uint8_t* pixels, int32_t width, int32_t height, int planes
   }
 }
 
+// At rate 1 inside the document a served sample is the document's own: rows are copied.
+void copyDocumentRows(const EngineDocument& document, const Request& request, uint8_t* to) {
+  const size_t sampleBytes = size_t(documentSampleBytes(document));
+  const size_t pixelBytes = size_t(documentPlanes(document)) * sampleBytes;
+  const size_t servedBytes = size_t(request.hiPlane - request.loPlane + 1) * sampleBytes;
+  const size_t columns = size_t(request.rect.right - request.rect.left);
+  for (int64_t y = request.rect.top; y < request.rect.bottom; ++y) {
+    const uint8_t* from = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document)) +
+                          size_t(request.rect.left) * pixelBytes + size_t(request.loPlane) * sampleBytes;
+    if (servedBytes == pixelBytes) {
+      std::memcpy(to, from, columns * pixelBytes);
+      to += columns * pixelBytes;
+      continue;
+    }
+    for (size_t x = 0; x < columns; ++x, from += pixelBytes, to += servedBytes) std::memcpy(to, from, servedBytes);
+  }
+}
+
 void sampleDocument(const EngineDocument& document, const Request& request, uint8_t* to) {
   const int planes = documentPlanes(document);
+  if (request.rate == 1 && request.loPlane >= 0 && request.hiPlane < planes && insideReduced(document, request))
+    return copyDocumentRows(document, request, to);
   switch (document.depth) {
     case 16:
       sampleInto<uint16_t>(document.pixels.data(), document.width, document.height, planes, planes - 1, 32768,
@@ -237,6 +257,10 @@ void commitOutput(Engine& engine) {
                           size_t(inside.left - out.rect.left) * servedPixelBytes;
     uint8_t* to = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document)) +
                   size_t(inside.left) * pixelBytes + size_t(out.loPlane) * sampleBytes;
+    if (servedPixelBytes == pixelBytes) {
+      std::memcpy(to, from, size_t(inside.right - inside.left) * pixelBytes);
+      continue;
+    }
     for (int64_t x = inside.left; x < inside.right; ++x, from += servedPixelBytes, to += pixelBytes)
       std::memcpy(to, from, servedPixelBytes);
   }
