@@ -13,11 +13,6 @@ bool insideBand(int32_t x, int32_t y, const Rect& band) {
   return x >= band.left && x < band.right && y >= band.top && y < band.bottom;
 }
 
-bool hasTransparency(const FilterRecord& record) {
-  return record.filterCase == kPiCaseEditableTransparencyNoSelection ||
-         record.filterCase == kPiCaseEditableTransparencyWithSelection;
-}
-
 std::size_t sampleBytes(DepthClass depth) {
   switch (depth) {
     case DepthClass::eightBit: return 1;
@@ -98,7 +93,7 @@ void writeHostPixel(int32_t x, int32_t y, const PixelValue& value, const Rect& b
     writeSample(pixel + step, depth, value.green);
     writeSample(pixel + 2 * step, depth, value.blue);
   }
-  if (hasTransparency(record) && record.inLayerPlanes < layout.samples)
+  if (hasEditableTransparency(record.filterCase) && record.inLayerPlanes < layout.samples)
     writeSample(pixel + std::size_t(record.inLayerPlanes) * step, depth, value.alpha);
 }
 
@@ -140,7 +135,7 @@ PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band) {
     value.green = readSample(pixel + step, depth) * inverse;
     value.blue = readSample(pixel + 2 * step, depth) * inverse;
   }
-  value.alpha = hasTransparency(record) && record.inLayerPlanes < layout.samples
+  value.alpha = hasEditableTransparency(record.filterCase) && record.inLayerPlanes < layout.samples
                     ? readSample(pixel + std::size_t(record.inLayerPlanes) * step, depth) * inverse
                     : 1.0f;
   return value;

@@ -213,6 +213,11 @@ constexpr int16_t kPiCaseEditableTransparencyWithSelection = 5;
 constexpr int16_t kPiCaseProtectedTransparencyNoSelection = 6;
 constexpr int16_t kPiCaseProtectedTransparencyWithSelection = 7;
 
+// Cases 4 and 5: a transparency plane follows the colour planes, and the filter may edit it.
+constexpr bool hasEditableTransparency(int16_t filterCase) {
+  return filterCase == kPiCaseEditableTransparencyNoSelection || filterCase == kPiCaseEditableTransparencyWithSelection;
+}
+
 constexpr int16_t kPiSamplingNone = 0;
 constexpr int16_t kPiSamplingIntegral = 1;
 constexpr int16_t kPiSamplingFractional = 2;

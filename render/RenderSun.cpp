@@ -54,11 +54,6 @@ int32_t depthBits(DepthClass depth) {
   return 8;
 }
 
-bool hostHasTransparency(const FilterRecord& record) {
-  return record.filterCase == kPiCaseEditableTransparencyNoSelection ||
-         record.filterCase == kPiCaseEditableTransparencyWithSelection;
-}
-
 ProxyView proxyOf(const RunState& run) {
   return {run.proxyPixels, run.proxyWidth, run.proxyHeight, run.proxyPlanes, run.proxyPlaneSize};
 }
@@ -103,7 +98,7 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   BandPixelsPool pool{nullptr};
   const RenderBandContext context{&work.renderTables,
                                   &settings,
-                                  CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hostHasTransparency(record)},
+                                  CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hasEditableTransparency(record.filterCase)},
                                   target,
                                   proxyOf(run),
                                   &pool,

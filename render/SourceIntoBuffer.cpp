@@ -74,11 +74,6 @@ void copyHostBlock(ImageBuffer& buffer, const HostBlock& host) {
   }
 }
 
-bool hostHasTransparency(const FilterRecord& record) {
-  return record.filterCase == kPiCaseEditableTransparencyNoSelection ||
-         record.filterCase == kPiCaseEditableTransparencyWithSelection;
-}
-
 }  // namespace
 
 bool readSourceIntoBuffer(ImageBuffer& buffer) {
@@ -101,7 +96,7 @@ bool readSourceIntoBuffer(ImageBuffer& buffer) {
     delivered = advanceHost();
     if (!delivered || !matches || !record.inData) continue;
     const int32_t samples = record.inHiPlane - record.inLoPlane + 1;
-    const int32_t alphaIndex = hostHasTransparency(record) && record.inLayerPlanes < samples ? record.inLayerPlanes : -1;
+    const int32_t alphaIndex = hasEditableTransparency(record.filterCase) && record.inLayerPlanes < samples ? record.inLayerPlanes : -1;
     copyHostBlock(buffer, {static_cast<const uint8_t*>(record.inData), record.inRowBytes, samples, alphaIndex, tile});
   }
   restoreHostState(saved);
