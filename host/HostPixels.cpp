@@ -13,15 +13,6 @@ bool insideBand(int32_t x, int32_t y, const Rect& band) {
   return x >= band.left && x < band.right && y >= band.top && y < band.bottom;
 }
 
-std::size_t sampleBytes(DepthClass depth) {
-  switch (depth) {
-    case DepthClass::eightBit: return 1;
-    case DepthClass::sixteenBit: return 2;
-    case DepthClass::floatingPoint: return 4;
-  }
-  return 1;
-}
-
 float readSample(const uint8_t* at, DepthClass depth) {
   switch (depth) {
     case DepthClass::eightBit: return float(*at);
@@ -60,7 +51,7 @@ struct HostPixelLayout {
 
 HostPixelLayout layoutOf(int16_t loPlane, int16_t hiPlane, DepthClass depth) {
   const int32_t samples = hiPlane - loPlane + 1;
-  return {std::size_t(samples > 0 ? samples : 0) * sampleBytes(depth), samples};
+  return {std::size_t(samples > 0 ? samples : 0) * depthSampleBytes(depth), samples};
 }
 
 void writeProxyPixel(int32_t x, int32_t y, const PixelValue& value) {
@@ -85,7 +76,7 @@ void writeHostPixel(int32_t x, int32_t y, const PixelValue& value, const Rect& b
   const HostPixelLayout layout = layoutOf(record.outLoPlane, record.outHiPlane, depth);
   uint8_t* pixel = static_cast<uint8_t*>(record.outData) + std::ptrdiff_t(row) * record.outRowBytes +
                    std::ptrdiff_t(column) * std::ptrdiff_t(layout.pixelBytes);
-  const std::size_t step = sampleBytes(depth);
+  const std::size_t step = depthSampleBytes(depth);
   if (layout.samples < 3) {
     writeSample(pixel, depth, value.green);
   } else {
@@ -108,14 +99,27 @@ DepthClass hostDepthClass() {
   return DepthClass::eightBit;
 }
 
-float depthFullScale(DepthClass depth) {
+namespace {
+
+struct DepthTraits {
+  std::size_t sampleBytes;
+  float fullScale;
+};
+
+DepthTraits traitsOf(DepthClass depth) {
   switch (depth) {
-    case DepthClass::eightBit: return 255.0f;
-    case DepthClass::sixteenBit: return 32768.0f;
-    case DepthClass::floatingPoint: return 1.0f;
+    case DepthClass::eightBit: return {1, 255.0f};
+    case DepthClass::sixteenBit: return {2, 32768.0f};
+    case DepthClass::floatingPoint: return {4, 1.0f};
   }
-  return 255.0f;
+  return {1, 255.0f};
 }
+
+}  // namespace
+
+float depthFullScale(DepthClass depth) { return traitsOf(depth).fullScale; }
+
+std::size_t depthSampleBytes(DepthClass depth) { return traitsOf(depth).sampleBytes; }
 
 PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band) {
   const FilterRecord& record = *filterRecord();
@@ -125,7 +129,7 @@ PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band) {
   const uint8_t* pixel = static_cast<const uint8_t*>(record.inData) +
                          std::ptrdiff_t(y - band.top) * record.inRowBytes +
                          std::ptrdiff_t(x - band.left) * std::ptrdiff_t(layout.pixelBytes);
-  const std::size_t step = sampleBytes(depth);
+  const std::size_t step = depthSampleBytes(depth);
   const float inverse = 1.0f / depthFullScale(depth);
   PixelValue value{};
   if (layout.samples < 3) {

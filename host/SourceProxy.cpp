@@ -29,10 +29,6 @@ uint8_t toProxySample(const uint8_t* at, DepthClass depth) {
   return 0;
 }
 
-std::size_t bytesPerSample(DepthClass depth) {
-  return depth == DepthClass::eightBit ? 1 : depth == DepthClass::sixteenBit ? 2 : 4;
-}
-
 }  // namespace
 
 void copySourceProxy() {
@@ -47,7 +43,7 @@ void copySourceProxy() {
 
   requestArea({0, 0, run.proxyHeight, run.proxyWidth});
   const DepthClass depth = hostDepthClass();
-  const std::size_t sampleBytes = bytesPerSample(depth);
+  const std::size_t sampleBytes = depthSampleBytes(depth);
   for (int16_t plane = 0; plane < run.proxyPlanes; ++plane) {
     record.inLoPlane = record.inHiPlane = plane;
     if (!advanceHost() || !record.inData) return;

@@ -7,15 +7,6 @@
 
 namespace {
 
-size_t sampleBytes(DepthClass depth) {
-  switch (depth) {
-    case DepthClass::eightBit: return 1;
-    case DepthClass::sixteenBit: return 2;
-    case DepthClass::floatingPoint: return 4;
-  }
-  return 1;
-}
-
 // Keeps each copy on its own cache lines.
 size_t roundedUp(size_t bytes) { return (bytes + 63) & ~size_t(63); }
 
@@ -45,7 +36,7 @@ bool writesEverySample(const HostBlockView& view) {
 
 BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int32_t columns, int32_t rows,
                            bool withOutput) {
-  const size_t sample = sampleBytes(host.depth);
+  const size_t sample = depthSampleBytes(host.depth);
   const size_t inRow = host.in ? size_t(columns) * size_t(host.inSamples) * sample : 0;
   const size_t maskRow = host.mask ? size_t(columns) : 0;
   const bool output = withOutput && host.out;
@@ -114,7 +105,7 @@ void copyOutputRows(const BandPixels& pixels, const HostBlockView& host) {
   const int32_t columns = std::min(copy.outColumns, host.outColumns);
   const int32_t rows = std::min(copy.outRows, host.outRows);
   if (columns <= 0 || rows <= 0) return;
-  const size_t bytes = size_t(columns) * size_t(host.outSamples) * sampleBytes(host.depth);
+  const size_t bytes = size_t(columns) * size_t(host.outSamples) * depthSampleBytes(host.depth);
   for (int32_t row = 0; row < rows; ++row)
     std::memcpy(host.out + std::ptrdiff_t(row) * host.outRowBytes, copy.out + std::ptrdiff_t(row) * copy.outRowBytes,
                 bytes);

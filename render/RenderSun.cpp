@@ -45,15 +45,6 @@ void putBack(const RenderRestore& kept, SettingsRecord& settings, RunState& run)
   restoreSnapshot(settings, kept.userSettings);
 }
 
-int32_t depthBits(DepthClass depth) {
-  switch (depth) {
-    case DepthClass::eightBit: return 8;
-    case DepthClass::sixteenBit: return 16;
-    case DepthClass::floatingPoint: return 32;
-  }
-  return 8;
-}
-
 ProxyView proxyOf(const RunState& run) {
   return {run.proxyPixels, run.proxyWidth, run.proxyHeight, run.proxyPlanes, run.proxyPlaneSize};
 }
@@ -88,7 +79,7 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   const DepthClass depth = hostDepthClass();
   ImageBuffer* target = mode == kRenderBuffer ? work.renderTarget : nullptr;
   const RenderInput input{rectWidth(run.filterArea), rectHeight(run.filterArea), rectWidth(rectangle),
-                          settings.previewZoom, depthBits(depth)};
+                          settings.previewZoom, int32_t(8 * depthSampleBytes(depth))};
   if (const int16_t failed = prepareRender(work.renderTables, settings, input); failed != kResultOk) {
     setResult(failed);
     return;
