@@ -19,7 +19,7 @@ Commands:
              succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
              is until then, so OUT may be IN itself.
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
-             (each side at most 300000), so the light comes out as a layer whose opacity
+             (each side at most 100000), so the light comes out as a layer whose opacity
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
              also over presets and actions)
   preset     print the parameters of a settings file (.r4u) by name

@@ -18,8 +18,8 @@
 namespace {
 
 constexpr char kNothingWritten[] = "; nothing was written";
-// The largest side an editor makes; it keeps the engine's 32-bit row arithmetic far from overflow.
-constexpr int32_t kLargestSide = 300000;
+// The largest side the renderer draws correctly, the same the picture readers accept.
+constexpr int32_t kLargestSide = int32_t(DocumentLimits{}.largestSide);
 
 struct PictureSize {
   int32_t width = 0, height = 0;

@@ -179,7 +179,7 @@ TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueUnlessSetSaysO
       {"render 0x16 o.png", "\"0x16\" is not a size"},
       {"render 16x o.png", "\"16x\" is not a size"},
       {"render 16 o.png", "\"16\" is not a size"},
-      {"render 300001x2 o.png", "each side from 1 to 300000"},
+      {"render 100001x2 o.png", "each side from 1 to 100000"},
       {"render 8x8 o.bmp", "o.bmp: unknown picture format"},
   };
   for (const Case& c : cases) {
