@@ -1,4 +1,4 @@
-#include "render/SpectralTables.h"
+#include "render/SpectrumTables.h"
 
 #include <algorithm>
 #include <cmath>
