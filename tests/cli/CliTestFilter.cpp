@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "pluginapi/FilterRecord.h"
+#include "tests/plugins/RowFilter.h"
 
 namespace {
 
@@ -26,53 +27,13 @@ const char* mode() {
   return chosen ? chosen : "";
 }
 
-bool big(const FilterRecord& r) { return r.bigDocumentData && r.bigDocumentData->usesBigCoordinates; }
-
-PiRect32 filterRect(const FilterRecord& r) {
-  if (big(r)) return r.bigDocumentData->filterRect32;
-  return {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};
-}
-
-void setRects(FilterRecord& r, const PiRect32& area, const PiRect32& mask) {
-  if (big(r)) {
-    r.bigDocumentData->inRect32 = r.bigDocumentData->outRect32 = area;
-    r.bigDocumentData->maskRect32 = mask;
-    return;
-  }
-  r.inRect = r.outRect = {int16_t(area.top), int16_t(area.left), int16_t(area.bottom), int16_t(area.right)};
-  r.maskRect = {int16_t(mask.top), int16_t(mask.left), int16_t(mask.bottom), int16_t(mask.right)};
-}
-
-void requestRow(FilterRecord& r, int32_t row) {
-  const PiRect32 band{row, 0, row + 1, filterRect(r).right};
-  setRects(r, band, r.haveMask ? band : PiRect32{});
-  r.inLoPlane = r.outLoPlane = 0;
-  r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
-}
-
-template <class Sample>
-void invert(const FilterRecord& r, Sample full) {
-  const int32_t samples = filterRect(r).right * r.planes;
-  const auto* in = static_cast<const Sample*>(r.inData);
-  auto* out = static_cast<Sample*>(r.outData);
-  const auto* mask = static_cast<const uint8_t*>(r.maskData);
-  for (int32_t i = 0; i < samples; ++i) out[i] = (mask && mask[i / r.planes] == 0) ? in[i] : Sample(full - in[i]);
-}
-
-void invertRow(const FilterRecord& r) {
-  if (!r.inData || !r.outData) return;
-  if (r.depth == 16) invert<uint16_t>(r, 32768);
-  else if (r.depth == 32) invert<float>(r, 1.0f);
-  else invert<uint8_t>(r, 255);
-}
-
 void signalReady() {
   if (const char* path = std::getenv("CLI_TEST_FILTER_READY"))
     if (std::FILE* file = std::fopen(path, "w")) std::fclose(file);
 }
 
 int16_t continueRun(FilterRecord& r, RunData& data) {
-  const int32_t height = filterRect(r).bottom;
+  const int32_t height = filterRectOf(r).bottom;
   if (r.abortProc()) return kPiUserCancelled;
   if (std::strcmp(mode(), "wait") == 0 && data.waits < kMostWaits) {
     ++data.waits;
@@ -83,7 +44,7 @@ int16_t continueRun(FilterRecord& r, RunData& data) {
   invertRow(r);
   r.progressProc(++data.nextRow, height);
   if (data.nextRow < height) requestRow(r, data.nextRow);
-  else setRects(r, {}, {});
+  else clearRects(r);
   return kPiNoError;
 }
 
@@ -108,12 +69,12 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
     case kPiSelectorStart:
       *data = {0, 0};
       if (std::strcmp(mode(), "wait") == 0) signalReady();
-      r.progressProc(0, filterRect(r).bottom);
+      r.progressProc(0, filterRectOf(r).bottom);
       requestRow(r, 0);
       break;
     case kPiSelectorContinue:
       *result = continueRun(r, *data);
-      if (*result != kPiNoError) setRects(r, {}, {});
+      if (*result != kPiNoError) clearRects(r);
       break;
   }
   r.handleProcs->unlockProc(handle);

@@ -2,6 +2,7 @@
 // (unselected pixels keep their value), keeps a run counter in its Parameters handle, draws two
 // pixels through displayPixels at Start and records the run as a descriptor at Finish.
 #include "pluginapi/FilterRecord.h"
+#include "tests/plugins/RowFilter.h"
 
 namespace {
 
@@ -11,48 +12,6 @@ struct ProbeParameters {
 struct ProbeData {
   int32_t nextRow;
 };
-
-bool big(const FilterRecord& r) { return r.bigDocumentData && r.bigDocumentData->usesBigCoordinates; }
-
-PiRect32 filterRect(const FilterRecord& r) {
-  if (big(r)) return r.bigDocumentData->filterRect32;
-  return {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};
-}
-
-void setRects(FilterRecord& r, const PiRect32& in, const PiRect32& mask) {
-  if (big(r)) {
-    r.bigDocumentData->inRect32 = in;
-    r.bigDocumentData->outRect32 = in;
-    r.bigDocumentData->maskRect32 = mask;
-    return;
-  }
-  const PiRect16 narrow{int16_t(in.top), int16_t(in.left), int16_t(in.bottom), int16_t(in.right)};
-  r.inRect = r.outRect = narrow;
-  r.maskRect = {int16_t(mask.top), int16_t(mask.left), int16_t(mask.bottom), int16_t(mask.right)};
-}
-
-void requestRow(FilterRecord& r, int32_t row) {
-  const PiRect32 band{row, 0, row + 1, filterRect(r).right};
-  setRects(r, band, r.haveMask ? band : PiRect32{});
-  r.inLoPlane = r.outLoPlane = 0;
-  r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
-}
-
-template <class Sample>
-void invert(const FilterRecord& r, Sample full) {
-  const int32_t samples = filterRect(r).right * r.planes;
-  const auto* in = static_cast<const Sample*>(r.inData);
-  auto* out = static_cast<Sample*>(r.outData);
-  const auto* mask = static_cast<const uint8_t*>(r.maskData);
-  for (int32_t i = 0; i < samples; ++i) out[i] = (mask && mask[i / r.planes] == 0) ? in[i] : Sample(full - in[i]);
-}
-
-void invertRow(const FilterRecord& r) {
-  if (!r.inData || !r.outData) return;
-  if (r.depth == 16) invert<uint16_t>(r, 32768);
-  else if (r.depth == 32) invert<float>(r, 1.0f);
-  else invert<uint8_t>(r, 255);
-}
 
 PiHandle ensure(FilterRecord& r, PiHandle handle, int32_t size, int16_t& result) {
   if (handle) return handle;
@@ -97,7 +56,7 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
   if (*result != kPiNoError) return;
   auto* parameters = reinterpret_cast<ProbeParameters*>(r.handleProcs->lockProc(r.parameters, false));
   auto* data = reinterpret_cast<ProbeData*>(r.handleProcs->lockProc(reinterpret_cast<PiHandle>(*dataSlot), false));
-  const int32_t height = filterRect(r).bottom;
+  const int32_t height = filterRectOf(r).bottom;
 
   switch (selector) {
     case kPiSelectorStart:
@@ -110,13 +69,13 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
     case kPiSelectorContinue:
       if (r.abortProc()) {
         *result = kPiUserCancelled;
-        setRects(r, {}, {});
+        clearRects(r);
         break;
       }
       invertRow(r);
       r.progressProc(++data->nextRow, height);
       if (data->nextRow < height) requestRow(r, data->nextRow);
-      else setRects(r, {}, {});
+      else clearRects(r);
       break;
     case kPiSelectorFinish:
       recordRun(r, parameters->runs);
