@@ -85,3 +85,14 @@ class ProcessorLimit {
  private:
   cpu_set_t saved_;
 };
+
+// A ramp in every colour plane, so that glue modes see a varied source.
+inline EngineDocument rampDocument(int32_t width, int32_t height, int16_t mode) {
+  EngineDocument document = makeDocument(width, height, mode);
+  const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      for (int p = 0; p < document.colourPlanes; ++p)
+        writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
+  return document;
+}

@@ -33,16 +33,7 @@ class RenderDriverTest : public ::testing::Test {
 
   Engine& engine() { return *plugin.engine; }
 
-  // A ramp in every colour plane, so that glue modes see a varied source.
-  void useRamp(int32_t width, int32_t height, int16_t mode) {
-    engine().document = makeDocument(width, height, mode);
-    EngineDocument& document = engine().document;
-    const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        for (int p = 0; p < document.colourPlanes; ++p)
-          writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
-  }
+  void useRamp(int32_t width, int32_t height, int16_t mode) { engine().document = rampDocument(width, height, mode); }
 
   // Prepare, then the work memory Start would allocate, inside the plug-in's context.
   void prepareForOwnRenders() {

@@ -25,15 +25,7 @@ class ExportCommands : public ExportFolderTest {
 
   Engine& engine() { return *plugin.engine; }
 
-  void useRamp(int32_t width, int32_t height, int16_t mode) {
-    engine().document = makeDocument(width, height, mode);
-    EngineDocument& document = engine().document;
-    const double full = document.depth == 8 ? 255.0 : document.depth == 16 ? 32768.0 : 1.0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        for (int p = 0; p < document.colourPlanes; ++p)
-          writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
-  }
+  void useRamp(int32_t width, int32_t height, int16_t mode) { engine().document = rampDocument(width, height, mode); }
 
   // The filter run as Start renders it, on a copy of the current document.
   EngineDocument finalRender() {
