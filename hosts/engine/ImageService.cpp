@@ -187,7 +187,9 @@ void clear(ServedArea& served) {
 
 // Lends the request's planes: the document's rows where they can serve as they are, else a
 // copy sampled from the document.
-void serve(EngineDocument& document, const Request& request, bool mayLend, ServedArea& served) {
+enum class Serving { input, output };
+
+void serve(EngineDocument& document, const Request& request, Serving serving, ServedArea& served) {
   clear(served);
   served.rect = request.rect;
   served.loPlane = request.loPlane;
@@ -196,7 +198,7 @@ void serve(EngineDocument& document, const Request& request, bool mayLend, Serve
   const int count = request.hiPlane - request.loPlane + 1;
   if (isEmpty(request.rect) || count <= 0 || document.width <= 0 || document.height <= 0) return;
   const int32_t sampleBytes = documentSampleBytes(document);
-  if (mayLend && lendsDocumentRows(document, request)) {
+  if (serving == Serving::input && lendsDocumentRows(document, request)) {
     served.rowBytes = documentRowBytes(document);
     served.data = document.pixels.data() + size_t(request.rect.top) * size_t(served.rowBytes) +
                   size_t(request.rect.left) * size_t(documentPlanes(document)) * size_t(sampleBytes);
@@ -205,7 +207,8 @@ void serve(EngineDocument& document, const Request& request, bool mayLend, Serve
   served.rowBytes = (request.rect.right - request.rect.left) * count * sampleBytes;
   served.samples.resize(size_t(area(request.rect)) * size_t(count) * size_t(sampleBytes));
   served.data = served.samples.data();
-  sampleDocument(document, request, served.data);
+  // A reduced output never returns to the document, so what it starts with matters to no one.
+  if (serving == Serving::input || request.rate == 1) sampleDocument(document, request, served.data);
 }
 
 void serveMask(const EngineDocument& document, const Request& request, ServedArea& served) {
@@ -276,10 +279,10 @@ PiResult serveRequestedAreas(Engine& engine) {
     return kPiBadParameters;
   if (copiedBytes(document, requests) > kLargestServedBytes) return kPiOutOfMemory;
 
-  serve(document, requests.in, true, internals.input);
+  serve(document, requests.in, Serving::input, internals.input);
   // The output starts as what the document holds now, written blocks included: a block asked
   // for again, or a rectangle the filter leaves behind unwritten, must not lose what it has.
-  serve(document, requests.out, false, internals.output);
+  serve(document, requests.out, Serving::output, internals.output);
   serveMask(document, requests.mask, internals.mask);
   internals.outputPending = true;
 
