@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "hosts/imagefiles/ImageCodecs.h"
@@ -122,6 +123,31 @@ std::string headerProblemOf(const PngSession& session) {
   return std::string("damaged PNG (") + session.message + ": " + session.warning + ")";
 }
 
+uint32_t bigEndian32(const unsigned char* bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// libpng allocates what a chunk's length field claims before reading the chunk, so a few
+// damaged bytes could ask for gigabytes: every chunk must fit in the file. Leaves the file at
+// its start.
+std::string chunkLengthProblem(FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return {};
+  const long size = std::ftell(file);
+  long at = 8;  // past the signature
+  unsigned char header[8];
+  while (size >= 0 && at + 8 <= size && std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
+    const uint32_t length = bigEndian32(header);
+    if (uint64_t(length) + 12 > uint64_t(size - at)) {
+      std::rewind(file);
+      return "damaged PNG (a chunk claims " + std::to_string(length) + " bytes, more than the file holds)";
+    }
+    if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+    at += long(length) + 12;
+  }
+  std::rewind(file);
+  return {};
+}
+
 }  // namespace
 
 std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
@@ -138,6 +164,7 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
     }
   } release{session};
   if (!session.info) return "not enough memory to read a PNG";
+  if (std::string problem = chunkLengthProblem(session.file); !problem.empty()) return problem;
 
   PngHeader header;
   if (!readPngHeader(session, header)) return headerProblemOf(session);
