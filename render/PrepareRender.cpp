@@ -8,7 +8,7 @@
 #include "render/RenderTables.h"
 #include "render/Saturate.h"
 #include "render/ShuffleTable.h"
-#include "render/SpectrumTables.h"
+#include "render/ColourSpectra.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/SpectrumTables.h"
+#include "render/ColourSpectra.h"
 
 #include <algorithm>
 #include <cmath>

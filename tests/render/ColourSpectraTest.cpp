@@ -5,7 +5,7 @@
 
 #include "RenderFixture.h"
 #include "render/Chromaticity.h"
-#include "render/SpectrumTables.h"
+#include "render/ColourSpectra.h"
 
 TEST(SpectralLocus, AnchorsAndShapeOfTheCie1931Table) {
   const auto row = [](int nanometres) { return kSpectralLocus[(nanometres - 380) / 5]; };
