@@ -2,6 +2,8 @@
 // the PSD files we write that walks them as the published format lays them out.
 #pragma once
 
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -27,20 +29,6 @@ inline std::string fileText(const std::string& path) {
 inline void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Runs a shell command (our own fixed command lines with quoted test paths).
-inline std::string runCommand(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return output;
-  }
-  char chunk[4096];
-  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
-  status = pclose(pipe);
-  return output;
 }
 
 inline std::string quoted(const std::string& path) { return "'" + path + "'"; }

@@ -3,24 +3,12 @@
 #include <sstream>
 
 #include "SettingsTestSupport.h"
+#include "support/RunCommand.h"
 #include "settings/JpegImage.h"
 #include "settings/MakerInfo.h"
 #include "settings/PictureMetadata.h"
 
 namespace {
-
-std::string runCommand(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return output;
-  }
-  char chunk[512];
-  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
-  status = pclose(pipe);
-  return output;
-}
 
 class RealReaders : public ScratchFolderTest {
  protected:
