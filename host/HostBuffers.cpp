@@ -15,13 +15,13 @@ const PiBufferProcs* bufferProcs() {
 
 }  // namespace
 
-HostBlock allocateHostBlock(int32_t size, WhenHostRefuses whenRefused) {
+HostBlock allocateHostBlock(int32_t size, WhenHostRefuses whenRefused, HostContents contents) {
   if (size <= 0) return {};
   if (const PiBufferProcs* procs = bufferProcs()) {
     PiBufferId buffer = nullptr;
     if (procs->allocateProc(size, &buffer) == kPiNoError && buffer) {
       if (void* data = procs->lockProc(buffer, 1)) {
-        std::memset(data, 0, std::size_t(size));
+        if (contents == HostContents::zeroed) std::memset(data, 0, std::size_t(size));
         return {data, buffer};
       }
       procs->freeProc(buffer);

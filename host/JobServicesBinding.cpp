@@ -18,10 +18,10 @@ PiResult requestBlock(const Rect& block) {
   return currentResult();
 }
 
-// Only memory of the host's pool: the dispatcher falls back to the heap itself.
+// Only memory of the host's pool, as it comes: the dispatcher falls back to the heap itself.
 void* allocateBuffer(int32_t bytes, PiBufferId* id) {
   if (!filterRecord()->bufferProcs) return nullptr;
-  HostBlock block = allocateHostBlock(bytes, WhenHostRefuses::fail);
+  HostBlock block = allocateHostBlock(bytes, WhenHostRefuses::fail, HostContents::uncleared);
   *id = block.buffer;
   return block.data;
 }

@@ -25,7 +25,7 @@ ThumbnailTarget thumbnailTarget(RunState& run) {
 }
 
 bool allocateWorkBuffers(RunState& run) {
-  run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail);
+  run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail, HostContents::zeroed);
   WorkArea* work = workAreaOf(run);
   if (!work) return false;
   work->dotPreview = newImageBuffer(kDotPreviewSize, kDotPreviewSize, kPixelRGBA8);

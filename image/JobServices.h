@@ -9,7 +9,7 @@
 //   requestBlock     - sets the host's in, out and mask rectangles to a block in image
 //                      coordinates and calls advanceState; returns its result
 //                      (null: nothing is requested, the result is 0)
-//   allocateBuffer   - a locked block of the host's buffer memory, its id stored in *id;
+//   allocateBuffer   - a locked, uncleared block of the host's buffer memory, its id in *id;
 //                      null when the host refuses (null entry or refusal: zero-filled heap)
 //   freeBuffer       - unlocks and frees a host buffer
 //   showProgressText - the export's progress window: sets its percentage text and

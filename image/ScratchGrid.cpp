@@ -1,7 +1,6 @@
 #include "image/ScratchGrid.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "image/JobServices.h"
 
@@ -10,9 +9,9 @@ bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHei
   const size_t bytes = size_t(grid.columns) * size_t(grid.rows) * sizeof(ScratchCell);
   if (jobServices.allocateBuffer && bytes <= size_t(INT32_MAX)) {
     PiBufferId id = nullptr;
+    // Host memory comes uncleared and stays so: renderBlock writes every cell compositing
+    // reads, and clearing a grid per task cost the calling thread a tenth of a render.
     if (void* memory = jobServices.allocateBuffer(int32_t(bytes), &id)) {
-      // Host memory comes uncleared; the grid starts the same whichever way it was made.
-      std::memset(memory, 0, bytes);
       grid.cells = static_cast<ScratchCell*>(memory);
       grid.hostBuffer = id;
       return true;

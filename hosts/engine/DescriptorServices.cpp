@@ -297,4 +297,6 @@ void releaseHostMemory(Engine& engine) {
   engine.internals->writeTokens.clear();
   engine.internals->handles.clear();
   engine.internals->buffers.clear();
+  engine.internals->spareBuffers.clear();
+  engine.internals->spareBytes = 0;
 }

@@ -14,8 +14,10 @@ struct EngineHandle {
   int32_t locks = 0;
 };
 
+// Uncleared, as an editor's buffers are: a plug-in must not count on zeros.
 struct EngineBuffer {
-  std::vector<uint8_t> bytes;
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
 };
 
 // One served rectangle of samples: where it lies (in the coordinates of its rate), which planes
@@ -35,6 +37,8 @@ struct EngineInternals {
 
   std::map<PiHandle, std::unique_ptr<EngineHandle>> handles;
   std::map<PiBufferId, std::unique_ptr<EngineBuffer>> buffers;
+  std::vector<std::unique_ptr<EngineBuffer>> spareBuffers;  // freed, kept for reuse
+  size_t spareBytes = 0;
   std::set<void*> readTokens, writeTokens;
 
   PiHandleProcs handleProcs{};

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "hosts/engine/EngineInternals.h"
+#include "hosts/engine/SpareMemoryMarks.h"
 
 namespace {
 
@@ -53,12 +54,39 @@ void unlockHandle(PiHandle handle) {
   if (found && found->locks > 0) --found->locks;
 }
 
+// Freed buffers are kept for the next request of their size, as an editor's buffer pool keeps
+// them: a render asks for a scratch grid per task, and handing each back to the system made
+// every running thread flush its address translations.
+constexpr size_t kSpareBufferBytes = size_t(64) << 20;
+
+std::unique_ptr<EngineBuffer> takeSpareBuffer(EngineInternals& internals, size_t size) {
+  auto& spares = internals.spareBuffers;
+  for (auto& spare : spares) {
+    if (spare->size != size) continue;
+    std::unique_ptr<EngineBuffer> taken = std::move(spare);
+    spare = std::move(spares.back());
+    spares.pop_back();
+    internals.spareBytes -= size;
+    markUncleared(taken->bytes.get(), size);
+    return taken;
+  }
+  return nullptr;
+}
+
+void keepSpareBuffer(EngineInternals& internals, std::unique_ptr<EngineBuffer> buffer) {
+  if (internals.spareBytes + buffer->size > kSpareBufferBytes) return;
+  markUnusable(buffer->bytes.get(), buffer->size);
+  internals.spareBytes += buffer->size;
+  internals.spareBuffers.push_back(std::move(buffer));
+}
+
 PiResult allocateBuffer(int32_t size, PiBufferId* buffer) {
   if (!buffer || size < 0) return kPiBadParameters;
   Engine& host = engine();
   if (host.controls.refuseBuffers) return kPiOutOfMemory;
-  auto owned = std::make_unique<EngineBuffer>();
-  owned->bytes.resize(size_t(size) + 1);
+  const size_t bytes = size_t(size) + 1;
+  std::unique_ptr<EngineBuffer> owned = takeSpareBuffer(*host.internals, bytes);
+  if (!owned) owned.reset(new EngineBuffer{std::make_unique_for_overwrite<uint8_t[]>(bytes), bytes});
   *buffer = reinterpret_cast<PiBufferId>(owned.get());
   host.internals->buffers.emplace(*buffer, std::move(owned));
   ++host.counters.liveBuffers;
@@ -68,17 +96,20 @@ PiResult allocateBuffer(int32_t size, PiBufferId* buffer) {
 char* lockBuffer(PiBufferId buffer, PiBoolean) {
   auto& buffers = engine().internals->buffers;
   const auto found = buffers.find(buffer);
-  return found == buffers.end() ? nullptr : reinterpret_cast<char*>(found->second->bytes.data());
+  return found == buffers.end() ? nullptr : reinterpret_cast<char*>(found->second->bytes.get());
 }
 
 void unlockBuffer(PiBufferId) {}
 
 void freeBuffer(PiBufferId buffer) {
   Engine& host = engine();
-  if (host.internals->buffers.erase(buffer) == 0) {
+  const auto found = host.internals->buffers.find(buffer);
+  if (found == host.internals->buffers.end()) {
     ++host.counters.unknownHandleUses;
     return;
   }
+  keepSpareBuffer(*host.internals, std::move(found->second));
+  host.internals->buffers.erase(found);
   --host.counters.liveBuffers;
 }
 

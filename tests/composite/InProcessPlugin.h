@@ -54,7 +54,7 @@ struct InProcessPlugin {
   // What Start allocates before it renders, for renders the test drives itself.
   WorkArea* allocateWorkArea() {
     RunState& run = *callContext.runState;
-    run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::useHeap);
+    run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::useHeap, HostContents::zeroed);
     if (run.workArea.data) std::memset(run.workArea.data, 0, sizeof(WorkArea));
     return workAreaOf(run);
   }
