@@ -163,6 +163,7 @@ std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document
 
 PiResult engineCall(Engine& engine, int16_t selector) {
   activeEngine() = &engine;
+  dropReducedCopies(engine);  // the document may have changed between calls
   int16_t result = kPiNoError;
   engine.selectorsCalled.push_back(selector);
   if (selector == kPiSelectorAbout) {

@@ -116,8 +116,11 @@ constexpr int32_t kEngineLargest16BitSide = 30000;
 //   controls.floatingSelection of it. filterRect is (0, 0, height, width) in selection
 //   coordinates and floatCoord the selection's top left in the document; the plug-in shifts its
 //   requests by floatCoord / rate, so in, out and mask rectangles arrive in document coordinates.
-// - An input inside the document at rate 1 with every plane is lent straight from the
-//   document's rows (inRowBytes is the document's row bytes); everything else is a copy, and copies beyond 1 GiB make advanceState fail with kPiOutOfMemory.
+// - An input or output inside the document at rate 1 with every plane, and a mask inside it at
+//   rate 1, are lent straight from the document's rows (the row bytes are the document's): what
+//   the plug-in writes there lands at once, and an input over the same pixels shows it.
+//   Everything else is a copy, and copies beyond 1 GiB make advanceState fail with
+//   kPiOutOfMemory.
 
 // engineRun's result when the host itself declines to run the filter (see Engine::refusal).
 constexpr PiResult kEngineRefused = -30199;

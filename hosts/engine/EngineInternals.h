@@ -29,6 +29,7 @@ struct ServedArea {
   std::vector<uint8_t> samples;
   uint8_t* data = nullptr;
   int32_t rowBytes = 0;
+  bool lent = false;  // data are the document's own rows, written in place
 };
 
 struct EngineInternals {
@@ -50,6 +51,7 @@ struct EngineInternals {
 
   ServedArea input, output, mask;
   bool outputPending = false;  // output was served and may hold the plug-in's writes
+  std::map<int32_t, EngineDocument> reducedCopies;  // by rate
 };
 
 // The engine the host services act on (see Engine.h).
@@ -62,6 +64,9 @@ EngineHandle* findHandle(Engine& engine, PiHandle handle);
 void releaseHostMemory(Engine& engine);
 
 PiResult advanceStateService();
+// The document reduced at `rate`, made on first use; null when it would be too large.
+const EngineDocument* reducedCopy(Engine& engine, int32_t rate);
+void dropReducedCopies(Engine& engine);
 PiBoolean abortService();
 void progressService(int32_t done, int32_t total);
 PiResult displayPixelsService(const PiPixelMap* source, const PiRect32* srcRect, int32_t dstRow, int32_t dstCol,

@@ -135,27 +135,77 @@ TEST_F(ImageService, PaddingDecidesWhatLiesOutsideTheDocument) {
   EXPECT_EQ(record.advanceState(), kPiBadParameters);
 }
 
-TEST_F(ImageService, InputInsideTheDocumentIsLentFromItsRowsAndOutputReturns) {
-  EngineDocument document = makeDocument(5, 4, kPiModeRgb48, true);
+TEST_F(ImageService, RequestsInsideTheDocumentAreLentFromItsRowsAndCopiesReturn) {
+  EngineDocument document = makeDocument(5, 4, kPiModeRgb48, true, true);
   fill(document);
   FilterRecord& record = prepare(document);
-  record.inRect = record.outRect = {1, 2, 3, 5};
+  record.inRect = record.outRect = record.maskRect = {1, 2, 3, 5};
   ASSERT_EQ(record.advanceState(), kPiNoError);
   EngineDocument& lent = engine->document;
-  EXPECT_EQ(record.inData, lent.pixels.data() + documentRowBytes(lent) + 2 * 4 * 2);
-  EXPECT_EQ(record.inRowBytes, documentRowBytes(lent));
-  EXPECT_EQ(record.outRowBytes, 3 * 4 * 2);
-  EXPECT_NE(record.outData, record.inData);
+  const int32_t rowBytes = documentRowBytes(lent);
+  EXPECT_EQ(record.inData, lent.pixels.data() + rowBytes + 2 * 4 * 2);
+  EXPECT_EQ(record.inRowBytes, rowBytes);
+  EXPECT_EQ(record.outData, record.inData);
+  EXPECT_EQ(record.outRowBytes, rowBytes);
+  EXPECT_EQ(record.maskData, lent.mask.data() + 5 + 2);
+  EXPECT_EQ(record.maskRowBytes, 5);
 
-  auto* out = static_cast<uint16_t*>(record.outData);
-  for (int i = 0; i < 2 * 3 * 4; ++i) out[i] = uint16_t(1000 + i);
-  record.inRect = record.outRect = {};
-  ASSERT_EQ(record.advanceState(), kPiNoError);
+  // Lent rows are written in place.
+  for (int32_t row = 0; row < 2; ++row) {
+    auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(record.outData) + row * record.outRowBytes);
+    for (int i = 0; i < 3 * 4; ++i) out[i] = uint16_t(1000 + row * 12 + i);
+  }
   for (int32_t y = 1; y < 3; ++y)
     for (int32_t x = 2; x < 5; ++x)
       for (int plane = 0; plane < 4; ++plane)
         EXPECT_EQ(readDocumentSample(lent, x, y, plane), 1000 + ((y - 1) * 3 + (x - 2)) * 4 + plane);
   EXPECT_EQ(readDocumentSample(lent, 1, 1, 0), readDocumentSample(document, 1, 1, 0));
+
+  // Without the transparency plane the output is a copy, back in the document at the next call.
+  const double transparency = readDocumentSample(lent, 2, 1, 3);
+  record.outHiPlane = 2;
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  EXPECT_EQ(record.outRowBytes, 3 * 3 * 2);
+  auto* copy = static_cast<uint16_t*>(record.outData);
+  for (int i = 0; i < 2 * 3 * 3; ++i) copy[i] = uint16_t(7);
+  EXPECT_EQ(readDocumentSample(lent, 2, 1, 0), 1000);
+  record.inRect = record.outRect = record.maskRect = {};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  EXPECT_EQ(readDocumentSample(lent, 2, 1, 0), 7);
+  EXPECT_EQ(readDocumentSample(lent, 4, 2, 2), 7);
+  EXPECT_EQ(readDocumentSample(lent, 2, 1, 3), transparency);
+}
+
+TEST_F(ImageService, ReducedRequestsFollowWhatTheDocumentHoldsNow) {
+  EngineDocument document = makeDocument(8, 6, kPiModeRgb);
+  fill(document);
+  FilterRecord& record = prepare(document);
+  auto expectMeans = [&](const PiRect16& rect, const char* when) {
+    record.inRect = rect;
+    record.outRect = {};
+    record.inputRate = 2 << 16;
+    ASSERT_EQ(record.advanceState(), kPiNoError) << when;
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      for (int32_t x = rect.left; x < rect.right; ++x)
+        for (int plane = 0; plane < 3; ++plane)
+          ASSERT_EQ(servedSample(record.inData, record.inRowBytes, 8, y - rect.top, (x - rect.left) * 3 + plane),
+                    blockMean(engine->document, x, y, plane, 2))
+              << when << ": " << x << "," << y << " plane " << plane;
+  };
+  expectMeans({1, 1, 3, 4}, "first request");
+  expectMeans({0, 0, 3, 4}, "again in the same call");
+
+  // A rate-1 output in the same call changes what the reductions hold.
+  record.inputRate = 1 << 16;
+  record.inRect = record.outRect = {0, 0, 6, 8};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  std::memset(record.outData, 200, size_t(record.outRowBytes) * 6);
+  expectMeans({0, 0, 3, 4}, "after an output");
+
+  // So does a document changed between calls.
+  writeDocumentSample(engine->document, 5, 3, 1, 10);
+  ASSERT_EQ(engineCall(*engine, kPiSelectorPrepare), kPiNoError);
+  expectMeans({0, 0, 3, 4}, "in the next call");
 }
 
 TEST_F(ImageService, LargeDocumentsUseThe32BitRecordAndSmallOnesCanBeMadeTo) {
