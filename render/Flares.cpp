@@ -104,9 +104,27 @@ Light flareColour(const RenderTables& tables, int64_t intensity) {
 
 }  // namespace
 
+namespace {
+
+bool insideWedge(int32_t start, int32_t width, int32_t g) {
+  const int32_t end = start + width;
+  return (start < g && g < end) || (start < g + 16384 && g + 16384 < end);
+}
+
+bool insideAnyWedge(const RenderTables& tables, const RenderFrame& frame, int32_t g) {
+  for (int32_t k = 0; k < frame.flares; ++k)
+    if (insideWedge(tables.flareWedges[k], frame.wedgeWidth, g)) return true;
+  return false;
+}
+
+}  // namespace
+
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
-  // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise.
+  // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise; the
+  // streak noise is most of a flare's cost, so it is only drawn for pixels some wedge covers.
   if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
+  const int32_t g = pixel.g;
+  if (!insideAnyWedge(tables, frame, g)) return flareColour(tables, 0);
   // The streak runs from the pixel 30 render pixels toward the centre.
   const int32_t x0 = -pixel.u, y0 = -pixel.v;
   const int32_t x1 = static_cast<int32_t>((int64_t{pixel.u} * 120) / pixel.n) + x0;
@@ -116,16 +134,13 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   const int32_t width = frame.wedgeWidth;
   const int64_t half = width >> 1;
   const int64_t fade = int64_t{frame.rflare} - pixel.n;
-  const int32_t g = pixel.g;
   constexpr int64_t kLeastCounted = 41;
   const int64_t divisor = half * frame.flareSpan;
   const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
   int64_t sum = 0;
   for (int32_t k = 0; k < frame.flares; ++k) {
     const int32_t start = tables.flareWedges[k];
-    const int32_t end = start + width;
-    const bool inside = (start < g && g < end) || (start < g + 16384 && g + 16384 < end);
-    if (!inside) continue;
+    if (!insideWedge(start, width, g)) continue;
     int64_t d = g - start;
     if (d < 0) d += 16384;
     if (d > half) d = 2 * half - d;
