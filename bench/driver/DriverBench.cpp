@@ -4,7 +4,9 @@
 //   ms_per_MP      wall milliseconds per megapixel of the final render
 //   calling_share  CPU time of the host's calling thread (compositing, host traffic, dispatch)
 //                  as a share of the wall time
-//   host_share     the part of it spent inside the host's advanceState (the engine serving blocks)
+//   host_share     the part of it spent inside the host's advanceState (the engine serving
+//                  blocks), timed by the wall clock: a thread-time query is a system call, and
+//                  two per request cost more than the requests
 //   plugin_share   the rest: the plug-in's own work on the calling thread
 //   peak_rss_MB    the process's peak resident memory so far (the document itself is doc_MB)
 // scripts/bench-render runs this and prints the speed-up.
@@ -24,16 +26,16 @@ namespace {
 
 constexpr int32_t kWidth = 4000, kHeight = 3000;
 
-double threadCpuSeconds();
+double wallSeconds();
 
 // The engine's advanceState, timed on the calling thread.
 PiAdvanceStateProc engineAdvanceState = nullptr;
 double hostSeconds = 0;
 
 PiResult timedAdvanceState() {
-  const double start = threadCpuSeconds();
+  const double start = wallSeconds();
   const PiResult result = engineAdvanceState();
-  hostSeconds += threadCpuSeconds() - start;
+  hostSeconds += wallSeconds() - start;
   return result;
 }
 
