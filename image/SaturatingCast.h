@@ -18,6 +18,19 @@ constexpr Int saturateTo(double value) {
   return static_cast<Int>(value);
 }
 
+// The same for floats, without widening them: a float compares with the type's limits as
+// exactly as its double does (the limits round up, never down, to a float), and the pixel
+// loops convert floats by the million.
+template <typename Int>
+constexpr Int saturateTo(float value) {
+  constexpr float low = static_cast<float>(std::numeric_limits<Int>::min());
+  constexpr float high = static_cast<float>(std::numeric_limits<Int>::max());
+  if (value != value) return 0;
+  if (value <= low) return std::numeric_limits<Int>::min();
+  if (value >= high) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
+}
+
 inline int32_t saturatingTruncate(double value) { return saturateTo<int32_t>(value); }
 
 inline int32_t saturatingFloor(double value) { return saturatingTruncate(std::floor(value)); }

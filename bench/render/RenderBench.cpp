@@ -1,5 +1,6 @@
 // renderBlock per component on 128 × 128 blocks of a 4000 × 3000 image (the "per_pixel" counter
-// is the time per pixel), and prepareRender for the same image.
+// is the time per pixel), the heaviest block of a fit-zoom preview, and prepareRender for the
+// same image.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -84,6 +85,23 @@ void BM_BodyPlainNoise(benchmark::State& state) {
   renderBlocks(state, only([](SettingsRecord& s) { s.vortices = s.monopoles = 0; }), kInsideSun);
 }
 
+// A fit-zoom preview (zoom 8, 500 x 375) runs 12 tasks on as many processors, so it takes as
+// long as its heaviest block: this one, where the body, its swirls and the flares overlap.
+void BM_PreviewHeaviestBlock(benchmark::State& state) {
+  SettingsRecord settings = defaults();
+  settings.previewZoom = 8;
+  RenderTables* tables = new RenderTables{};
+  prepareRender(*tables, settings, RenderInput{kWidth, kHeight, kWidth / 8, 8, 8});
+  std::vector<ScratchCell> grid((kBlock + 2) * (kBlock + 2));
+  const Rect block{128, 256, 128 + kBlock, 256 + kBlock};
+  for (auto _ : state) {
+    renderBlock(*tables, settings, block, grid.data());
+    benchmark::DoNotOptimize(grid.data());
+  }
+  releaseRenderTables(*tables);
+  delete tables;
+}
+
 void BM_PrepareRender4000x3000(benchmark::State& state) {
   const SettingsRecord settings = defaults();
   RenderTables* tables = new RenderTables{};
@@ -104,4 +122,5 @@ BENCHMARK(BM_FlaresOnly100);
 BENCHMARK(BM_HaloAndBow);
 BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
 BENCHMARK(BM_BodyPlainNoise);
+BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareRender4000x3000)->Unit(benchmark::kMicrosecond);
