@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "image/DispatchTimes.h"
 #include "image/DispatcherState.h"
 #include "image/JobServices.h"
 #include "image/Progress.h"
 #include "image/RectHelpers.h"
 #include "image/ReduceLevel.h"
 #include "image/ScratchGrid.h"
+#include "platform/Clock.h"
 #include "platform/ProcessorCount.h"
 
 DispatcherState dispatcher{0, 0, 0, 0, false, false, 0, -1, TaskLayout{}};
@@ -32,6 +34,20 @@ struct Dispatch {
     if (failure == kPiNoError) failure = code;
   }
 };
+
+// Adds the time since `since` to `total` and returns the current time.
+double accountTime(double since, double& total) {
+  const double now = clockSeconds();
+  total += now - since;
+  return now;
+}
+
+PiResult timedRequest(const Job& job) {
+  const double start = clockSeconds();
+  const PiResult result = hostRequestBlock(jobImageBlock(job));
+  accountTime(start, dispatchTimes.requestSeconds);
+  return result;
+}
 
 void runTask(Job& job) {
   if (job.kind == kJobReduceLevel)
@@ -66,15 +82,19 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
       freeJob(job);
       return dispatch.fail(kPiOutOfMemory);
     }
-    if (const PiResult result = hostRequestBlock(jobImageBlock(*job)); result != kPiNoError) {
+    if (const PiResult result = timedRequest(*job); result != kPiNoError) {
       freeJob(job);
       return dispatch.fail(result);
     }
-    if (job->parameters.prepareBand && !job->parameters.prepareBand(*job)) {
+    const double prepareStart = clockSeconds();
+    const bool prepared = !job->parameters.prepareBand || job->parameters.prepareBand(*job);
+    accountTime(prepareStart, dispatchTimes.bandSeconds);
+    if (!prepared) {
       freeJob(job);
       return dispatch.fail(kPiOutOfMemory);
     }
   }
+  const double handOver = clockSeconds();
   ++dispatcher.tasksStarted;
   job->startEvent = slot.startEvent;
   job->doneEvent = slot.doneEvent;
@@ -87,6 +107,7 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
     runTask(*job);
     setEvent(slot.doneEvent);
   }
+  accountTime(handOver, dispatchTimes.startSeconds);
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -110,10 +131,11 @@ void testCancel() {
 void composite(Dispatch& dispatch, Job& job) {
   if (!job.parameters.compositeBand) return;
   if (currentRenderMode() != kRenderBuffer) {
-    if (const PiResult result = hostRequestBlock(jobImageBlock(job)); result != kPiNoError)
-      return dispatch.fail(result);
+    if (const PiResult result = timedRequest(job); result != kPiNoError) return dispatch.fail(result);
   }
+  const double start = clockSeconds();
   job.parameters.compositeBand(job);
+  accountTime(start, dispatchTimes.bandSeconds);
 }
 
 void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
@@ -156,6 +178,8 @@ int32_t threadCountFor(int32_t processors, int32_t tasks) {
 }
 
 PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
+  dispatchTimes = DispatchTimes{};
+  const double dispatchStart = clockSeconds();
   dispatcher.tasksCompleted = 0;
   dispatcher.tasksStarted = 0;
   restartProgressClock();
@@ -182,6 +206,7 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
   // Workers that signalled may still be on their way out through our code; a host may unload
   // the library as soon as the call returns.
   joinStartedThreads();
+  accountTime(dispatchStart, dispatchTimes.wallSeconds);
 
   for (int32_t s = 0; s < dispatcher.threadCount; ++s) {
     closeEvent(slots[s].startEvent);

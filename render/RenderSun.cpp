@@ -5,9 +5,11 @@
 #include "host/HostPixels.h"
 #include "host/HostRects.h"
 #include "host/RunState.h"
+#include "image/DispatchTimes.h"
 #include "image/Dispatcher.h"
 #include "image/DispatcherState.h"
 #include "image/Progress.h"
+#include "platform/DebugText.h"
 #include "render/RenderBand.h"
 #include "render/SourceIntoBuffer.h"
 #include "settings/SettingsDefaults.h"
@@ -105,6 +107,11 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   startProgress(settings, 1);
   setPassNumber(settings, 1);
   RunJobs(kJobRenderBand, parameters);
+  if (mode == kRenderFinal) {
+    char figures[256];
+    describeDispatchTimes(figures, sizeof figures);
+    writeDebugText(figures);
+  }
   endProgress(settings);
   releaseBandPixelsPool(pool);
 }

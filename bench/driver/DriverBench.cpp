@@ -7,7 +7,10 @@
 //   host_share     the part of it spent inside the host's advanceState (the engine serving
 //                  blocks), timed by the wall clock: a thread-time query is a system call, and
 //                  two per request cost more than the requests
-//   plugin_share   the rest: the plug-in's own work on the calling thread
+//   plugin_share   the rest: the plug-in's own work on the calling thread, of which
+//   band_share     copying each block's pixels from and to the host (the compositing the
+//                  calling thread keeps) and
+//   starts_share   handing each task to a new thread
 //   peak_rss_MB    the process's peak resident memory so far (the document itself is doc_MB)
 // scripts/bench-render runs this and prints the speed-up.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "image/DispatchTimes.h"
 #include "platform/ProcessorCount.h"
 #include "render/RenderSun.h"
 #include "settings/SettingsRecord.h"
@@ -92,13 +96,15 @@ void BM_FinalRender(benchmark::State& state) {
   plugin.engine->document = rampDocument(int16_t(state.range(0)));
   plugin.engine->internals->entry = timedEntry;
   const ProcessorLimit limit(int(state.range(1)));
-  double wall = 0, calling = 0;
+  double wall = 0, calling = 0, band = 0, starts = 0;
   hostSeconds = 0;
   for (auto _ : state) {
     const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
     const PiResult result = engineRun(*plugin.engine, false);
     calling += threadCpuSeconds() - cpu0;
     wall += wallSeconds() - wall0;
+    band += dispatchTimes.bandSeconds;
+    starts += dispatchTimes.startSeconds;
     if (result != kPiNoError) state.SkipWithError("the filter run failed");
   }
   const double megapixels = double(kWidth) * kHeight / 1e6;
@@ -107,6 +113,8 @@ void BM_FinalRender(benchmark::State& state) {
   state.counters["calling_share"] = calling / wall;
   state.counters["host_share"] = hostSeconds / wall;
   state.counters["plugin_share"] = (calling - hostSeconds) / wall;
+  state.counters["band_share"] = band / wall;
+  state.counters["starts_share"] = starts / wall;
   const double documentMegabytes = double(plugin.engine->document.pixels.size()) / (1024.0 * 1024.0);
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["doc_MB"] = documentMegabytes;
