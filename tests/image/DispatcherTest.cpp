@@ -1,6 +1,7 @@
 #include "FakeHost.h"
 
 #include "BufferFixtures.h"
+#include "image/DispatchTimes.h"
 #include "image/Pyramid.h"
 #include "image/TaskLayout.h"
 
@@ -44,6 +45,21 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   EXPECT_EQ(tasks[5].gridRows, 4);
   EXPECT_EQ(host.allocations, 6);
   EXPECT_EQ(host.frees, 6);
+}
+
+TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);
+    const DispatchTimes& t = dispatchTimes;
+    EXPECT_GT(t.wallSeconds, 0) << run;
+    EXPECT_GT(t.startSeconds, 0) << run;
+    EXPECT_GE(t.requestSeconds, 0) << run;
+    EXPECT_GE(t.bandSeconds, 0) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.startSeconds, t.wallSeconds) << run;
+  }
+  char text[256];
+  describeDispatchTimes(text, sizeof text);
+  EXPECT_NE(std::string(text).find("18 tasks on 4 threads"), std::string::npos) << text;
 }
 
 TEST_F(DispatcherTest, BufferRenderCompositesWithoutAskingTheHostAgain) {
