@@ -17,24 +17,61 @@ int32_t cellHash(int32_t a, int32_t b) { return ((a >> 4) * 39 + (b >> 4) * 57) 
 // coordinate once for both of its samples.
 int32_t streakScaled(int32_t value, int32_t scale) { return wrapMul(value & 0xFFFFF, scale); }
 
+// A scaled coordinate as the lattice uses it: its cell and its shear, whose mask differs
+// between the x and the y axis.
+struct LatticeCoord {
+  int32_t cell, shear;
+};
+
+LatticeCoord latticeX(int32_t scaled) { return {scaled >> 7, (scaled >> 9) & 0xFFFFD}; }
+LatticeCoord latticeY(int32_t scaled) { return {scaled >> 7, (scaled >> 9) & 0xFFFFE}; }
+
 // Two lattice cells 16 units wide, sampled at points sheared in opposite senses.
-inline int32_t scaledSample(const RenderTables& tables, int32_t sx0, int32_t sy0) {
-  const int32_t cx = sx0 >> 7, cy = sy0 >> 7;
-  const int32_t shearX = (sx0 >> 9) & 0xFFFFD, shearY = (sy0 >> 9) & 0xFFFFE;
-  return (tables.noiseBytes[cellHash(cx - shearY, cy - shearX)] + tables.noiseBytes[cellHash(cx + shearY, cy + shearX)]) >> 1;
+inline int32_t latticeSample(const RenderTables& tables, LatticeCoord x, LatticeCoord y) {
+  return (tables.noiseBytes[cellHash(x.cell - y.shear, y.cell - x.shear)] +
+          tables.noiseBytes[cellHash(x.cell + y.shear, y.cell + x.shear)]) >>
+         1;
 }
 
-int32_t streakSample(const RenderTables& tables, int32_t x, int32_t y, int32_t scale) {
-  return scaledSample(tables, streakScaled(x, scale), streakScaled(y, scale));
-}
-
-// The samples of one step: two rows (or columns) at one shared coordinate, weighted.
-int64_t stepAcross(const RenderTables& tables, int32_t shared, int32_t other, int32_t wOther, int32_t main,
-                   int32_t wMain, int32_t scale, bool sharedIsX) {
-  const int32_t s = streakScaled(shared, scale), o = streakScaled(other, scale), m = streakScaled(main, scale);
-  const int32_t atOther = sharedIsX ? scaledSample(tables, s, o) : scaledSample(tables, o, s);
-  const int32_t atMain = sharedIsX ? scaledSample(tables, s, m) : scaledSample(tables, m, s);
-  return int64_t{atOther} * wOther + int64_t{atMain} * wMain;
+// A streak's walk along its major axis: each step weights the two rows (or columns) straddling
+// the ideal line by its distance to them. Only the shared coordinate changes every step; the
+// two straddled ones are scaled again only when the line moves on to the next.
+template <bool kMajorIsX>
+int64_t walkStreak(const RenderTables& tables, int32_t from, int32_t to, int32_t step, int32_t minorStart,
+                   int32_t minorStep, int32_t major2, int32_t minor2, int32_t scale) {
+  int32_t err = minor2 - (major2 >> 1);
+  const int32_t forward = minorStep >= 0 ? 1 : 0;  // the line moves toward larger minor values
+  int32_t main = minorStart + forward;
+  int32_t wOther = minor2 - err, wMain = err - minor2 + major2;
+  const auto minorCoord = [&](int32_t value) {
+    const int32_t scaled = streakScaled(value, scale);
+    return kMajorIsX ? latticeY(scaled) : latticeX(scaled);
+  };
+  LatticeCoord atMain = minorCoord(main), atOther = minorCoord(forward ? main - 1 : main + 1);
+  const auto stepSum = [&](int32_t shared) {
+    const int32_t scaled = streakScaled(shared, scale);
+    const LatticeCoord s = kMajorIsX ? latticeX(scaled) : latticeY(scaled);
+    const int32_t other = kMajorIsX ? latticeSample(tables, s, atOther) : latticeSample(tables, atOther, s);
+    const int32_t onMain = kMajorIsX ? latticeSample(tables, s, atMain) : latticeSample(tables, atMain, s);
+    return int64_t{other} * wOther + int64_t{onMain} * wMain;
+  };
+  int64_t sum = stepSum(from);
+  for (int32_t v = from; v != to;) {
+    if (err >= 0) {
+      err -= major2;
+      wMain -= major2;
+      main += minorStep;
+      wOther += major2;
+      atMain = minorCoord(main);
+      atOther = minorCoord(forward ? main - 1 : main + 1);
+    }
+    v += step;
+    wOther -= minor2;
+    wMain += minor2;
+    err += minor2;
+    sum += stepSum(v);
+  }
+  return sum;
 }
 
 }  // namespace
@@ -42,55 +79,11 @@ int64_t stepAcross(const RenderTables& tables, int32_t shared, int32_t other, in
 int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t scale) {
   const int32_t dx = x1 - x0, dy = y1 - y0;
   const int32_t ax = 2 * std::abs(dx), ay = 2 * std::abs(dy);
-  const int32_t stepX = sign(dx), stepY = sign(dy);
-  if (ax == 0 && ay == 0) return streakSample(tables, x0, y0, scale);
-  // Each step weights the two rows (or columns) straddling the ideal line by its distance to them.
-  int64_t sum, total;
-  if (ay < ax) {
-    int32_t err = ay - (ax >> 1);
-    const int32_t down = y0 <= y1 ? 1 : 0;
-    int32_t main = y0 + down;
-    int32_t wOther = ay - err, wMain = err - ay + ax;
-    auto other = [&] { return down ? main - 1 : main + 1; };
-    sum = stepAcross(tables, x0, other(), wOther, main, wMain, scale, true);
-    total = ax;
-    for (int32_t x = x0; x != x1;) {
-      if (err >= 0) {
-        err -= ax;
-        wMain -= ax;
-        main += stepY;
-        wOther += ax;
-      }
-      x += stepX;
-      wOther -= ay;
-      wMain += ay;
-      err += ay;
-      sum += stepAcross(tables, x, other(), wOther, main, wMain, scale, true);
-      total += ax;
-    }
-  } else {
-    int32_t err = ax - (ay >> 1);
-    const int32_t right = x0 <= x1 ? 1 : 0;
-    int32_t main = x0 + right;
-    int32_t wOther = ax - err, wMain = err - ax + ay;
-    auto other = [&] { return right ? main - 1 : main + 1; };
-    sum = stepAcross(tables, y0, other(), wOther, main, wMain, scale, false);
-    total = ay;
-    for (int32_t y = y0; y != y1;) {
-      if (err >= 0) {
-        err -= ay;
-        wMain -= ay;
-        main += stepX;
-        wOther += ay;
-      }
-      y += stepY;
-      wOther -= ax;
-      wMain += ax;
-      err += ax;
-      sum += stepAcross(tables, y, other(), wOther, main, wMain, scale, false);
-      total += ay;
-    }
-  }
+  if (ax == 0 && ay == 0) return latticeSample(tables, latticeX(streakScaled(x0, scale)), latticeY(streakScaled(y0, scale)));
+  // A step count of the major axis, in units of its doubled length.
+  const int64_t total = (ay < ax ? int64_t{ax} : int64_t{ay}) * (int64_t{ay < ax ? std::abs(dx) : std::abs(dy)} + 1);
+  const int64_t sum = ay < ax ? walkStreak<true>(tables, x0, x1, sign(dx), y0, sign(dy), ax, ay, scale)
+                              : walkStreak<false>(tables, y0, y1, sign(dy), x0, sign(dx), ay, ax, scale);
   return static_cast<int32_t>(sum / total);
 }
 
