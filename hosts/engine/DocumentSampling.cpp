@@ -74,7 +74,7 @@ void sampleInto(const uint8_t* pixels, int32_t width, int32_t height, int planes
 
 // Inside the document a served row's blocks are sums of whole document rows: those rows are
 // added up sample by sample first, a plain loop over contiguous memory, and each served sample
-// then adds its `rate` columns of those sums. Many times faster than summing block by block.
+// then adds its `rate` columns of those sums. A third faster than summing block by block.
 template <class Sample>
 void reduceRowsInto(const uint8_t* pixels, int32_t width, int32_t height, int planes, const SampleRequest& request,
                     uint8_t* to) {

@@ -79,8 +79,6 @@ void clear(ServedArea& served) {
   served.samples = std::move(samples);
 }
 
-// Lends the request's planes: the document's rows where they can serve as they are, else a
-// copy sampled from the document.
 enum class Serving { input, output, mask };
 
 // A reduced request inside the document, served at rate 1 from the reduced copy.
@@ -97,6 +95,8 @@ bool sampleReducedCopy(Engine& engine, const SampleRequest& request, Serving ser
   return true;
 }
 
+// Lends the request's planes: the document's rows where they can serve as they are, else a
+// copy sampled from the document or from its reduced copy.
 void serve(Engine& engine, const SampleRequest& request, Serving serving, ServedArea& served) {
   EngineDocument& document = engine.document;
   clear(served);
