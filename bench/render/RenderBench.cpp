@@ -3,6 +3,7 @@
 // same image.
 #include <benchmark/benchmark.h>
 
+#include <thread>
 #include <vector>
 
 #include "image/Rect.h"
@@ -87,16 +88,39 @@ void BM_BodyPlainNoise(benchmark::State& state) {
 
 // A fit-zoom preview (zoom 8, 500 x 375) runs 12 tasks on as many processors, so it takes as
 // long as its heaviest block: this one, where the body, its swirls and the flares overlap.
-void BM_PreviewHeaviestBlock(benchmark::State& state) {
-  SettingsRecord settings = defaults();
+// With an argument N it is rendered on N threads at once (the time is the slowest), which
+// shows how much a processor slows down while the others render too.
+constexpr Rect kPreviewHeaviestBlock{128, 256, 128 + kBlock, 256 + kBlock};
+
+RenderTables* previewTables(SettingsRecord& settings) {
   settings.previewZoom = 8;
   RenderTables* tables = new RenderTables{};
   prepareRender(*tables, settings, RenderInput{kWidth, kHeight, kWidth / 8, 8, 8});
+  return tables;
+}
+
+void BM_PreviewHeaviestBlock(benchmark::State& state) {
+  SettingsRecord settings = defaults();
+  RenderTables* tables = previewTables(settings);
   std::vector<ScratchCell> grid((kBlock + 2) * (kBlock + 2));
-  const Rect block{128, 256, 128 + kBlock, 256 + kBlock};
   for (auto _ : state) {
-    renderBlock(*tables, settings, block, grid.data());
+    renderBlock(*tables, settings, kPreviewHeaviestBlock, grid.data());
     benchmark::DoNotOptimize(grid.data());
+  }
+  releaseRenderTables(*tables);
+  delete tables;
+}
+
+void BM_PreviewHeaviestBlockOnThreads(benchmark::State& state) {
+  SettingsRecord settings = defaults();
+  RenderTables* tables = previewTables(settings);
+  const auto threads = size_t(state.range(0));
+  std::vector<std::vector<ScratchCell>> grids(threads, std::vector<ScratchCell>((kBlock + 2) * (kBlock + 2)));
+  for (auto _ : state) {
+    std::vector<std::thread> running;
+    for (auto& grid : grids)
+      running.emplace_back([&] { renderBlock(*tables, settings, kPreviewHeaviestBlock, grid.data()); });
+    for (std::thread& thread : running) thread.join();
   }
   releaseRenderTables(*tables);
   delete tables;
@@ -123,4 +147,5 @@ BENCHMARK(BM_HaloAndBow);
 BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
 BENCHMARK(BM_BodyPlainNoise);
 BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewHeaviestBlockOnThreads)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareRender4000x3000)->Unit(benchmark::kMicrosecond);
