@@ -35,12 +35,8 @@ struct Dispatch {
   }
 };
 
-// Adds the time since `since` to `total` and returns the current time.
-double accountTime(double since, double& total) {
-  const double now = clockSeconds();
-  total += now - since;
-  return now;
-}
+// Adds the time since `since` to `total`.
+void accountTime(double since, double& total) { total += clockSeconds() - since; }
 
 PiResult timedRequest(const Job& job) {
   const double start = clockSeconds();
