@@ -72,6 +72,10 @@ bool lendsDocumentRows(const EngineDocument& document, const SampleRequest& requ
          insideReduced(document, request);
 }
 
+bool lendsMaskRows(const EngineDocument& document, const SampleRequest& request) {
+  return request.rate == 1 && insideReduced(document, request);
+}
+
 // Keeps the copy's memory for the next request of the same size.
 void clear(ServedArea& served) {
   std::vector<uint8_t> samples = std::move(served.samples);
@@ -130,7 +134,7 @@ void serveMask(Engine& engine, const SampleRequest& request, ServedArea& served)
   served.rect = request.rect;
   served.rate = request.rate;
   if (isEmpty(request.rect)) return;
-  if (request.rate == 1 && insideReduced(document, request)) {
+  if (lendsMaskRows(document, request)) {
     served.lent = true;
     served.rowBytes = document.width;
     served.data = document.mask.data() + size_t(request.rect.top) * size_t(document.width) +
@@ -149,10 +153,9 @@ double copiedBytes(const EngineDocument& document, const Requests& requests) {
   auto bytes = [&](const SampleRequest& request) {
     return area(request.rect) * std::max(request.hiPlane - request.loPlane + 1, 0) * sampleBytes;
   };
-  const bool maskLent = requests.mask.rate == 1 && insideReduced(document, requests.mask);
   return (lendsDocumentRows(document, requests.in) ? 0 : bytes(requests.in)) +
          (lendsDocumentRows(document, requests.out) ? 0 : bytes(requests.out)) +
-         (maskLent ? 0 : area(requests.mask.rect));
+         (lendsMaskRows(document, requests.mask) ? 0 : area(requests.mask.rect));
 }
 
 }  // namespace
