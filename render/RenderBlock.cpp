@@ -1,5 +1,7 @@
 #include "render/RenderBlock.h"
 
+#include <algorithm>
+
 #include "render/Flares.h"
 #include "render/HaloBow.h"
 #include "render/PixelFrame.h"
@@ -48,9 +50,10 @@ struct PixelLight {
   int32_t rimWeight;
 };
 
-// spikeRaySum: the row's sum for this pixel, or null to compute it here.
+// spikeRaySum: the row's sum for this pixel, or null to compute it here; texture: the pixel's
+// body texture from bodyTextures.
 PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
-                       const int64_t* spikeRaySum) {
+                       const int64_t* spikeRaySum, int32_t texture) {
   const int32_t n = pixel.n;
   Light sum{};
   if (n >= frame.rsun && frame.spikes > 0) {
@@ -65,7 +68,7 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   int32_t rimWeight = 4;
   bool rim = false;
   if (n < frame.rsunRim) {
-    body = bodyLight(tables, frame, pixel);
+    body = bodyLight(tables, frame, pixel, texture);
     if (n < frame.rsun) {
       add(sum, body);
       rimWeight = 0;
@@ -91,17 +94,36 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   return {blended, rimWeight};
 }
 
-// The row's spike sums at once, where u and v run unclamped along the whole row.
-bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32_t row, const Rect& block,
-                     int64_t* sums) {
-  const int32_t columns = block.right - block.left;
-  if (frame.spikes <= 0 || columns > kTaskTileSize) return false;
+// A run's spike sums at once, where u and v run unclamped along the whole run.
+bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32_t row, int32_t firstColumn,
+                     int32_t columns, int64_t* sums) {
+  if (frame.spikes <= 0) return false;
   const int64_t v = int64_t{frame.cy} - row;
-  const int64_t uFirst = int64_t{frame.cx} - block.left, uLast = int64_t{frame.cx} - (block.right - 1);
+  const int64_t uFirst = int64_t{frame.cx} - firstColumn, uLast = int64_t{frame.cx} - (firstColumn + columns - 1);
   const auto unclamped = [](int64_t offset) { return -kMaxPixelOffset <= offset && offset <= kMaxPixelOffset; };
   if (!unclamped(v) || !unclamped(uFirst) || !unclamped(uLast)) return false;
   spikeRowSums(tables, frame, v, uFirst, columns, sums);
   return true;
+}
+
+// Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
+// body textures) first, then each pixel.
+void renderRun(const RenderTables& tables, const RenderFrame& frame, int32_t row, int32_t firstColumn,
+               int32_t columns, ScratchCell* cells) {
+  PixelPosition pixels[kTaskTileSize];
+  int32_t textures[kTaskTileSize];
+  int64_t raySums[kTaskTileSize];
+  for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
+  bodyTextures(tables, frame, pixels, columns, textures);
+  const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, columns, raySums);
+  const float unit = tables.unitScale;
+  for (int32_t i = 0; i < columns; ++i) {
+    const PixelLight pixel = renderPixel(tables, frame, pixels[i], rowSums ? raySums + i : nullptr, textures[i]);
+    const int64_t* light = pixel.light.channel;
+    cells[i].renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
+                            static_cast<float>(light[2]) / unit, unit};
+    cells[i].rim.rimWeight = pixel.rimWeight;
+  }
 }
 
 }  // namespace
@@ -118,18 +140,11 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   }
   const SettingsRecord settings = limitRenderSettings(rawSettings);
   const RenderFrame frame = makeRenderFrame(tables, settings);
-  const float unit = tables.unitScale;
-  int64_t raySums[kTaskTileSize];
   for (int32_t row = block.top; row < block.bottom; ++row) {
-    ScratchCell* cell = grid + (row - block.top + 1) * stride + 1;
-    const bool rowSums = spikeRowSumsFor(tables, frame, row, block, raySums);
-    for (int32_t column = block.left; column < block.right; ++column, ++cell) {
-      const int64_t* raySum = rowSums ? raySums + (column - block.left) : nullptr;
-      const PixelLight pixel = renderPixel(tables, frame, pixelPosition(frame, row, column), raySum);
-      const int64_t* light = pixel.light.channel;
-      cell->renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
-                           static_cast<float>(light[2]) / unit, unit};
-      cell->rim.rimWeight = pixel.rimWeight;
+    ScratchCell* cells = grid + (row - block.top + 1) * stride + 1;
+    for (int32_t column = block.left; column < block.right; column += kTaskTileSize) {
+      const int32_t columns = std::min(kTaskTileSize, block.right - column);
+      renderRun(tables, frame, row, column, columns, cells + (column - block.left));
     }
   }
 }

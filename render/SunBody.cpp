@@ -5,46 +5,12 @@
 #include <cstdlib>
 
 #include "render/RenderHelpers.h"
+#include "render/Swirls.h"
 #include "render/Saturate.h"
 
 namespace {
 
 int64_t sign(int64_t value) { return (value > 0) - (value < 0); }
-
-struct Displacement {
-  int32_t dx, dy;
-};
-
-// The summed push of the swirl centres within reach of (x, y).
-Displacement swirlDisplacement(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
-  const int32_t reach = tables.swirlRadius == 0 ? 1 : tables.swirlRadius;
-  const float strength = static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
-  const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
-  Displacement push{0, 0};
-  for (int32_t k = 0; k < centres; ++k) {
-    const int64_t dx = static_cast<int64_t>(x) - tables.swirlCentres[k].x;
-    const int64_t dy = static_cast<int64_t>(y) - tables.swirlCentres[k].y;
-    if (std::llabs(dx) >= reach || std::llabs(dy) >= reach) continue;
-    const int64_t d2 = dx * dx + dy * dy;
-    // On the centre itself the distance is 0 (not 0 / 0) and the direction vanishes: no push.
-    float inverse = d2 == 0 ? 1 : 1 / std::sqrt(static_cast<float>(d2));
-    const int32_t dist = d2 == 0 ? 0 : saturateTo<int32_t>(inverse * static_cast<float>(d2));
-    if (dist >= reach) continue;
-    const float t = static_cast<float>((k % 2 == 0) ? int64_t{dist} - reach : int64_t{reach} - dist);
-    if (dist < 1 && inverse > 1) inverse = 1;
-    const float nx = static_cast<float>(saturateTo<int32_t>(static_cast<float>(dx * reach) * inverse));
-    const float ny = static_cast<float>(saturateTo<int32_t>(static_cast<float>(dy * reach) * inverse));
-    const bool radial = (k & 2) == 0 ? frame.monopoles != 0 : frame.vortices == 0;
-    if (radial) {
-      push.dx = saturateTo<int32_t>(nx * strength * t + static_cast<float>(push.dx));
-      push.dy = saturateTo<int32_t>(ny * strength * t + static_cast<float>(push.dy));
-    } else {
-      push.dx = saturateTo<int32_t>(static_cast<float>(push.dx) - ny * strength * t);
-      push.dy = saturateTo<int32_t>(nx * strength * t + static_cast<float>(push.dy));
-    }
-  }
-  return push;
-}
 
 }  // namespace
 
@@ -113,18 +79,63 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
   return static_cast<int32_t>(sum / samples);
 }
 
-int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
-  int32_t r;
-  if (wrapAdd(frame.vortices, frame.monopoles) == 0) {
-    r = fractalNoise(tables, x, y);
-  } else {
-    const Displacement push = swirlDisplacement(tables, frame, x, y);
-    r = smearNoise(tables, x, y, int64_t{x} + push.dx, int64_t{y} + push.dy);
-  }
-  return std::clamp(r, 0, 255);
+namespace {
+
+int32_t swirledTexture(const RenderTables& tables, int32_t x, int32_t y, Displacement push) {
+  return std::clamp(smearNoise(tables, x, y, int64_t{x} + push.dx, int64_t{y} + push.dy), 0, 255);
 }
 
-Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
+bool hasSwirls(const RenderFrame& frame) { return wrapAdd(frame.vortices, frame.monopoles) != 0; }
+
+struct TexturePoint {
+  int32_t x, y;
+};
+
+TexturePoint texturePoint(const RenderTables& tables, const PixelPosition& pixel) {
+  const float lens = static_cast<float>(tables.lensTable[std::min(pixel.n / 4, tables.lensRadius)]);
+  return {saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * (1.0f / 1024)),
+          saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * (1.0f / 1024))};
+}
+
+}  // namespace
+
+int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
+  if (!hasSwirls(frame)) return std::clamp(fractalNoise(tables, x, y), 0, 255);
+  return swirledTexture(tables, x, y, swirlDisplacement(tables, frame, x, y));
+}
+
+void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                 int32_t count, int32_t* textures) {
+  int32_t i = 0;
+  if (hasSwirls(frame) && swirlsFitFourAtATime(tables, frame)) {
+    for (; i + 4 <= count; i += 4) {
+      Displacement pushes[4];
+      swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);
+      for (int32_t lane = 0; lane < 4; ++lane) textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
+    }
+  }
+  for (; i < count; ++i) textures[i] = sunTexture(tables, frame, x[i], y[i]);
+}
+
+void bodyTextures(const RenderTables& tables, const RenderFrame& frame, const PixelPosition* pixels, int32_t count,
+                  int32_t* textures) {
+  if (frame.sunType == kSunEclipse || frame.sunType == kSunFlat) return;
+  // Cleared only because GCC cannot see that sunTextures reads just the points written.
+  int32_t x[kBodyTextureRun] = {}, y[kBodyTextureRun] = {};
+  int32_t at[kBodyTextureRun], values[kBodyTextureRun];
+  int32_t points = 0;
+  for (int32_t i = 0; i < count && i < kBodyTextureRun; ++i) {
+    if (pixels[i].n >= frame.rsunRim) continue;
+    const TexturePoint point = texturePoint(tables, pixels[i]);
+    x[points] = point.x;
+    y[points] = point.y;
+    at[points++] = i;
+  }
+  sunTextures(tables, frame, x, y, points, values);
+  for (int32_t k = 0; k < points; ++k) textures[at[k]] = values[k];
+}
+
+Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, int32_t texture) {
   Light light{};
   if (frame.sunType == kSunEclipse) return light;
   if (frame.sunType == kSunFlat) {
@@ -134,10 +145,7 @@ Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const Pixe
     }
     return light;
   }
-  const float lens = static_cast<float>(tables.lensTable[std::min(pixel.n / 4, tables.lensRadius)]);
-  const int32_t tx = saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * (1.0f / 1024));
-  const int32_t ty = saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * (1.0f / 1024));
-  int64_t value = sunTexture(tables, frame, tx, ty) * 129;
+  int64_t value = texture * 129;
   // The last fifth of the radius fades linearly to black.
   if (pixel.n > frame.edgeStart) value = ((frame.rsunRim - pixel.n) * value) / (frame.rsunRim - frame.edgeStart);
   for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.sunRamp[c], static_cast<int32_t>(value));

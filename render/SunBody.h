@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "image/TaskLayout.h"
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
@@ -21,5 +22,20 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
 // Texture value 0 ... 255 at texture coordinates (x, y).
 int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y);
 
-// Body light of a pixel with quarterDistance below rsunRim.
-Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel);
+// The texture values of count points, equal to sunTexture of each; swirled points are pushed
+// four at a time.
+void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                 int32_t count, int32_t* textures);
+
+// The most pixels bodyTextures takes at once: a task's row.
+constexpr int32_t kBodyTextureRun = kTaskTileSize;
+
+// The texture values of the body pixels (quarterDistance below rsunRim) among up to
+// kBodyTextureRun pixels, for bodyLight; entries of other pixels, and of discs without a
+// texture, are left as they were.
+void bodyTextures(const RenderTables& tables, const RenderFrame& frame, const PixelPosition* pixels, int32_t count,
+                  int32_t* textures);
+
+// Body light of a pixel with quarterDistance below rsunRim, given its texture value from
+// bodyTextures (flat and black discs have none and ignore it).
+Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, int32_t texture);

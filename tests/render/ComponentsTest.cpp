@@ -59,7 +59,7 @@ TEST(SunBody, FlatDiscIsUniformAndFullAtCurveTop255) {
   settings.sunBlue = 100 << 8;  // straight curve top (200 × 255) >> 8 = 199
   Prepared p = prepare(settings);
   for (int32_t u : {0, 30, -56}) {
-    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 0));
+    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 0), 0);
     EXPECT_EQ(light.channel[0], 32768);
     EXPECT_EQ(light.channel[2], (199 * 128) | (199 >> 1));
   }
@@ -70,7 +70,7 @@ TEST(SunBody, EclipseIsBlack) {
   settings.sunType = kSunEclipse;
   Prepared p = prepare(settings);
   for (int32_t u : {0, 30, 56}) {
-    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 3));
+    const Light light = bodyLight(*p.tables, p.frame, at(p.frame, u, 3), 0);
     for (int c = 0; c < kChannels; ++c) EXPECT_EQ(light.channel[c], 0);
   }
   const ScratchCell centre = renderPixelAt(*p.tables, settings, p.frame.cx, p.frame.cy);
