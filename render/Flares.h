@@ -4,11 +4,11 @@
 
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
+#include "render/StreakNoise.h"
 
 // Wedges of streaky light between the sun's edge and the flare radius.
 
-// Anti-aliased line walk over a sheared lattice noise, 0 ... 255. Its products wrap modulo 2^32.
-int32_t streakNoise(const RenderTables& tables, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t scale);
-
-// For flareInner <= n < rflare.
-Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel);
+// For flareInner <= n < rflare. samples: the task's streak samples, started for the frame, or
+// null to draw every sample here.
+Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
+                 StreakSamples* samples);

@@ -50,25 +50,30 @@ struct PixelLight {
   int32_t rimWeight;
 };
 
-// spikeRaySum: the row's sum for this pixel, or null to compute it here; texture: the pixel's
-// body texture from bodyTextures.
+// The parts of a pixel's light that renderRun prepares for the whole run.
+struct RunParts {
+  const int64_t* spikeRaySum;  // the row's sum for this pixel, or null to compute it here
+  int32_t texture;             // the pixel's body texture from bodyTextures
+  StreakSamples& streaks;
+};
+
 PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
-                       const int64_t* spikeRaySum, int32_t texture) {
+                       const RunParts& parts) {
   const int32_t n = pixel.n;
   Light sum{};
   if (n >= frame.rsun && frame.spikes > 0) {
-    const int64_t rays = spikeRaySum ? *spikeRaySum : spikeSum(tables, frame, pixel.u, pixel.v);
+    const int64_t rays = parts.spikeRaySum ? *parts.spikeRaySum : spikeSum(tables, frame, pixel.u, pixel.v);
     add(sum, spikeColour(tables, frame, n, rays));
   }
   if (frame.rsun <= n && n < frame.rhalo) add(sum, haloLight(tables, frame, n));
-  if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel));
+  if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel, &parts.streaks));
   if (frame.rbow <= n && n < frame.rbowOut) add(sum, bowLight(tables, frame, n));
 
   Light body{};
   int32_t rimWeight = 4;
   bool rim = false;
   if (n < frame.rsunRim) {
-    body = bodyLight(tables, frame, pixel, texture);
+    body = bodyLight(tables, frame, pixel, parts.texture);
     if (n < frame.rsun) {
       add(sum, body);
       rimWeight = 0;
@@ -108,8 +113,8 @@ bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32
 
 // Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
 // body textures) first, then each pixel.
-void renderRun(const RenderTables& tables, const RenderFrame& frame, int32_t row, int32_t firstColumn,
-               int32_t columns, ScratchCell* cells) {
+void renderRun(const RenderTables& tables, const RenderFrame& frame, StreakSamples& streaks, int32_t row,
+               int32_t firstColumn, int32_t columns, ScratchCell* cells) {
   PixelPosition pixels[kTaskTileSize];
   int32_t textures[kTaskTileSize];
   int64_t raySums[kTaskTileSize];
@@ -118,7 +123,8 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, int32_t row
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, columns, raySums);
   const float unit = tables.unitScale;
   for (int32_t i = 0; i < columns; ++i) {
-    const PixelLight pixel = renderPixel(tables, frame, pixels[i], rowSums ? raySums + i : nullptr, textures[i]);
+    const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], streaks};
+    const PixelLight pixel = renderPixel(tables, frame, pixels[i], parts);
     const int64_t* light = pixel.light.channel;
     cells[i].renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
                             static_cast<float>(light[2]) / unit, unit};
@@ -140,11 +146,13 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   }
   const SettingsRecord settings = limitRenderSettings(rawSettings);
   const RenderFrame frame = makeRenderFrame(tables, settings);
+  StreakSamples streaks;
+  startStreakSamples(streaks, frame, block);
   for (int32_t row = block.top; row < block.bottom; ++row) {
     ScratchCell* cells = grid + (row - block.top + 1) * stride + 1;
     for (int32_t column = block.left; column < block.right; column += kTaskTileSize) {
       const int32_t columns = std::min(kTaskTileSize, block.right - column);
-      renderRun(tables, frame, row, column, columns, cells + (column - block.left));
+      renderRun(tables, frame, streaks, row, column, columns, cells + (column - block.left));
     }
   }
 }

@@ -164,7 +164,7 @@ int64_t flareSum(const Prepared& p) {
     for (int32_t u = -150; u <= 150; u += 7) {
       const PixelPosition pixel = at(p.frame, u, v);
       if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
-      const Light light = flareLight(*p.tables, p.frame, pixel);
+      const Light light = flareLight(*p.tables, p.frame, pixel, nullptr);
       sum += light.channel[0] + light.channel[1] + light.channel[2];
     }
   }
@@ -202,7 +202,7 @@ TEST(Flares, AWedgeNearTheEndOfTheTurnCatchesSmallAngles) {
     ASSERT_GT(pixel.g, 0);
     const auto red = [&](int32_t start) {
       p.tables->flareWedges[0] = static_cast<int16_t>(start);
-      return flareLight(*p.tables, p.frame, pixel).channel[0];
+      return flareLight(*p.tables, p.frame, pixel, nullptr).channel[0];
     };
     const int64_t plain = red(pixel.g - 500);  // the pixel in the wedge's middle
     if (plain == 0) continue;
@@ -272,4 +272,29 @@ TEST(StreakNoise, SmoothAverageWithinByteRange) {
   // A scale of 0 maps every point to cell 0: the walk averages identical samples.
   const int32_t cell0 = p.tables->noiseBytes[0];
   EXPECT_EQ(streakNoise(*p.tables, 3, 4, 40, 20, 0), cell0);
+}
+
+TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
+  SettingsRecord settings = defaultSettings();
+  for (int32_t zoom : {1, 8}) {
+    settings.previewZoom = zoom;
+    const Prepared p = prepare(settings, 1000);
+    const Rect block{256, 384, 384, 512};
+    StreakSamples samples;
+    startStreakSamples(samples, p.frame, block);
+    // Streaks of every direction and length up to 40 from pixels of the block and around it,
+    // so that some leave what the block keeps; each is walked twice, the second time from kept
+    // samples only.
+    for (int32_t pass = 0; pass < 2; ++pass) {
+      for (int32_t row = block.top - 40; row < block.bottom + 40; row += 9) {
+        for (int32_t column = block.left - 40; column < block.right + 40; column += 7) {
+          const int32_t x0 = column - p.frame.cx, y0 = row - p.frame.cy;
+          const int32_t dx = (row * 7 + column) % 81 - 40, dy = (row + column * 3) % 81 - 40;
+          ASSERT_EQ(streakNoise(*p.tables, samples, x0, y0, x0 + dx, y0 + dy),
+                    streakNoise(*p.tables, x0, y0, x0 + dx, y0 + dy, p.frame.streak))
+              << "zoom " << zoom << ", streak from " << x0 << ", " << y0 << " by " << dx << ", " << dy;
+        }
+      }
+    }
+  }
 }
