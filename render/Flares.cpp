@@ -17,30 +17,63 @@ Light flareColour(const RenderTables& tables, int64_t intensity) {
 
 bool insideWedge(int32_t start, int32_t width, int32_t g) {
   const int32_t end = start + width;
-  return (start < g && g < end) || (start < g + 16384 && g + 16384 < end);
+  return (start < g && g < end) || (start < g + kTurn && g + kTurn < end);
 }
 
-bool insideAnyWedge(const RenderTables& tables, const RenderFrame& frame, int32_t g) {
-  for (int32_t k = 0; k < frame.flares; ++k)
-    if (insideWedge(tables.flareWedges[k], frame.wedgeWidth, g)) return true;
+// The wedges a pixel tests: its bucket's, or all of them.
+struct WedgeCandidates {
+  const uint8_t* index;  // null: wedges 0 ... count - 1
+  int32_t count;
+
+  int32_t operator[](int32_t i) const { return index ? index[i] : i; }
+};
+
+WedgeCandidates candidatesFor(const RenderFrame& frame, const FlareTask* task, int32_t g) {
+  if (task == nullptr || g < 0 || g >= kTurn) return {nullptr, frame.flares};
+  const int32_t bucket = g / kWedgeBucketWidth;
+  return {task->bucketWedges[bucket], task->bucketCount[bucket]};
+}
+
+bool insideAnyWedge(const RenderTables& tables, const RenderFrame& frame, WedgeCandidates wedges, int32_t g) {
+  for (int32_t i = 0; i < wedges.count; ++i)
+    if (insideWedge(tables.flareWedges[wedges[i]], frame.wedgeWidth, g)) return true;
   return false;
+}
+
+// Whether a wedge can cover an angle of [low, high], also a turn on.
+bool wedgeMeets(int32_t start, int32_t width, int32_t low, int32_t high) {
+  const auto meets = [&](int32_t from) { return from < high && from + width > low; };
+  return meets(start) || meets(start - kTurn);
 }
 
 }  // namespace
 
-Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
-                 StreakSamples* samples) {
+void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFrame& frame, const Rect& block) {
+  const int32_t flares = std::clamp(frame.flares, 0, kFlareWedges);
+  for (int32_t bucket = 0; bucket < kWedgeBuckets; ++bucket) {
+    const int32_t low = bucket * kWedgeBucketWidth, high = low + kWedgeBucketWidth - 1;
+    uint8_t count = 0;
+    for (int32_t k = 0; k < flares; ++k) {
+      if (wedgeMeets(tables.flareWedges[k], frame.wedgeWidth, low, high)) task.bucketWedges[bucket][count++] = static_cast<uint8_t>(k);
+    }
+    task.bucketCount[bucket] = count;
+  }
+  startStreakSamples(task.streaks, frame, block);
+}
+
+Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task) {
   // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise; the
   // streak noise is most of a flare's cost, so it is only drawn for pixels some wedge covers.
   if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
   const int32_t g = pixel.g;
-  if (!insideAnyWedge(tables, frame, g)) return flareColour(tables, 0);
+  const WedgeCandidates wedges = candidatesFor(frame, task, g);
+  if (!insideAnyWedge(tables, frame, wedges, g)) return flareColour(tables, 0);
   // The streak runs from the pixel 30 render pixels toward the centre.
   const int32_t x0 = -pixel.u, y0 = -pixel.v;
   const int32_t x1 = static_cast<int32_t>((int64_t{pixel.u} * 120) / pixel.n) + x0;
   const int32_t y1 = static_cast<int32_t>((int64_t{pixel.v} * 120) / pixel.n) + y0;
-  const int64_t noise = samples ? streakNoise(tables, *samples, x0, y0, x1, y1)
-                                : streakNoise(tables, x0, y0, x1, y1, frame.streak);
+  const int64_t noise = task ? streakNoise(tables, task->streaks, x0, y0, x1, y1)
+                             : streakNoise(tables, x0, y0, x1, y1, frame.streak);
 
   const int32_t width = frame.wedgeWidth;
   const int64_t half = width >> 1;
@@ -49,11 +82,11 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   const int64_t divisor = half * frame.flareSpan;
   const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
   int64_t sum = 0;
-  for (int32_t k = 0; k < frame.flares; ++k) {
-    const int32_t start = tables.flareWedges[k];
+  for (int32_t i = 0; i < wedges.count; ++i) {
+    const int32_t start = tables.flareWedges[wedges[i]];
     if (!insideWedge(start, width, g)) continue;
     int64_t d = g - start;
-    if (d < 0) d += 16384;
+    if (d < 0) d += kTurn;
     if (d > half) d = 2 * half - d;
     const int64_t numerator = ((d * d) / half) * fade * noise;
     // Only quotients above 40 count: a smaller numerator needs no division.

@@ -8,7 +8,22 @@
 
 // Wedges of streaky light between the sun's edge and the flare radius.
 
-// For flareInner <= n < rflare. samples: the task's streak samples, started for the frame, or
-// null to draw every sample here.
-Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
-                 StreakSamples* samples);
+// The diamond angle of a whole turn.
+constexpr int32_t kTurn = 16384;
+constexpr int32_t kWedgeBuckets = 64;
+constexpr int32_t kWedgeBucketWidth = kTurn / kWedgeBuckets;
+
+// What a task keeps for its flares: for each 64th of the turn the wedges that can cover it (a
+// pixel tests only those of its angle), and the samples its streaks cross.
+struct FlareTask {
+  uint8_t bucketCount[kWedgeBuckets];
+  uint8_t bucketWedges[kWedgeBuckets][kFlareWedges];
+  StreakSamples streaks;
+};
+
+// Prepares a task's flares for a block of at most kTaskTileSize pixels a side.
+void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFrame& frame, const Rect& block);
+
+// For flareInner <= n < rflare. task: the task's flare state, started for the frame, or null
+// to test every wedge and draw every sample here.
+Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task);

@@ -54,7 +54,7 @@ struct PixelLight {
 struct RunParts {
   const int64_t* spikeRaySum;  // the row's sum for this pixel, or null to compute it here
   int32_t texture;             // the pixel's body texture from bodyTextures
-  StreakSamples& streaks;
+  FlareTask& flares;
 };
 
 PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
@@ -66,7 +66,7 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
     add(sum, spikeColour(tables, frame, n, rays));
   }
   if (frame.rsun <= n && n < frame.rhalo) add(sum, haloLight(tables, frame, n));
-  if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel, &parts.streaks));
+  if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel, &parts.flares));
   if (frame.rbow <= n && n < frame.rbowOut) add(sum, bowLight(tables, frame, n));
 
   Light body{};
@@ -113,7 +113,7 @@ bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32
 
 // Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
 // body textures) first, then each pixel.
-void renderRun(const RenderTables& tables, const RenderFrame& frame, StreakSamples& streaks, int32_t row,
+void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& flares, int32_t row,
                int32_t firstColumn, int32_t columns, ScratchCell* cells) {
   PixelPosition pixels[kTaskTileSize];
   int32_t textures[kTaskTileSize];
@@ -123,7 +123,7 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, StreakSampl
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, columns, raySums);
   const float unit = tables.unitScale;
   for (int32_t i = 0; i < columns; ++i) {
-    const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], streaks};
+    const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares};
     const PixelLight pixel = renderPixel(tables, frame, pixels[i], parts);
     const int64_t* light = pixel.light.channel;
     cells[i].renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
@@ -146,13 +146,13 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   }
   const SettingsRecord settings = limitRenderSettings(rawSettings);
   const RenderFrame frame = makeRenderFrame(tables, settings);
-  StreakSamples streaks;
-  startStreakSamples(streaks, frame, block);
+  FlareTask flares;
+  startFlareTask(flares, tables, frame, block);
   for (int32_t row = block.top; row < block.bottom; ++row) {
     ScratchCell* cells = grid + (row - block.top + 1) * stride + 1;
     for (int32_t column = block.left; column < block.right; column += kTaskTileSize) {
       const int32_t columns = std::min(kTaskTileSize, block.right - column);
-      renderRun(tables, frame, streaks, row, column, columns, cells + (column - block.left));
+      renderRun(tables, frame, flares, row, column, columns, cells + (column - block.left));
     }
   }
 }

@@ -187,6 +187,68 @@ TEST(Flares, VanishAtWidthZeroCountZeroOrBrightnessZero) {
   EXPECT_GT(flareSum(prepare(settings)), 0);
 }
 
+TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
+  struct Case {
+    int32_t count, width, seed;
+  };
+  // Narrow and overlapping wedges, wedges wider than the turn, and many seeds so that some
+  // wedges straddle the end of the turn.
+  const Case cases[] = {{45, 49, 1}, {100, 3, 7}, {1, 100, 11}, {20, 1000, 5}, {7, 20, 12345}, {100, 60, 99}};
+  for (const Case& c : cases) {
+    SettingsRecord settings = defaultSettings();
+    settings.sunRadius = 10;
+    settings.flareRadius = 90;
+    settings.flareCount = c.count;
+    settings.flareWidth = c.width;
+    settings.randomSeed = c.seed;
+    const Prepared p = prepare(settings);
+    // The four blocks around the centre see every angle.
+    for (const Rect block : {Rect{72, 132, 200, 260}, Rect{72, 260, 200, 388}, Rect{200, 132, 328, 260},
+                             Rect{200, 260, 328, 388}}) {
+      FlareTask task;
+      startFlareTask(task, *p.tables, p.frame, block);
+      int64_t lit = 0;
+      for (int32_t row = block.top; row < block.bottom; row += 3) {
+        for (int32_t column = block.left; column < block.right; column += 2) {
+          const PixelPosition pixel = pixelPosition(p.frame, row, column);
+          if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
+          const Light kept = flareLight(*p.tables, p.frame, pixel, &task);
+          const Light drawn = flareLight(*p.tables, p.frame, pixel, nullptr);
+          for (int ch = 0; ch < kChannels; ++ch) ASSERT_EQ(kept.channel[ch], drawn.channel[ch]) << row << ", " << column;
+          lit += drawn.channel[0] > 0;
+        }
+      }
+      if (c.count > 1) {
+        EXPECT_GT(lit, 0) << "flares " << c.count << ", width " << c.width;
+      }
+    }
+  }
+}
+
+TEST(Flares, EveryWedgeCoveringAnAngleIsAmongThoseItsPixelsTest) {
+  for (int32_t width : {3, 49, 1000}) {
+    for (int32_t seed : {5, 4242}) {
+      SettingsRecord settings = defaultSettings();
+      settings.flareCount = 100;
+      settings.flareWidth = width;
+      settings.randomSeed = seed;
+      const Prepared p = prepare(settings);
+      FlareTask task;
+      startFlareTask(task, *p.tables, p.frame, Rect{0, 0, 128, 128});
+      for (int32_t g = 0; g < kTurn; ++g) {
+        const uint8_t* first = task.bucketWedges[g / kWedgeBucketWidth];
+        const uint8_t* last = first + task.bucketCount[g / kWedgeBucketWidth];
+        for (int32_t k = 0; k < p.frame.flares; ++k) {
+          const int32_t start = p.tables->flareWedges[k], end = start + p.frame.wedgeWidth;
+          const bool covers = (start < g && g < end) || (start < g + kTurn && g + kTurn < end);
+          if (!covers) continue;
+          ASSERT_NE(std::find(first, last, k), last) << "wedge " << k << " at angle " << g;
+        }
+      }
+    }
+  }
+}
+
 TEST(Flares, AWedgeNearTheEndOfTheTurnCatchesSmallAngles) {
   SettingsRecord settings = defaultSettings();
   settings.sunRadius = 20;
