@@ -82,14 +82,18 @@ struct KeptSamples {
     otherBase = base(other);
   }
   int32_t entry(int64_t at) const {
-    uint64_t& word = kept.known[at >> 6];
+    const uint8_t value = kept.value[at];
+    return value != kUnknownSample ? value : drawn(at);
+  }
+  [[gnu::noinline]] int32_t drawn(int64_t at) const {
+    uint64_t& word = kept.sampled255[at >> 6];
     const uint64_t bit = uint64_t{1} << (at & 63);
-    if ((word & bit) == 0) {
-      const int64_t x = kept.left + at % kStreakSpan, y = kept.top + at / kStreakSpan;
-      kept.value[at] = static_cast<uint8_t>(gridSample(tables, static_cast<int32_t>(x), static_cast<int32_t>(y), kept.scale));
-      word |= bit;
-    }
-    return kept.value[at];
+    if ((word & bit) != 0) return kUnknownSample;
+    const int64_t x = kept.left + at % kStreakSpan, y = kept.top + at / kStreakSpan;
+    const int32_t sample = gridSample(tables, static_cast<int32_t>(x), static_cast<int32_t>(y), kept.scale);
+    kept.value[at] = static_cast<uint8_t>(sample);
+    if (sample == kUnknownSample) word |= bit;
+    return sample;
   }
   StepSamples at(int32_t shared) const {
     const int64_t offset = shared * kSharedStride;
@@ -167,12 +171,17 @@ void startStreakSamples(StreakSamples& samples, const RenderFrame& frame, const 
   samples.left = int64_t{block.left} - frame.cx - kStreakMargin;
   samples.top = int64_t{block.top} - frame.cy - kStreakMargin;
   samples.scale = frame.streak;
-  std::memset(samples.known, 0, sizeof samples.known);
+  samples.cleared = false;
 }
 
 int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1,
                     int32_t y1) {
   if (x0 == x1 && y0 == y1) return gridSample(tables, x0, y0, samples.scale);
   if (!keptCovers(samples, x0, y0, x1, y1)) return streakNoise(tables, x0, y0, x1, y1, samples.scale);
+  if (!samples.cleared) {
+    std::memset(samples.value, kUnknownSample, sizeof samples.value);
+    std::memset(samples.sampled255, 0, sizeof samples.sampled255);
+    samples.cleared = true;
+  }
   return walkedNoise<KeptSamples>(x0, y0, x1, y1, tables, samples);
 }

@@ -338,25 +338,34 @@ TEST(StreakNoise, SmoothAverageWithinByteRange) {
 
 TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
   SettingsRecord settings = defaultSettings();
-  for (int32_t zoom : {1, 8}) {
-    settings.previewZoom = zoom;
-    const Prepared p = prepare(settings, 1000);
+  // The third round makes a third of the lattice 255, the value that also marks unknown samples.
+  for (int32_t round = 0; round < 3; ++round) {
+    settings.previewZoom = round == 1 ? 8 : 1;
+    Prepared p = prepare(settings, 1000);
+    if (round == 2) {
+      for (int32_t k = 0; k < kNoiseBytes; k += 3) p.tables->noiseBytes[k] = 255;
+    }
     const Rect block{256, 384, 384, 512};
     StreakSamples samples;
     startStreakSamples(samples, p.frame, block);
     // Streaks of every direction and length up to 40 from pixels of the block and around it,
     // so that some leave what the block keeps; each is walked twice, the second time from kept
     // samples only.
+    int64_t bright = 0;
     for (int32_t pass = 0; pass < 2; ++pass) {
       for (int32_t row = block.top - 40; row < block.bottom + 40; row += 9) {
         for (int32_t column = block.left - 40; column < block.right + 40; column += 7) {
           const int32_t x0 = column - p.frame.cx, y0 = row - p.frame.cy;
           const int32_t dx = (row * 7 + column) % 81 - 40, dy = (row + column * 3) % 81 - 40;
-          ASSERT_EQ(streakNoise(*p.tables, samples, x0, y0, x0 + dx, y0 + dy),
-                    streakNoise(*p.tables, x0, y0, x0 + dx, y0 + dy, p.frame.streak))
-              << "zoom " << zoom << ", streak from " << x0 << ", " << y0 << " by " << dx << ", " << dy;
+          const int32_t drawn = streakNoise(*p.tables, x0, y0, x0 + dx, y0 + dy, p.frame.streak);
+          ASSERT_EQ(streakNoise(*p.tables, samples, x0, y0, x0 + dx, y0 + dy), drawn)
+              << "round " << round << ", streak from " << x0 << ", " << y0 << " by " << dx << ", " << dy;
+          bright += drawn >= 200;
         }
       }
+    }
+    if (round == 2) {
+      EXPECT_GT(bright, 10);
     }
   }
 }
