@@ -100,14 +100,24 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
 }
 
 // A run's spike sums at once, where u and v run unclamped along the whole run.
+// The run's pixels inside the disc, where no spike is drawn. quarterDistance grows with |u| along
+// a row, so they are one stretch.
+UnlitColumns insideTheDisc(const RenderFrame& frame, const PixelPosition* pixels, int32_t columns) {
+  int32_t first = 0;
+  while (first < columns && pixels[first].n >= frame.rsun) ++first;
+  int32_t end = first;
+  while (end < columns && pixels[end].n < frame.rsun) ++end;
+  return {first, end};
+}
+
 bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32_t row, int32_t firstColumn,
-                     int32_t columns, int64_t* sums) {
+                     const PixelPosition* pixels, int32_t columns, int64_t* sums) {
   if (frame.spikes <= 0) return false;
   const int64_t v = int64_t{frame.cy} - row;
   const int64_t uFirst = int64_t{frame.cx} - firstColumn, uLast = int64_t{frame.cx} - (firstColumn + columns - 1);
   const auto unclamped = [](int64_t offset) { return -kMaxPixelOffset <= offset && offset <= kMaxPixelOffset; };
   if (!unclamped(v) || !unclamped(uFirst) || !unclamped(uLast)) return false;
-  spikeRowSums(tables, frame, v, uFirst, columns, sums);
+  spikeRowSums(tables, frame, v, uFirst, columns, insideTheDisc(frame, pixels, columns), sums);
   return true;
 }
 
@@ -120,7 +130,7 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& 
   int64_t raySums[kTaskTileSize];
   for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
   bodyTextures(tables, frame, pixels, columns, textures);
-  const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, columns, raySums);
+  const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, pixels, columns, raySums);
   const float unit = tables.unitScale;
   for (int32_t i = 0; i < columns; ++i) {
     const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares};

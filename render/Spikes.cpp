@@ -34,7 +34,7 @@ int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u
 }
 
 void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
-                  int64_t* sums) {
+                  UnlitColumns unlit, int64_t* sums) {
   const SpikeAxes& axes = tables.spikeAxes;
   std::fill(sums, sums + count, int64_t{0});
   for (int32_t k = 0; k < frame.spikes; ++k) {
@@ -53,10 +53,14 @@ void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t 
     }
     const int64_t first = std::max<int64_t>(uFirst - highU, 0);
     const int64_t last = std::min<int64_t>(uFirst - lowU, count - 1);
-    for (int64_t i = first; i <= last; ++i) {
-      const int64_t u = uFirst - i;
-      sums[i] += rayLight(tables, k, u, v, std::llabs(cu * u + offset));
-    }
+    const auto add = [&](int64_t from, int64_t to) {
+      for (int64_t i = from; i <= to; ++i) {
+        const int64_t u = uFirst - i;
+        sums[i] += rayLight(tables, k, u, v, std::llabs(cu * u + offset));
+      }
+    };
+    add(first, std::min<int64_t>(last, unlit.first - 1));
+    add(std::max<int64_t>(first, std::max(unlit.first, unlit.end)), last);
   }
 }
 

@@ -11,8 +11,13 @@ Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const Pix
 int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u, int64_t v);
 Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum);
 
+// Columns of a row whose spike sums nobody reads, first ... end - 1: the sun disc covers them.
+struct UnlitColumns {
+  int32_t first, end;
+};
+
 // spikeSum for count pixels of one row, whose u runs uFirst, uFirst - 1, ... at the same v.
 // Each ray visits only the columns within its width, so a pixel costs only the rays near it;
-// the sums are the same integers as spikeSum's.
+// the sums are the same integers as spikeSum's, except in the unlit columns, which stay 0.
 void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
-                  int64_t* sums);
+                  UnlitColumns unlit, int64_t* sums);

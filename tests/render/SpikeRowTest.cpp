@@ -27,8 +27,15 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
     int64_t lit = 0;
     for (int64_t v = -150; v <= 150; v += 3) {
       const int64_t uFirst = 64 - (v % 5);
-      spikeRowSums(*tables, frame, v, uFirst, kColumns, sums);
+      // Unlit stretches at either end, in the middle, of one column, of none and ending before they
+      // start (none either).
+      const UnlitColumns unlit{static_cast<int32_t>(v + 150) % 130, static_cast<int32_t>(v + 150) % 130 + static_cast<int32_t>(v % 7) * 10};
+      spikeRowSums(*tables, frame, v, uFirst, kColumns, unlit, sums);
       for (int32_t i = 0; i < kColumns; ++i) {
+        if (unlit.first <= i && i < unlit.end) {
+          ASSERT_EQ(sums[i], 0) << "an unlit column, v " << v << " u " << uFirst - i;
+          continue;
+        }
         const int64_t expected = spikeSum(*tables, frame, uFirst - i, v);
         ASSERT_EQ(sums[i], expected) << "spikes " << c.spikeCount << " v " << v << " u " << uFirst - i;
         lit += expected > 0;
