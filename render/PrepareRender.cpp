@@ -55,6 +55,13 @@ void buildNoiseBytes(RenderTables& tables, int32_t seed) {
   }
 }
 
+void buildNoiseQuads(RenderTables& tables) {
+  const auto byte = [&](int32_t cell) { return static_cast<uint64_t>(tables.noiseBytes[cell & (kNoiseBytes - 1)]); };
+  for (int32_t c = 0; c < kNoiseBytes; ++c) {
+    tables.noiseQuads[c] = byte(c) | byte(c + 29) << 16 | byte(c + 37) << 32 | byte(c + 66) << 48;
+  }
+}
+
 void buildHaloRamp(RenderTables& tables, const SettingsRecord& settings) {
   const float bend = static_cast<float>((50 - settings.haloBrightness) * 8.0 / 50.0);
   const float exponent = bend >= 0 ? bend + 1 : 1 / (1 - bend);
@@ -210,6 +217,7 @@ int16_t prepareRender(RenderTables& tables, const SettingsRecord& rawSettings, c
   spectralTable(SpectralKind::spike, settings, spectrum, tables);
   spectralTable(SpectralKind::bow, settings, spectrum, tables);
   buildNoiseBytes(tables, settings.randomSeed);
+  buildNoiseQuads(tables);
   buildHaloRamp(tables, settings);
   buildSpikeProfile(tables, settings);
   buildFlareRamp(tables, settings);

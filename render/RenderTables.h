@@ -34,6 +34,9 @@ struct SwirlCentre {
 
 struct RenderTables {
   int32_t noiseBytes[kNoiseBytes];
+  // For each lattice cell c the four bytes valueNoise blends, 16 bits apart: c, c + 29 (its right
+  // neighbour), c + 37 (below) and c + 66, modulo kNoiseBytes. One load then serves a cell.
+  uint64_t noiseQuads[kNoiseBytes];
   int32_t haloRamp[kChannels][kCurveEntries];
   int32_t flareRamp[kChannels][kCurveEntries];
   int32_t sunRamp[kChannels][kCurveEntries];

@@ -20,11 +20,14 @@ int32_t valueNoise(const RenderTables& tables, uint32_t x, uint32_t y, int32_t s
   const int32_t wx = tables.smoothWeights[xs & 511];
   const int32_t wy = tables.smoothWeights[ys & 511];
   const int32_t cell = (xs >> 9) * 29 + salt + (ys >> 9) * 37;
-  const int32_t* p = tables.noiseBytes;
-  const int32_t topLeft = p[cell & 2047], topRight = p[(cell + 29) & 2047];
-  const int32_t bottomLeft = p[(cell + 37) & 2047], bottomRight = p[(cell + 66) & 2047];
-  const int32_t top = (topLeft * (511 - wx) + topRight * wx) >> 5;
-  const int32_t bottom = (bottomLeft * (511 - wx) + bottomRight * wx) >> 5;
+  // The top row's blend in the low half, the bottom row's in the high half: each sum stays
+  // below 2^18, so one pair of 64-bit products forms both.
+  constexpr uint64_t kLowBytes = 0x000000FF000000FF;
+  const uint64_t quad = tables.noiseQuads[cell & 2047];
+  const uint64_t lefts = quad & kLowBytes, rights = (quad >> 16) & kLowBytes;
+  const uint64_t rows = lefts * static_cast<uint64_t>(511 - wx) + rights * static_cast<uint64_t>(wx);
+  const int32_t top = static_cast<int32_t>(rows & 0xFFFFFFFF) >> 5;
+  const int32_t bottom = static_cast<int32_t>(rows >> 32) >> 5;
   return ((top * (511 - wy) + bottom * wy) >> 7) - 8192;
 }
 

@@ -121,6 +121,28 @@ TEST(SunTexture, SwirlsDisplaceAndAPointOnACentreGetsNoPushFromIt) {
   EXPECT_GT(differing, 0);
 }
 
+TEST(ValueNoise, BlendsTheFourLatticeBytesOfItsCell) {
+  const Prepared p = prepare(defaultSettings());
+  const RenderTables& t = *p.tables;
+  // The bilinear blend as written out from the lattice bytes themselves.
+  const auto blend = [&](uint32_t x, uint32_t y, int32_t salt) {
+    const int32_t xs = static_cast<int32_t>(x & 0xFFFFF), ys = static_cast<int32_t>(y & 0xFFFFF);
+    const int32_t wx = t.smoothWeights[xs & 511], wy = t.smoothWeights[ys & 511];
+    const int32_t cell = (xs >> 9) * 29 + salt + (ys >> 9) * 37;
+    const auto at = [&](int32_t offset) { return t.noiseBytes[(cell + offset) & 2047]; };
+    const int32_t top = (at(0) * (511 - wx) + at(29) * wx) >> 5;
+    const int32_t bottom = (at(37) * (511 - wx) + at(66) * wx) >> 5;
+    return ((top * (511 - wy) + bottom * wy) >> 7) - 8192;
+  };
+  uint32_t x = 1, y = 7;
+  for (int32_t k = 0; k < 5000; ++k) {
+    x = x * 1664525u + 1013904223u;
+    y = y * 22695477u + 1u;
+    const int32_t salt = static_cast<int32_t>(x >> 21);
+    ASSERT_EQ(valueNoise(t, x, y, salt), blend(x, y, salt)) << x << ", " << y << ", salt " << salt;
+  }
+}
+
 TEST(SmearNoise, ZeroLengthIsOneSampleAndTheWalkAveragesSamples) {
   SettingsRecord settings = defaultSettings();
   Prepared p = prepare(settings);
