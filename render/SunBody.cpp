@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/NoiseOctaves.h"
 #include "render/RenderHelpers.h"
 #include "render/Swirls.h"
 #include "render/Saturate.h"
@@ -14,28 +15,9 @@ int64_t sign(int64_t value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-int32_t valueNoise(const RenderTables& tables, uint32_t x, uint32_t y, int32_t salt) {
-  const int32_t xs = static_cast<int32_t>(x & 0xFFFFF);
-  const int32_t ys = static_cast<int32_t>(y & 0xFFFFF);
-  const int32_t wx = tables.smoothWeights[xs & 511];
-  const int32_t wy = tables.smoothWeights[ys & 511];
-  const int32_t cell = (xs >> 9) * 29 + salt + (ys >> 9) * 37;
-  // The top row's blend in the low half, the bottom row's in the high half: each sum stays
-  // below 2^18, so one pair of 64-bit products forms both.
-  constexpr uint64_t kLowBytes = 0x000000FF000000FF;
-  const uint64_t quad = tables.noiseQuads[cell & 2047];
-  const uint64_t lefts = quad & kLowBytes, rights = (quad >> 16) & kLowBytes;
-  const uint64_t rows = lefts * static_cast<uint64_t>(511 - wx) + rights * static_cast<uint64_t>(wx);
-  const int32_t top = static_cast<int32_t>(rows & 0xFFFFFFFF) >> 5;
-  const int32_t bottom = static_cast<int32_t>(rows >> 32) >> 5;
-  return ((top * (511 - wy) + bottom * wy) >> 7) - 8192;
-}
-
 int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
   const uint32_t a = static_cast<uint32_t>(a64), b = static_cast<uint32_t>(b64);
-  int32_t h = (valueNoise(tables, 16 * (a + 4), 16 * (b + 4), 0) + 2 * valueNoise(tables, 4 * a + 4, 4 * b + 4, 1136) +
-               valueNoise(tables, a + 1, b + 1, 403)) * 5 +
-              7 * valueNoise(tables, 8 * a, 8 * b, 184);
+  int32_t h = mainOctaves(tables, a, b);
   if (tables.extraOctaves == 1) {
     h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 885);
   } else if (tables.extraOctaves == 2) {

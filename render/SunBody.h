@@ -3,15 +3,12 @@
 #include <cstdint>
 
 #include "image/TaskLayout.h"
+#include "render/NoiseOctaves.h"
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
 // The sun disc: a sphere-mapped lattice-noise texture smeared by swirls ("normal"), a uniform
 // disc ("flat") or a black one ("eclipse").
-
-// Bilinear lattice noise with smoothstep weights, about -8192 ... 8064. Coordinates repeat
-// every 2^20 units, so they are taken modulo 2^32 like every texture coordinate below.
-int32_t valueNoise(const RenderTables& tables, uint32_t x, uint32_t y, int32_t salt);
 
 // Ridged sum of octaves; non-negative.
 int32_t fractalNoise(const RenderTables& tables, int64_t a, int64_t b);

@@ -143,6 +143,25 @@ TEST(ValueNoise, BlendsTheFourLatticeBytesOfItsCell) {
   }
 }
 
+TEST(ValueNoise, TheFourMainOctavesAreTheirValueNoises) {
+  SettingsRecord settings = defaultSettings();
+  for (uint32_t seed : {1u, 77u}) {
+    settings.randomSeed = static_cast<int32_t>(seed);
+    const Prepared p = prepare(settings);
+    const RenderTables& t = *p.tables;
+    uint32_t a = seed, b = 3;
+    for (int32_t k = 0; k < 5000; ++k) {
+      // Coordinates anywhere, near 0 and where the octaves' products wrap.
+      a = k % 3 == 0 ? 0xFFFFFFFFu - static_cast<uint32_t>(k) : a * 1664525u + 1013904223u;
+      b = k % 5 == 0 ? static_cast<uint32_t>(k) : b * 22695477u + 1u;
+      const int32_t expected = (valueNoise(t, 16 * (a + 4), 16 * (b + 4), 0) + 2 * valueNoise(t, 4 * a + 4, 4 * b + 4, 1136) +
+                                valueNoise(t, a + 1, b + 1, 403)) * 5 +
+                               7 * valueNoise(t, 8 * a, 8 * b, 184);
+      ASSERT_EQ(mainOctaves(t, a, b), expected) << a << ", " << b;
+    }
+  }
+}
+
 TEST(SmearNoise, ZeroLengthIsOneSampleAndTheWalkAveragesSamples) {
   SettingsRecord settings = defaultSettings();
   Prepared p = prepare(settings);
