@@ -70,8 +70,8 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   if (!insideAnyWedge(tables, frame, wedges, g)) return flareColour(tables, 0);
   // The streak runs from the pixel 30 render pixels toward the centre.
   const int32_t x0 = -pixel.u, y0 = -pixel.v;
-  const int32_t x1 = static_cast<int32_t>((int64_t{pixel.u} * 120) / pixel.n) + x0;
-  const int32_t y1 = static_cast<int32_t>((int64_t{pixel.v} * 120) / pixel.n) + y0;
+  const int32_t x1 = static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0;
+  const int32_t y1 = static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0;
   const int64_t noise = task ? streakNoise(tables, task->streaks, x0, y0, x1, y1)
                              : streakNoise(tables, x0, y0, x1, y1, frame.streak);
 
@@ -88,10 +88,10 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
     int64_t d = g - start;
     if (d < 0) d += kTurn;
     if (d > half) d = 2 * half - d;
-    const int64_t numerator = ((d * d) / half) * fade * noise;
+    const int64_t numerator = quotient(d * d, half) * fade * noise;
     // Only quotients above 40 count: a smaller numerator needs no division.
     if (skipsSmall && numerator < kLeastCounted * divisor) continue;
-    const int64_t value = numerator / divisor;
+    const int64_t value = quotient(numerator, divisor);
     if (2 * value - 80 > 0) sum += 2 * value - 80;
   }
   int64_t intensity = (noise * sum) >> 8;

@@ -26,3 +26,11 @@ constexpr int32_t wrapAdd(int32_t a, int32_t b) {
 constexpr int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+
+// a / b truncated toward zero, for b != 0, as a 32-bit division when both fit in 32 bits: the
+// pixel loops divide 64-bit values that are nearly always small, and a 64-bit division takes
+// several times as long. The 64-bit path also serves INT32_MIN / -1, which 32 bits cannot hold.
+constexpr int64_t quotient(int64_t a, int64_t b) {
+  const bool narrow = a == static_cast<int32_t>(a) && b == static_cast<int32_t>(b) && b != -1;
+  return narrow ? int64_t{static_cast<int32_t>(a) / static_cast<int32_t>(b)} : a / b;
+}

@@ -148,7 +148,7 @@ int32_t walkedNoise(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Source&... s
     Samples<false> samples{source...};
     sum = walkStreak(samples, y0, y1, sign(dy), x0, sign(dx), ay, ax);
   }
-  return static_cast<int32_t>(sum / total);
+  return static_cast<int32_t>(quotient(sum, total));
 }
 
 // Whether every point the walk can touch, its lines one further on either side, is kept.

@@ -61,7 +61,7 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
       ++samples;
     }
   }
-  return static_cast<int32_t>(sum / samples);
+  return static_cast<int32_t>(quotient(sum, samples));
 }
 
 namespace {
@@ -132,7 +132,7 @@ Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const Pixe
   }
   int64_t value = texture * 129;
   // The last fifth of the radius fades linearly to black.
-  if (pixel.n > frame.edgeStart) value = ((frame.rsunRim - pixel.n) * value) / (frame.rsunRim - frame.edgeStart);
+  if (pixel.n > frame.edgeStart) value = quotient((frame.rsunRim - pixel.n) * value, frame.rsunRim - frame.edgeStart);
   for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.sunRamp[c], static_cast<int32_t>(value));
   return light;
 }

@@ -20,6 +20,18 @@ TEST(Saturate, NanGivesZeroAndOutOfRangeGivesTheLimit) {
   EXPECT_EQ(wrapAdd(std::numeric_limits<int32_t>::max(), 1), std::numeric_limits<int32_t>::min());
 }
 
+TEST(Saturate, QuotientTruncatesTowardZeroAtEveryWidth) {
+  constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(), kMax32 = std::numeric_limits<int32_t>::max();
+  struct Case {
+    int64_t a, b, expected;
+  };
+  const Case cases[] = {{7, 2, 3},          {-7, 2, -3},          {7, -2, -3},
+                        {-7, -2, 3},        {kMin32, -1, -kMin32}, {kMin32, 1, kMin32},
+                        {kMax32 + 1, 2, 1 << 30}, {-(int64_t{1} << 40), 3, -366503875925},
+                        {int64_t{1} << 40, int64_t{1} << 33, 128}, {5, kMax32 + 1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(quotient(c.a, c.b), c.expected) << c.a << " / " << c.b;
+}
+
 TEST(RadiusPixels, QuarterAtFiftyWholeSideAtHundredNeverBelowOne) {
   EXPECT_EQ(radiusPixels(100, 4000), 4000);
   EXPECT_EQ(radiusPixels(50, 4000), 1000);
