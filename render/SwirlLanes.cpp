@@ -40,10 +40,6 @@ __m128i select(__m128i mask, __m128i ifSet, __m128i otherwise) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
 }
 
-__m128 select(__m128 mask, __m128 ifSet, __m128 otherwise) {
-  return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
-}
-
 // -limit < value < limit in every lane.
 __m128i within(__m128i value, __m128i limit, __m128i negativeLimit) {
   return _mm_and_si128(_mm_cmplt_epi32(value, limit), _mm_cmpgt_epi32(value, negativeLimit));
@@ -71,7 +67,7 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
   const float strength = static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
   const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
   const __m128i reachLanes = _mm_set1_epi32(reach), negativeReach = _mm_set1_epi32(-reach);
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), low16 = _mm_set1_epi32(0xFFFF);
+  const __m128i zero = _mm_setzero_si128(), low16 = _mm_set1_epi32(0xFFFF);
   const __m128 reachFloat = _mm_set1_ps(static_cast<float>(reach)), strengthLanes = _mm_set1_ps(strength);
   const __m128 oneFloat = _mm_set1_ps(1.0f);
   __m128i pushX = zero, pushY = zero;
@@ -84,14 +80,13 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
     const __m128i pairs = _mm_or_si128(_mm_and_si128(dx, low16), _mm_slli_epi32(dy, 16));
     const __m128i d2 = _mm_madd_epi16(pairs, pairs);
     const __m128 d2Float = _mm_cvtepi32_ps(d2);
-    const __m128 atCentre = _mm_castsi128_ps(_mm_cmpeq_epi32(d2, zero));
-    __m128 inverse = select(atCentre, oneFloat, _mm_div_ps(oneFloat, _mm_sqrt_ps(d2Float)));
+    // On the centre (d2 = 0) the inverse is 1, as 1 / sqrt(1); elsewhere d2 is at least 1, so
+    // the inverse never exceeds 1 and the scalar code's clamp to 1 never applies.
+    const __m128 inverse = _mm_div_ps(oneFloat, _mm_sqrt_ps(_mm_max_ps(d2Float, oneFloat)));
     const __m128i dist = _mm_cvttps_epi32(_mm_mul_ps(inverse, d2Float));
     near = _mm_and_si128(near, _mm_cmplt_epi32(dist, reachLanes));
     if (_mm_movemask_epi8(near) == 0) continue;
     const __m128 t = _mm_cvtepi32_ps(k % 2 == 0 ? _mm_sub_epi32(dist, reachLanes) : _mm_sub_epi32(reachLanes, dist));
-    const __m128 clamped = _mm_and_ps(_mm_castsi128_ps(_mm_cmplt_epi32(dist, one)), _mm_cmpgt_ps(inverse, oneFloat));
-    inverse = select(clamped, oneFloat, inverse);
     const __m128 nx = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dx), reachFloat), inverse)));
     const __m128 ny = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dy), reachFloat), inverse)));
     const __m128 alongX = _mm_mul_ps(_mm_mul_ps(nx, strengthLanes), t);
