@@ -1,7 +1,8 @@
 // The machine's own scaling, for reading the render's speed-up: the same chains of independent
 // multiplications on one thread, then on every processor at once. Their speed-up (processors ×
-// the one-thread time ÷ the all-thread time) is about the most any throughput-bound work can
-// reach here; virtual processors that share physical cores reach far less than their number.
+// the one-thread time ÷ the all-thread time) shows what the processors give work that needs
+// nothing but arithmetic; virtual processors that share physical cores give far less than their
+// number.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
