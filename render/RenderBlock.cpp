@@ -99,7 +99,6 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   return {blended, rimWeight};
 }
 
-// A run's spike sums at once, where u and v run unclamped along the whole run.
 // The run's pixels inside the disc, where no spike is drawn. quarterDistance grows with |u| along
 // a row, so they are one stretch.
 UnlitColumns insideTheDisc(const RenderFrame& frame, const PixelPosition* pixels, int32_t columns) {
@@ -110,6 +109,7 @@ UnlitColumns insideTheDisc(const RenderFrame& frame, const PixelPosition* pixels
   return {first, end};
 }
 
+// A run's spike sums at once, where u and v run unclamped along the whole run.
 bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32_t row, int32_t firstColumn,
                      const PixelPosition* pixels, int32_t columns, int64_t* sums) {
   if (frame.spikes <= 0) return false;

@@ -6,8 +6,8 @@
 
 #include "render/NoiseOctaves.h"
 #include "render/RenderHelpers.h"
-#include "render/Swirls.h"
 #include "render/Saturate.h"
+#include "render/Swirls.h"
 
 namespace {
 
