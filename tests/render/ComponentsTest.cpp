@@ -232,7 +232,7 @@ TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
   struct Case {
     int32_t count, width, seed;
   };
-  // Narrow and overlapping wedges, wedges wider than the turn, and many seeds so that some
+  // Narrow and overlapping wedges, wedges wider than the turn, and several seeds so that some
   // wedges straddle the end of the turn.
   const Case cases[] = {{45, 49, 1}, {100, 3, 7}, {1, 100, 11}, {20, 1000, 5}, {7, 20, 12345}, {100, 60, 99}};
   for (const Case& c : cases) {
