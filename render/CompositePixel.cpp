@@ -48,6 +48,8 @@ float unitRange(float value) { return std::clamp(atLeastZero(value), 0.0f, 1.0f)
 }  // namespace
 
 void floatSpill(RgbaFloat& light) {
+  // Most light stays within full scale: nothing spills.
+  if (light.red <= 1 && light.green <= 1 && light.blue <= 1) return;
   float over = 0;
   int mask = 0;
   float* channels[3] = {&light.red, &light.green, &light.blue};
