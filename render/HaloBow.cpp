@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "render/RenderHelpers.h"
+#include "render/Saturate.h"
 
 Light haloLight(const RenderTables& tables, const RenderFrame& frame, int32_t n) {
-  const int64_t position = ((static_cast<int64_t>(frame.rhalo) - n) * 32768) / frame.haloSpan;
+  const int64_t position = quotient((static_cast<int64_t>(frame.rhalo) - n) * 32768, frame.haloSpan);
   Light light;
   for (int c = 0; c < kChannels; ++c) {
     light.channel[c] = rampLookup(tables.haloRamp[c], static_cast<int32_t>(position)) >> 7;
@@ -14,7 +15,7 @@ Light haloLight(const RenderTables& tables, const RenderFrame& frame, int32_t n)
 }
 
 Light bowLight(const RenderTables& tables, const RenderFrame& frame, int32_t n) {
-  const int64_t position = ((static_cast<int64_t>(n) - frame.rbow) * 800) / frame.bowSpan;
+  const int64_t position = quotient((static_cast<int64_t>(n) - frame.rbow) * 800, frame.bowSpan);
   const int64_t index = position >> 2;
   const int64_t next = std::min<int64_t>(index + 1, kBowColourEntries - 1);
   const int64_t fraction = position & 3;

@@ -63,7 +63,7 @@ int32_t diamondAngle(int32_t u, int32_t v) {
   const int64_t U = 4 * static_cast<int64_t>(u);
   const int64_t V = 4 * static_cast<int64_t>(v);
   if (U == 0 && V == 0) return 0;
-  const int32_t t = static_cast<int32_t>((V * 4096) / (std::llabs(U) + std::llabs(V)));
+  const int32_t t = static_cast<int32_t>(quotient(V * 4096, std::llabs(U) + std::llabs(V)));
   if (U < 0) return 8192 - t;
   if (V < 0) return t + 16384;
   return t;
