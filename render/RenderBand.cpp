@@ -1,5 +1,7 @@
 #include "render/RenderBand.h"
 
+#include <algorithm>
+
 #include "image/PixelAccess.h"
 #include "image/TaskLayout.h"
 #include "render/HostBlockView.h"
@@ -27,16 +29,13 @@ void blendRow(const RenderBandContext& context, const Job& job, int32_t y, const
 // Each colour × 255 truncated; grey previews take the green value.
 void writeProxyRow(const ProxyView& proxy, int32_t left, int32_t y, int32_t columns, const RgbaFloat* from) {
   if (!proxy.pixels || y < 0 || y >= proxy.height) return;
+  const int32_t first = std::max(0, -left), end = std::min(columns, proxy.width - left);
   const int32_t planes = proxy.planes < 3 ? 1 : 3;
+  constexpr float RgbaFloat::*kColours[3] = {&RgbaFloat::red, &RgbaFloat::green, &RgbaFloat::blue};
   for (int32_t p = 0; p < planes; ++p) {
+    const float RgbaFloat::*colour = planes == 1 ? &RgbaFloat::green : kColours[p];
     uint8_t* row = proxy.pixels + size_t(p) * size_t(proxy.planeSize) + size_t(y) * size_t(proxy.width);
-    for (int32_t i = 0; i < columns; ++i) {
-      const int32_t x = left + i;
-      if (x < 0 || x >= proxy.width) continue;
-      const RgbaFloat& value = from[i];
-      const float channel = planes == 1 ? value.green : p == 0 ? value.red : p == 1 ? value.green : value.blue;
-      row[x] = uint8_t(channel * 255.0f);
-    }
+    for (int32_t i = first; i < end; ++i) row[left + i] = uint8_t(from[i].*colour * 255.0f);
   }
 }
 
