@@ -34,12 +34,6 @@ WedgeCandidates candidatesFor(const RenderFrame& frame, const FlareTask* task, i
   return {task->bucketWedges[bucket], task->bucketCount[bucket]};
 }
 
-bool insideAnyWedge(const RenderTables& tables, const RenderFrame& frame, WedgeCandidates wedges, int32_t g) {
-  for (int32_t i = 0; i < wedges.count; ++i)
-    if (insideWedge(tables.flareWedges[wedges[i]], frame.wedgeWidth, g)) return true;
-  return false;
-}
-
 // Whether a wedge can cover an angle of [low, high], also a turn on.
 bool wedgeMeets(int32_t start, int32_t width, int32_t low, int32_t high) {
   const auto meets = [&](int32_t from) { return from < high && from + width > low; };
@@ -63,37 +57,53 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
 
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task) {
   // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise; the
-  // streak noise is most of a flare's cost, so it is only drawn for pixels some wedge covers.
+  // streak noise is most of a flare's cost, so it is only drawn where it can matter.
   if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
   const int32_t g = pixel.g;
-  const WedgeCandidates wedges = candidatesFor(frame, task, g);
-  if (!insideAnyWedge(tables, frame, wedges, g)) return flareColour(tables, 0);
-  // The streak runs from the pixel 30 render pixels toward the centre.
-  const int32_t x0 = -pixel.u, y0 = -pixel.v;
-  const int32_t x1 = static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0;
-  const int32_t y1 = static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0;
-  const int64_t noise = task ? streakNoise(tables, task->streaks, x0, y0, x1, y1)
-                             : streakNoise(tables, x0, y0, x1, y1, frame.streak);
-
   const int32_t width = frame.wedgeWidth;
   const int64_t half = width >> 1;
-  const int64_t fade = int64_t{frame.rflare} - pixel.n;
-  constexpr int64_t kLeastCounted = 41;
-  const int64_t divisor = half * frame.flareSpan;
-  const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
-  int64_t sum = 0;
+  // The profile d² / half of each wedge over the pixel.
+  const WedgeCandidates wedges = candidatesFor(frame, task, g);
+  int64_t profiles[kFlareWedges];
+  int32_t over = 0;
   for (int32_t i = 0; i < wedges.count; ++i) {
     const int32_t start = tables.flareWedges[wedges[i]];
     if (!insideWedge(start, width, g)) continue;
     int64_t d = g - start;
     if (d < 0) d += kTurn;
     if (d > half) d = 2 * half - d;
-    const int64_t numerator = quotient(d * d, half) * fade * noise;
-    // Only quotients above 40 count: a smaller numerator needs no division.
-    if (skipsSmall && numerator < kLeastCounted * divisor) continue;
-    const int64_t value = quotient(numerator, divisor);
-    if (2 * value - 80 > 0) sum += 2 * value - 80;
+    profiles[over++] = quotient(d * d, half);
   }
+  if (over == 0) return flareColour(tables, 0);
+
+  const int64_t fade = int64_t{frame.rflare} - pixel.n;
+  constexpr int64_t kLeastCounted = 41;
+  const int64_t divisor = half * frame.flareSpan;
+  const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
+  // A wedge's share at a noise: only quotients above 40 count, and a smaller numerator needs no
+  // division.
+  const auto share = [&](int64_t profile, int64_t noise) -> int64_t {
+    const int64_t numerator = profile * fade * noise;
+    if (skipsSmall && numerator < kLeastCounted * divisor) return 0;
+    const int64_t value = quotient(numerator, divisor);
+    return 2 * value - 80 > 0 ? 2 * value - 80 : 0;
+  };
+  // Inside the flare radius every share grows with the noise (fade and divisor are positive;
+  // beyond it every share is 0): where even the brightest noise leaves each share 0, the
+  // intensity is 0 whatever the streak, which is then not walked.
+  constexpr int64_t kBrightestNoise = 255;
+  bool counts = false;
+  for (int32_t k = 0; k < over && !counts; ++k) counts = share(profiles[k], kBrightestNoise) > 0;
+  if (!counts) return flareColour(tables, 0);
+
+  // The streak runs from the pixel 30 render pixels toward the centre.
+  const int32_t x0 = -pixel.u, y0 = -pixel.v;
+  const int32_t x1 = static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0;
+  const int32_t y1 = static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0;
+  const int64_t noise = task ? streakNoise(tables, task->streaks, x0, y0, x1, y1)
+                             : streakNoise(tables, x0, y0, x1, y1, frame.streak);
+  int64_t sum = 0;
+  for (int32_t k = 0; k < over; ++k) sum += share(profiles[k], noise);
   int64_t intensity = (noise * sum) >> 8;
   if (intensity < 0) {
     intensity = 0;

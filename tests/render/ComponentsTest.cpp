@@ -266,6 +266,48 @@ TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
   }
 }
 
+TEST(Flares, LightIsTheWedgeSumOverTheStreakNoiseWhereverItIsWalked) {
+  // The flare light written out from its formula, with the streak always walked.
+  const auto expected = [](const Prepared& p, const PixelPosition& pixel) -> int64_t {
+    const RenderFrame& f = p.frame;
+    const int32_t x0 = -pixel.u, y0 = -pixel.v;
+    const int64_t noise = streakNoise(*p.tables, x0, y0, static_cast<int32_t>(int64_t{pixel.u} * 120 / pixel.n) + x0,
+                                      static_cast<int32_t>(int64_t{pixel.v} * 120 / pixel.n) + y0, f.streak);
+    const int64_t half = f.wedgeWidth >> 1, fade = int64_t{f.rflare} - pixel.n;
+    int64_t sum = 0;
+    for (int32_t k = 0; k < f.flares; ++k) {
+      const int32_t start = p.tables->flareWedges[k], end = start + f.wedgeWidth;
+      if (!((start < pixel.g && pixel.g < end) || (start < pixel.g + kTurn && pixel.g + kTurn < end))) continue;
+      int64_t d = pixel.g - start;
+      if (d < 0) d += kTurn;
+      if (d > half) d = 2 * half - d;
+      const int64_t value = ((d * d) / half) * fade * noise / (half * f.flareSpan);
+      if (2 * value - 80 > 0) sum += 2 * value - 80;
+    }
+    const int64_t intensity = std::clamp<int64_t>(((noise * sum) >> 8) * f.flareGain / 2, 0, 32768);
+    return rampLookup(p.tables->flareRamp[0], static_cast<int32_t>(intensity));
+  };
+  for (int32_t width : {3, 49, 100}) {
+    SettingsRecord settings = defaultSettings();
+    settings.sunRadius = 10;
+    settings.flareRadius = 90;
+    settings.flareWidth = width;
+    const Prepared p = prepare(settings);
+    int64_t lit = 0, dark = 0;
+    for (int32_t v = -150; v <= 150; v += 3) {
+      for (int32_t u = -150; u <= 150; u += 5) {
+        const PixelPosition pixel = at(p.frame, u, v);
+        if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
+        const int64_t red = flareLight(*p.tables, p.frame, pixel, nullptr).channel[0];
+        ASSERT_EQ(red, expected(p, pixel)) << "width " << width << " at " << u << ", " << v;
+        (red > rampLookup(p.tables->flareRamp[0], 0) ? lit : dark) += 1;
+      }
+    }
+    EXPECT_GT(lit, 100) << "width " << width;
+    EXPECT_GT(dark, 100) << "width " << width;
+  }
+}
+
 TEST(Flares, EveryWedgeCoveringAnAngleIsAmongThoseItsPixelsTest) {
   for (int32_t width : {3, 49, 1000}) {
     for (int32_t seed : {5, 4242}) {
