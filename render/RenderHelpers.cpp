@@ -37,15 +37,6 @@ int32_t padAngle(float x, float y) {
   return (degrees + 270) % 360;
 }
 
-int32_t rampLookup(const int32_t* curve, int32_t position) {
-  const int64_t v = std::max<int32_t>(position, 0);
-  const int64_t index = std::min<int64_t>(((v + 1) >> 7) & 511, kCurveEntries - 1);
-  const int64_t next = std::min<int64_t>(index + 1, kCurveEntries - 1);
-  const int64_t fraction = v & 127;
-  const int64_t value = curve[index] * (128 - fraction) + curve[next] * fraction;
-  return static_cast<int32_t>(clampTo(value, 0, INT32_MAX));
-}
-
 float bodyNoiseStep(int32_t sunDetail, int32_t previewZoom, float sizeFactor) {
   const float exponent = static_cast<float>(4 - (sunDetail * 3 / 100.0 + 3));
   const int32_t step = saturateTo<int32_t>(100 * std::pow(2.0, static_cast<double>(exponent)));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "render/RenderTables.h"
+#include "render/Saturate.h"
 
 // Helpers shared by render preparation and the per-pixel components.
 
@@ -15,7 +19,15 @@ float sizeFactorFor(int32_t width, int32_t height);
 int32_t padAngle(float x, float y);
 
 // Curve T at a 15-bit position, interpolated in 128 steps; the result is 128 × T's scale.
-int32_t rampLookup(const int32_t* curve, int32_t position);
+// Inline, so that the three channels' lookups at one position share the index arithmetic.
+inline int32_t rampLookup(const int32_t* curve, int32_t position) {
+  const int64_t v = std::max<int32_t>(position, 0);
+  const int64_t index = std::min<int64_t>(((v + 1) >> 7) & 511, kCurveEntries - 1);
+  const int64_t next = std::min<int64_t>(index + 1, kCurveEntries - 1);
+  const int64_t fraction = v & 127;
+  const int64_t value = curve[index] * (128 - fraction) + curve[next] * fraction;
+  return static_cast<int32_t>(clampTo(value, 0, INT32_MAX));
+}
 
 // Body texture units per render pixel.
 float bodyNoiseStep(int32_t sunDetail, int32_t previewZoom, float sizeFactor);
