@@ -34,6 +34,23 @@ WedgeCandidates candidatesFor(const RenderFrame& frame, const FlareTask* task, i
   return {task->bucketWedges[bucket], task->bucketCount[bucket]};
 }
 
+// The profile d² / half of each candidate wedge over the angle g; returns how many cover it.
+int32_t wedgeProfiles(const RenderTables& tables, const RenderFrame& frame, WedgeCandidates wedges, int32_t g,
+                      int64_t* profiles) {
+  const int32_t width = frame.wedgeWidth;
+  const int64_t half = width >> 1;
+  int32_t over = 0;
+  for (int32_t i = 0; i < wedges.count; ++i) {
+    const int32_t start = tables.flareWedges[wedges[i]];
+    if (!insideWedge(start, width, g)) continue;
+    int64_t d = g - start;
+    if (d < 0) d += kTurn;
+    if (d > half) d = 2 * half - d;
+    profiles[over++] = quotient(d * d, half);
+  }
+  return over;
+}
+
 // Whether a wedge can cover an angle of [low, high], also a turn on.
 bool wedgeMeets(int32_t start, int32_t width, int32_t low, int32_t high) {
   const auto meets = [&](int32_t from) { return from < high && from + width > low; };
@@ -60,20 +77,9 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   // streak noise is most of a flare's cost, so it is only drawn where it can matter.
   if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
   const int32_t g = pixel.g;
-  const int32_t width = frame.wedgeWidth;
-  const int64_t half = width >> 1;
-  // The profile d² / half of each wedge over the pixel.
-  const WedgeCandidates wedges = candidatesFor(frame, task, g);
+  const int64_t half = frame.wedgeWidth >> 1;
   int64_t profiles[kFlareWedges];
-  int32_t over = 0;
-  for (int32_t i = 0; i < wedges.count; ++i) {
-    const int32_t start = tables.flareWedges[wedges[i]];
-    if (!insideWedge(start, width, g)) continue;
-    int64_t d = g - start;
-    if (d < 0) d += kTurn;
-    if (d > half) d = 2 * half - d;
-    profiles[over++] = quotient(d * d, half);
-  }
+  const int32_t over = wedgeProfiles(tables, frame, candidatesFor(frame, task, g), g, profiles);
   if (over == 0) return flareColour(tables, 0);
 
   const int64_t fade = int64_t{frame.rflare} - pixel.n;
