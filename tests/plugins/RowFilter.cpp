@@ -2,16 +2,6 @@
 
 namespace {
 
-void setRects(FilterRecord& r, const PiRect32& area, const PiRect32& mask) {
-  if (usesBigCoordinates(r)) {
-    r.bigDocumentData->inRect32 = r.bigDocumentData->outRect32 = area;
-    r.bigDocumentData->maskRect32 = mask;
-    return;
-  }
-  r.inRect = r.outRect = {int16_t(area.top), int16_t(area.left), int16_t(area.bottom), int16_t(area.right)};
-  r.maskRect = {int16_t(mask.top), int16_t(mask.left), int16_t(mask.bottom), int16_t(mask.right)};
-}
-
 template <class Sample>
 void invert(const FilterRecord& r, Sample full) {
   const int32_t samples = filterRectOf(r).right * r.planes;
@@ -23,21 +13,14 @@ void invert(const FilterRecord& r, Sample full) {
 
 }  // namespace
 
-bool usesBigCoordinates(const FilterRecord& r) { return r.bigDocumentData && r.bigDocumentData->usesBigCoordinates; }
-
-PiRect32 filterRectOf(const FilterRecord& r) {
-  if (usesBigCoordinates(r)) return r.bigDocumentData->filterRect32;
-  return {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};
-}
-
 void requestRow(FilterRecord& r, int32_t row) {
   const PiRect32 band{row, 0, row + 1, filterRectOf(r).right};
-  setRects(r, band, r.haveMask ? band : PiRect32{});
+  setRects(r, band);
   r.inLoPlane = r.outLoPlane = 0;
   r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
 }
 
-void clearRects(FilterRecord& r) { setRects(r, {}, {}); }
+void clearRects(FilterRecord& r) { setRects(r, {}); }
 
 void invertRow(const FilterRecord& r) {
   if (!r.inData || !r.outData) return;

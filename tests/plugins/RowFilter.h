@@ -1,11 +1,10 @@
-// What the test filters that work one row per Continue call share: the host's rectangles
-// through either record, a request for one row, and inverting the row the host served.
+// What the test filters that work one row per Continue call share: a request for one row and
+// inverting the row the host served.
 #pragma once
 
 #include "pluginapi/FilterRecord.h"
+#include "tests/plugins/HostRects.h"
 
-bool usesBigCoordinates(const FilterRecord& r);
-PiRect32 filterRectOf(const FilterRecord& r);
 // Sets in and out to one row of the filter rectangle (and the mask, when the host has one).
 void requestRow(FilterRecord& r, int32_t row);
 // Empty in, out and mask rectangles: nothing more to process.

@@ -1,34 +1,12 @@
 // Entry point of the test filters: Start asks for each block of the filter rectangle in turn
 // through advanceState and filters it, as the real plug-in's final render does, then leaves
 // the rectangles empty so that no Continue follows.
+#include "tests/plugins/HostRects.h"
 #include "tests/plugins/TestFilter.h"
 
 namespace {
 
 constexpr int32_t kBlockSide = 128;
-
-bool usesBigDocument(const FilterRecord& r) { return r.bigDocumentData && r.bigDocumentData->usesBigCoordinates; }
-
-PiRect32 filterRect(const FilterRecord& r) {
-  if (usesBigDocument(r)) return r.bigDocumentData->filterRect32;
-  return {r.filterRect.top, r.filterRect.left, r.filterRect.bottom, r.filterRect.right};
-}
-
-PiPoint32 floatCoord(const FilterRecord& r) {
-  if (usesBigDocument(r)) return r.bigDocumentData->floatCoord32;
-  return {r.floatCoord.v, r.floatCoord.h};
-}
-
-void setRects(FilterRecord& r, const PiRect32& rect) {
-  const PiRect32 mask = r.haveMask ? rect : PiRect32{};
-  if (usesBigDocument(r)) {
-    r.bigDocumentData->inRect32 = r.bigDocumentData->outRect32 = rect;
-    r.bigDocumentData->maskRect32 = mask;
-    return;
-  }
-  r.inRect = r.outRect = {int16_t(rect.top), int16_t(rect.left), int16_t(rect.bottom), int16_t(rect.right)};
-  r.maskRect = {int16_t(mask.top), int16_t(mask.left), int16_t(mask.bottom), int16_t(mask.right)};
-}
 
 int32_t columnsOf(const PiRect32& rect) { return (rect.right - rect.left + kBlockSide - 1) / kBlockSide; }
 int32_t blocksOf(const PiRect32& rect) {
@@ -38,8 +16,8 @@ int32_t blocksOf(const PiRect32& rect) {
 
 // The block in the filter rectangle, or in the document with a floating selection's shift.
 PiRect32 block(const FilterRecord& r, int32_t index, bool shifted) {
-  const PiRect32 filter = filterRect(r);
-  const PiPoint32 origin = shifted ? floatCoord(r) : PiPoint32{0, 0};
+  const PiRect32 filter = filterRectOf(r);
+  const PiPoint32 origin = shifted ? floatCoordOf(r) : PiPoint32{0, 0};
   const int32_t top = filter.top + index / columnsOf(filter) * kBlockSide;
   const int32_t left = filter.left + index % columnsOf(filter) * kBlockSide;
   const int32_t bottom = top + kBlockSide < filter.bottom ? top + kBlockSide : filter.bottom;
@@ -66,7 +44,7 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
     *result = kPiBadParameters;
     return;
   }
-  for (int32_t index = 0; index < blocksOf(filterRect(r)) && *result == kPiNoError; ++index) {
+  for (int32_t index = 0; index < blocksOf(filterRectOf(r)) && *result == kPiNoError; ++index) {
     request(r, index);
     *result = r.advanceState();
     if (*result != kPiNoError) break;
