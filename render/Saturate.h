@@ -19,6 +19,12 @@ constexpr int64_t clampTo(int64_t value, int64_t low, int64_t high) {
   return value < low ? low : (value > high ? high : value);
 }
 
+// -1, 0 or 1 as value is negative, zero or positive.
+template <typename Int>
+constexpr Int signOf(Int value) {
+  return static_cast<Int>((value > 0) - (value < 0));
+}
+
 // Two's-complement 32-bit arithmetic where the renderer's formulas wrap on purpose.
 constexpr int32_t wrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -8,8 +8,6 @@
 
 namespace {
 
-int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
-
 int32_t cellHash(int32_t a, int32_t b) { return ((a >> 4) * 39 + (b >> 4) * 57) & 2047; }
 
 // A coordinate on the noise lattice's scale.
@@ -143,10 +141,10 @@ int32_t walkedNoise(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Source&... s
   int64_t sum;
   if (ay < ax) {
     Samples<true> samples{source...};
-    sum = walkStreak(samples, x0, x1, sign(dx), y0, sign(dy), ax, ay);
+    sum = walkStreak(samples, x0, x1, signOf(dx), y0, signOf(dy), ax, ay);
   } else {
     Samples<false> samples{source...};
-    sum = walkStreak(samples, y0, y1, sign(dy), x0, sign(dx), ay, ax);
+    sum = walkStreak(samples, y0, y1, signOf(dy), x0, signOf(dx), ay, ax);
   }
   return static_cast<int32_t>(quotient(sum, total));
 }

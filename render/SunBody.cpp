@@ -9,12 +9,6 @@
 #include "render/Saturate.h"
 #include "render/Swirls.h"
 
-namespace {
-
-int64_t sign(int64_t value) { return (value > 0) - (value < 0); }
-
-}  // namespace
-
 int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
   const uint32_t a = static_cast<uint32_t>(a64), b = static_cast<uint32_t>(b64);
   int32_t h = mainOctaves(tables, a, b);
@@ -31,7 +25,7 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
   const int64_t stride = tables.smearStep;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
-  const int64_t sx = stride * sign(dx), sy = stride * sign(dy);
+  const int64_t sx = stride * signOf(dx), sy = stride * signOf(dy);
   int64_t sum = fractalNoise(tables, x0, y0);
   int64_t samples = 1;
   int64_t x = x0, y = y0;
