@@ -12,6 +12,8 @@
 #include "platform/ShellOpen.h"
 #include "render/RenderSun.h"
 
+namespace corvantix {
+
 namespace {
 
 PixelType hostPixelType() {
@@ -67,3 +69,5 @@ void memoryDotsPageCommand(const char* pagePath, const bool (&filled)[kMemoryDot
   writeMemoryDotsPageWith(pagePath, filled, DotPictures{size, renderDotPicture, &size});
   shellOpen(pagePath);
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "settings/JpegImage.h"
 #include "settings/PictureMetadata.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int kCatalogQuality = 80;
@@ -35,3 +37,5 @@ void writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture) {
   FileHandle file;
   if (openFileForWriting(path.c_str(), LinkPolicy::follow, file)) writeCatalogJpeg(file, picture);
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "platform/Files.h"
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 // Writes into the open file from its start, cuts it at the end of the stream and closes it.
@@ -14,3 +16,5 @@ void writeCatalogJpeg(FileHandle file, const ImageBuffer* picture);
 
 // The same into a file of the images folder; a file that cannot be created is skipped.
 void writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture);
+
+}  // namespace corvantix

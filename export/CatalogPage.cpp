@@ -4,6 +4,8 @@
 #include "export/HtmlEscapes.h"
 #include "settings/TextHelpers.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr const char* kCellStart = "<td align=\"center\" valign=\"top\" width=\"20%\">";
@@ -133,3 +135,5 @@ void finishCatalogPage(CatalogPage& page) {
   truncateFileAtPosition(page.file);
   closeFile(page.file);
 }
+
+}  // namespace corvantix

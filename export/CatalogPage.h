@@ -7,6 +7,8 @@
 
 #include "platform/Files.h"
 
+namespace corvantix {
+
 enum CatalogKind : int32_t {
   kPresetsCatalog = 0,
   kImagesCatalog = 1,
@@ -38,3 +40,5 @@ void putCatalogCell(CatalogPage& page, const std::string& name, const char* exte
 // Fills the last row with empty cells, ends the table and the page, cuts the file there and
 // closes it.
 void finishCatalogPage(CatalogPage& page);
+
+}  // namespace corvantix

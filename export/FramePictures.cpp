@@ -4,6 +4,8 @@
 
 #include "platform/Files.h"
 
+namespace corvantix {
+
 namespace {
 
 // The framed picture: 88 × 88 at (3, 2), the line one pixel outside it, the shadow two
@@ -53,3 +55,5 @@ void writeFramePictures(const std::string& folder) {
     closeFile(file);
   }
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "export/GifEncoder.h"
 
+namespace corvantix {
+
 struct FramePiece {
   const char* name;  // the file's stem; the extension is ".gif"
   int32_t left, top, width, height;  // the piece's place in the framed picture
@@ -24,3 +26,5 @@ GifPicture framePiecePicture(const FramePiece& piece);
 // Writes the four pieces into the folder (ending with "/"); a piece that cannot be
 // created is skipped.
 void writeFramePictures(const std::string& folder);
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace corvantix {
+
 namespace {
 
 constexpr int kMaxCodeBits = 12;
@@ -105,3 +107,5 @@ std::vector<uint8_t> encodeGif(const GifPicture& picture) {
   out.push_back(0x3B);  // trailer
   return out;
 }
+
+}  // namespace corvantix

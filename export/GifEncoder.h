@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvantix {
+
 struct GifColour {
   uint8_t red, green, blue;
 };
@@ -22,3 +24,5 @@ std::vector<uint8_t> encodeGif(const GifPicture& picture);
 // The LZW code stream of the pixels for a minimum code size of 2 ... 8, packed least
 // significant bit first, before it is cut into sub-blocks.
 std::vector<uint8_t> lzwCompress(const std::vector<uint8_t>& pixels, int minimumCodeSize);
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace corvantix {
+
 namespace {
 
 // ISO-8859-1 160 ... 255 in the order of the HTML 4.01 entity list.
@@ -94,3 +96,5 @@ std::string stemOfName(const std::string& name) {
   if (dot != std::string::npos) stem.erase(dot);
   return stem;
 }
+
+}  // namespace corvantix

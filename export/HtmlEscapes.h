@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace corvantix {
+
 // Quotes, ampersand and angle brackets as named entities, 123 ... 159 as "&#NNN;",
 // 160 ... 255 as their HTML 4.01 names; everything else as it is.
 std::string entityEscaped(const std::string& text);
@@ -23,3 +25,5 @@ std::string pictureFileName(const std::string& name);
 
 // The part after the last "/", cut at its last full stop.
 std::string stemOfName(const std::string& name);
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include "export/CatalogPage.h"
 #include "export/HtmlEscapes.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kDotColumns = 4;
@@ -36,3 +38,5 @@ bool writeMemoryDotsPageWith(const char* pagePath, const bool (&filled)[kMemoryD
   finishCatalogPage(page);
   return true;
 }
+
+}  // namespace corvantix

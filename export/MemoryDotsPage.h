@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "settings/SettingsHistory.h"
 
+namespace corvantix {
+
 struct PictureSize {
   int32_t width, height;
 };
@@ -25,3 +27,5 @@ struct DotPictures {
 // Writes the page for the dots marked filled, in dot order, captioned "dot N" (N = index + 1).
 // False when the page could not be opened.
 bool writeMemoryDotsPageWith(const char* pagePath, const bool (&filled)[kMemoryDotCount], const DotPictures& pictures);
+
+}  // namespace corvantix

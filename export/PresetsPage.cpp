@@ -10,6 +10,8 @@
 #include "image/Thumbnail.h"
 #include "settings/SettingsFile.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kPresetColumns = 5;
@@ -78,3 +80,5 @@ bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::st
   if (!written) error = std::string("cannot write the page ") + pagePath;
   return written;
 }
+
+}  // namespace corvantix

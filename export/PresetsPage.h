@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 // Writes the page for the folder's settings files (names holding ".r4u"), each file's stored
@@ -13,3 +15,5 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
 // The same without a host or a running filter, for the command line. False, with a message
 // naming the folder or the page, when the folder cannot be read or the page not written.
 bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error);
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 #include "image/RectHelpers.h"
 #include "render/RenderSun.h"
 
+namespace corvantix {
+
 namespace {
 
 // Layers finished so far: the progress window counts them into its percentage.
@@ -60,3 +62,5 @@ int runPsdExport(const char* path, ShowProgressText showProgressText) {
   restoreHostState(kept);
   return result;
 }
+
+}  // namespace corvantix

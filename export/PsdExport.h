@@ -1,6 +1,8 @@
 // The PSD export command: the filter's result at the full size of the image, as a layered PSD.
 #pragma once
 
+namespace corvantix {
+
 // Sets the export's percentage text in its progress window (null: no window).
 using ShowProgressText = void (*)(const char* text);
 
@@ -9,3 +11,5 @@ using ShowProgressText = void (*)(const char* text);
 // cannot be opened (nothing written), or -99 when the buffer cannot be created. The render
 // mode, pan, zoom and host rectangles are as before afterwards.
 int runPsdExport(const char* path, ShowProgressText showProgressText);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "render/GlueModes.h"
 
+namespace corvantix {
+
 PsdExportSettings psdExportSettingsFor(int32_t width, int32_t height, int32_t hostBitsPerChannel) {
   const int32_t bytesPerChannel = hostBitsPerChannel == 16 ? 2 : hostBitsPerChannel == 32 ? 4 : 1;
   return PsdExportSettings{1, width, height, bytesPerChannel, 1};
@@ -32,3 +34,5 @@ KeywordList psdKeywords(const SettingsRecord& settings, const PsdExportSettings&
   if (settings.glue != kGlueNormal) addKeyword(keywords, glueModeFor(settings.glue).name);
   return keywords;
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "settings/PictureMetadata.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 struct PsdExportSettings {
   int32_t layerCount;
   int32_t width, height;
@@ -24,3 +26,5 @@ PixelType psdPixelType(const PsdExportSettings& exportSettings);
 // "HDR" and "high dynamic range" for 32-bit files, "eclipse", "vortices", "monopoles" as the
 // sun has them, then the glue mode's name unless it is "normal".
 KeywordList psdKeywords(const SettingsRecord& settings, const PsdExportSettings& exportSettings);
+
+}  // namespace corvantix

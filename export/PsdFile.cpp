@@ -4,6 +4,8 @@
 #include "export/PsdResources.h"
 #include "export/PsdSections.h"
 
+namespace corvantix {
+
 namespace {
 
 PsdMetadata metadataOf(const PsdExportSettings& exportSettings, const PsdSources& sources) {
@@ -38,3 +40,5 @@ int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const
   destroyImageBuffer(target);
   return 0;
 }
+
+}  // namespace corvantix

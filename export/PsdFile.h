@@ -10,6 +10,8 @@
 #include "settings/PictureMetadata.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 constexpr int kPsdFileNotOpened = 99;
 constexpr int kPsdBufferNotCreated = -99;
 
@@ -29,3 +31,5 @@ int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const
 
 // The whole file's size, from the sections' measuring forms.
 uint64_t measurePsdFile(const PsdExportSettings& exportSettings, const PsdSources& sources);
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include "export/PsdSamples.h"
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr char kLayerName[] = "layer 1";
@@ -159,3 +161,5 @@ void putLayerAndMaskSection(PsdOutput& out, const PsdExportSettings& e, ImageBuf
   }
   flushPsdOutput(out);
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "export/PsdOutput.h"
 #include "image/ImageBuffer.h"
 
+namespace corvantix {
+
 // Draws a layer's pixels into level 0 of the buffer, which has the export's size and type.
 using PaintPsdLayer = void (*)(ImageBuffer& target, void* context);
 
@@ -28,3 +30,5 @@ uint32_t measureLayerAndMaskSection(const PsdExportSettings& exportSettings);
 
 void putLayerAndMaskSection(PsdOutput& out, const PsdExportSettings& exportSettings, ImageBuffer& buffer,
                             const PsdLayerSource& source);
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include "export/PsdSamples.h"
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 namespace {
 
 enum MergedPlane { kRedPlane, kGreenPlane, kBluePlane, kAlphaPlane };
@@ -66,3 +68,5 @@ void putMergedImage(PsdOutput& out, const PsdExportSettings& e, const ImageBuffe
     flushPsdOutput(out);
   }
 }
+
+}  // namespace corvantix

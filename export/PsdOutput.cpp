@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvantix {
+
 void flushPsdOutput(PsdOutput& out) {
   if (out.used > 0) writeToFile(out.file, out.pending, out.used);
   out.used = 0;
@@ -35,3 +37,5 @@ void putPsd32(PsdOutput& out, uint32_t value) {
 void putPsdZeros(PsdOutput& out, std::size_t count) {
   for (; count > 0; --count) putPsd8(out, 0);
 }
+
+}  // namespace corvantix

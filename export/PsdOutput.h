@@ -7,6 +7,8 @@
 
 #include "platform/Files.h"
 
+namespace corvantix {
+
 constexpr std::size_t kPsdOutputCapacity = 400;
 
 struct PsdOutput {
@@ -21,3 +23,5 @@ void putPsd16(PsdOutput& out, uint16_t value);
 void putPsd32(PsdOutput& out, uint32_t value);
 void putPsdZeros(PsdOutput& out, std::size_t count);
 void flushPsdOutput(PsdOutput& out);
+
+}  // namespace corvantix

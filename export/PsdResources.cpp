@@ -4,6 +4,8 @@
 
 #include "settings/MakerInfo.h"
 
+namespace corvantix {
+
 namespace {
 
 enum PsdResourceId : uint16_t {
@@ -100,3 +102,5 @@ void putImageResources(PsdOutput& out, const std::vector<PsdResource>& resources
   }
   flushPsdOutput(out);
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "export/PsdOutput.h"
 #include "settings/PictureMetadata.h"
 
+namespace corvantix {
+
 struct PsdResource {
   uint16_t id;
   std::vector<uint8_t> data;
@@ -27,3 +29,5 @@ std::vector<PsdResource> psdImageResources(const PsdExportSettings& exportSettin
 // The section after its length field, odd blocks padded.
 uint32_t measureImageResources(const std::vector<PsdResource>& resources);
 void putImageResources(PsdOutput& out, const std::vector<PsdResource>& resources);
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace corvantix {
+
 // The buffer's 0 ... 32768 as 0 ... 65535: full scale to 65535, every other value doubled
 // (kept to 16 bits).
 inline uint16_t psdSample16(uint32_t value) { return value == 32768 ? uint16_t(65535) : uint16_t(2u * value); }
@@ -22,3 +24,5 @@ inline uint8_t flattened8(uint32_t v, uint32_t a, uint32_t g) { return uint8_t((
 inline uint16_t flattened16(int64_t v, int64_t a, int64_t g) {
   return psdSample16(uint32_t(uint64_t(v * a + g * (32768 - a)) >> 15));
 }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "export/PsdSections.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr uint16_t kRgbColourMode = 3;
@@ -33,3 +35,5 @@ void putColourModeData(PsdOutput& out, const PsdExportSettings& exportSettings) 
   putPsd32(out, measureColourModeData(exportSettings));
   if (exportSettings.bytesPerChannel == 4) putPsdBytes(out, kHdrToning, sizeof kHdrToning);
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "fuzz/entries/FuzzTargets.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 const FuzzTarget* selected = nullptr;
@@ -15,22 +17,24 @@ void listTargets(std::FILE* out) {
 
 }  // namespace
 
+}  // namespace corvantix::hosts
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* name = std::getenv("CORVANTIX_FUZZ_TARGET");
   if (name && std::string_view(name) == "--list") {
-    listTargets(stdout);
+    corvantix::hosts::listTargets(stdout);
     std::exit(0);
   }
-  selected = name ? findFuzzTarget(name) : nullptr;
-  if (!selected) {
+  corvantix::hosts::selected = name ? corvantix::hosts::findFuzzTarget(name) : nullptr;
+  if (!corvantix::hosts::selected) {
     std::fprintf(stderr, "CORVANTIX_FUZZ_TARGET must name one of:\n");
-    listTargets(stderr);
+    corvantix::hosts::listTargets(stderr);
     std::exit(2);
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  selected->run(FuzzInput(data, size));
+  corvantix::hosts::selected->run(corvantix::hosts::FuzzInput(data, size));
   return 0;
 }

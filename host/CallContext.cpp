@@ -1,3 +1,7 @@
 #include "host/CallContext.h"
 
+namespace corvantix {
+
 CallContext callContext{};
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 struct SettingsRecord;
 struct RunState;
 
@@ -25,3 +27,5 @@ inline FilterRecord* filterRecord() { return static_cast<FilterRecord*>(callCont
 
 inline PiResult currentResult() { return *callContext.resultSlot; }
 inline void setResult(PiResult result) { *callContext.resultSlot = result; }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvantix {
+
 // One handler per selector; each works on the call context.
 void runAbout();
 void runParameters();
@@ -7,3 +9,5 @@ void runPrepare();
 void runStart();
 void runContinue();
 void runFinish();
+
+}  // namespace corvantix

@@ -3,9 +3,13 @@
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
 
+namespace corvantix {
+
 void runFinish() {
   lockHandles();
   if (currentResult() != kPiNoError) return;
   writeScriptingParameters();
   releaseRunState();
 }
+
+}  // namespace corvantix

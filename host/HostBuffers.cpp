@@ -5,6 +5,8 @@
 
 #include "host/CallContext.h"
 
+namespace corvantix {
+
 namespace {
 
 const PiBufferProcs* bufferProcs() {
@@ -43,3 +45,5 @@ void freeHostBlock(HostBlock& block) {
   }
   block = {};
 }
+
+}  // namespace corvantix

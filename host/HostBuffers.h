@@ -4,6 +4,8 @@
 
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 // Scratch memory from the host's buffer pool, or zero-filled heap memory where the host has no
 // buffer suite. `buffer` is null for heap memory.
 struct HostBlock {
@@ -19,3 +21,5 @@ enum class HostContents { zeroed, uncleared };
 HostBlock allocateHostBlock(int32_t size, WhenHostRefuses whenRefused, HostContents contents);
 // Frees the block the way it was obtained and clears it.
 void freeHostBlock(HostBlock& block);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "host/CallContext.h"
 
+namespace corvantix {
+
 namespace {
 
 const PiHandleProcs* handleProcs() {
@@ -25,3 +27,5 @@ void unlockHostHandle(PiHandle handle) {
   const PiHandleProcs* procs = handleProcs();
   if (procs && procs->unlockProc) procs->unlockProc(handle);
 }
+
+}  // namespace corvantix

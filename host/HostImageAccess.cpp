@@ -5,6 +5,8 @@
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 // All planes, the zoom as the sampling rate, edge replication, no dummy planes, no auto mask.
@@ -69,3 +71,5 @@ bool testAbort() {
   const FilterRecord& record = *filterRecord();
   return record.abortProc && record.abortProc();
 }
+
+}  // namespace corvantix

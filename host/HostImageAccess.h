@@ -2,6 +2,8 @@
 
 #include "image/Rect.h"
 
+namespace corvantix {
+
 // Asks the host (at the next advanceHost) for a rectangle in the coordinates of the current
 // sampling: shifted by the floating selection's origin and the pan, all planes, rate previewZoom.
 void requestArea(const Rect& area);
@@ -18,3 +20,5 @@ int32_t outputWidth();
 int32_t outputHeight();
 
 bool testAbort();
+
+}  // namespace corvantix

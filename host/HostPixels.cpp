@@ -7,6 +7,8 @@
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 bool insideBand(int32_t x, int32_t y, const Rect& band) {
@@ -161,3 +163,5 @@ float readMaskValue(int32_t x, int32_t y, const Rect& band) {
   const uint8_t* row = static_cast<const uint8_t*>(record.maskData) + std::ptrdiff_t(y - band.top) * record.maskRowBytes;
   return float(row[x - band.left]) / 255.0f;
 }
+
+}  // namespace corvantix

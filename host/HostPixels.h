@@ -4,6 +4,8 @@
 
 #include "image/Rect.h"
 
+namespace corvantix {
+
 // How the host stores a sample: decided from the image mode and the depth field.
 enum class DepthClass { eightBit, sixteenBit, floatingPoint };
 
@@ -23,3 +25,5 @@ PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band);
 void writeOutputPixel(int32_t x, int32_t y, const PixelValue& value, const Rect& band);
 // The selection at (x, y): 1.0 fully selected, 1.0 when the host has no mask, 0 outside the band.
 float readMaskValue(int32_t x, int32_t y, const Rect& band);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "host/CallContext.h"
 
+namespace corvantix {
+
 Rect renderArea{};
 
 namespace {
@@ -72,3 +74,5 @@ int32_t getFloatCoordV() {
   const PiBigDocument* big = bigDocument();
   return big ? big->floatCoord32.v : filterRecord()->floatCoord.v;
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include "image/RectHelpers.h"
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 // The host's rectangles, through the 32-bit big-document record when the host uses it and the
 // 16-bit fields of the FilterRecord otherwise.
 Rect getFilterRect();
@@ -19,3 +21,5 @@ int32_t getFloatCoordV();
 
 // The area the current render covers. Prepare sets it to the filter rectangle.
 extern Rect renderArea;
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 HostState saveHostState() {
   const SettingsRecord& settings = *callContext.settings;
   const RunState& run = *callContext.runState;
@@ -27,3 +29,5 @@ void restoreHostState(const HostState& state) {
   run.inputRowOffset = state.inputRowOffset;
   renderArea = state.renderArea;
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "image/Rect.h"
 
+namespace corvantix {
+
 // What a render or an export changes of the host's request and the run fields, kept to be put back.
 struct HostState {
   Rect inRect, outRect, maskRect;
@@ -14,3 +16,5 @@ struct HostState {
 
 HostState saveHostState();
 void restoreHostState(const HostState& state);
+
+}  // namespace corvantix

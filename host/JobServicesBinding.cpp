@@ -5,6 +5,8 @@
 #include "host/HostImageAccess.h"
 #include "image/JobServices.h"
 
+namespace corvantix {
+
 namespace {
 
 void hostProgress(int32_t done, int32_t total) {
@@ -43,3 +45,5 @@ void bindJobServices() {
   jobServices.freeBuffer = freeBuffer;
   jobServices.settings = callContext.settings;
 }
+
+}  // namespace corvantix

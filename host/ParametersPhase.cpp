@@ -4,6 +4,8 @@
 #include "host/RunStateLifecycle.h"
 #include "platform/ModalDialog.h"
 
+namespace corvantix {
+
 void runAbout() {
   static bool aboutOpen = false;
   if (aboutOpen) return;
@@ -20,3 +22,5 @@ void runParameters() {
 }
 
 void runContinue() { clearHostRects(); }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "host/RunStateLifecycle.h"
 #include "platform/DebugText.h"
 
+namespace corvantix {
+
 namespace {
 
 void* thisModule() {
@@ -41,3 +43,5 @@ void pluginMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t*
   }
   unlockHandles();
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "host/RunStateLifecycle.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 // The host need keep no more memory for us than two reduced copies of a 256 x 256 block.
@@ -52,3 +54,5 @@ void runPrepare() {
   prepareSettings(*callContext.settings);
   prepareRun(*callContext.runState, *callContext.settings);
 }
+
+}  // namespace corvantix

@@ -1,3 +1,7 @@
 #include "host/ProcessRandom.h"
 
+namespace corvantix {
+
 RandomGenerator processRandom{};
+
+}  // namespace corvantix

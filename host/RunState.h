@@ -9,6 +9,8 @@
 #include "render/RenderTables.h"
 #include "settings/SettingsHistory.h"
 
+namespace corvantix {
+
 // Memory of one run, allocated at Start and released in one place (releaseRunState).
 struct WorkArea {
   RenderTables renderTables;  // rebuilt before every render
@@ -50,3 +52,5 @@ inline WorkArea* workAreaOf(RunState& run) { return static_cast<WorkArea*>(run.w
 
 static_assert(std::is_standard_layout_v<RunState> && std::is_trivially_copyable_v<RunState>);
 static_assert(std::is_standard_layout_v<WorkArea> && std::is_trivially_copyable_v<WorkArea>);
+
+}  // namespace corvantix

@@ -10,6 +10,8 @@
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 PiHandle dataHandle() { return reinterpret_cast<PiHandle>(*callContext.dataSlot); }
@@ -101,3 +103,5 @@ void unlockHandles() {
   callContext.runState = nullptr;
   bindJobServices();
 }
+
+}  // namespace corvantix

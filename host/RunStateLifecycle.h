@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvantix {
+
 // The two host-kept blocks: the Parameters handle (settings record) and the Data handle (run state).
 
 // Locks both handles into the call context; -30100 when one is missing, -108 when a lock fails.
@@ -16,3 +18,5 @@ void freeWorkBuffers(RunState& run);
 void releaseRunState();
 // Unlocks both handles on the way out of PluginMain.
 void unlockHandles();
+
+}  // namespace corvantix

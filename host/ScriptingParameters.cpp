@@ -7,6 +7,8 @@
 #include "resources/ScriptingParameterTable.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 // Hosts whose descriptor support is known to be unusable; they keep our cached settings instead.
@@ -180,3 +182,5 @@ void writeScriptingParameters() {
   parameters->descriptor = descriptor;
   parameters->recordInfo = kPiRecordDialogOptional;
 }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvantix {
+
 // The settings as the host's scripting descriptor: read at Start, recorded at Finish.
 
 // True when the host keeps descriptors we can use: not one of the hosts known to mishandle them,
@@ -10,3 +12,5 @@ bool hostHasDescriptor();
 void readScriptingParameters();
 // Writes every parameter as the host's new descriptor.
 void writeScriptingParameters();
+
+}  // namespace corvantix

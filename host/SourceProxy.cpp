@@ -8,6 +8,8 @@
 #include "host/HostPixels.h"
 #include "host/RunState.h"
 
+namespace corvantix {
+
 namespace {
 
 uint8_t toProxySample(const uint8_t* at, DepthClass depth) {
@@ -55,3 +57,5 @@ void copySourceProxy() {
     }
   }
 }
+
+}  // namespace corvantix

@@ -10,6 +10,8 @@
 #include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int kDialogAccepted = 3;
@@ -92,3 +94,5 @@ void runStart() {
   // A host calls no Finish after a failed Start, so the run's memory goes now.
   if (currentResult() != kPiNoError) releaseRunState();
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "image/RectHelpers.h"
 #include "image/Resample.h"
 
+namespace corvantix {
+
 PiResult copyImageBuffer(const ImageBuffer& source, ImageBuffer& destination) {
   if (!sameSize(source, destination)) return resampleImageBuffer(source, destination);
   if (hasTiles(source) && hasTiles(destination)) {
@@ -15,3 +17,5 @@ PiResult copyImageBuffer(const ImageBuffer& source, ImageBuffer& destination) {
   }
   return buildPyramid(destination);
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "image/DispatcherState.h"
 
+namespace corvantix {
+
 DispatchTimes dispatchTimes{};
 
 void describeDispatchTimes(char* text, int32_t bytes) {
@@ -14,3 +16,5 @@ void describeDispatchTimes(char* text, int32_t bytes) {
                 dispatcher.tasksCompleted, dispatcher.threadCount, t.wallSeconds * 1000, t.requestSeconds * 1000,
                 t.bandSeconds * 1000, t.startSeconds * 1000);
 }
+
+}  // namespace corvantix

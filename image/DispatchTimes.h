@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
 // asking the host for blocks, the band hooks that copy pixels from and to the host, and
 // handing tasks to new threads. Only the calling thread touches it.
@@ -16,3 +18,5 @@ extern DispatchTimes dispatchTimes;
 
 // The figures of the last dispatch as one line of text, for the debug output.
 void describeDispatchTimes(char* text, int32_t bytes);
+
+}  // namespace corvantix

@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/ProcessorCount.h"
 
+namespace corvantix {
+
 DispatcherState dispatcher{0, 0, 0, 0, false, false, 0, -1, TaskLayout{}};
 
 namespace {
@@ -214,3 +216,5 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
   }
   return kind == kJobRenderBand && dispatcher.cancelled ? kPiUserCancelled : kPiNoError;
 }
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 #include "image/Job.h"
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 constexpr int32_t kMaxWorkerThreads = 100;
 constexpr size_t kWorkerStackBytes = 200000;
 
@@ -21,3 +23,5 @@ int32_t threadCountFor(int32_t processors, int32_t tasks);
 // bands only), -108 when a Job, grid or event could not be had, or the host's code
 // when a block request failed. A failure code is also left as the host result.
 PiResult RunJobs(JobKind kind, const JobParameters& parameters);
+
+}  // namespace corvantix

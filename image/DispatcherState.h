@@ -4,6 +4,8 @@
 
 #include "image/TaskLayout.h"
 
+namespace corvantix {
+
 // The dispatcher's process-wide state. Only the calling thread touches it.
 struct DispatcherState {
   int32_t tasksTotal, tasksStarted, tasksCompleted, threadCount;
@@ -15,3 +17,5 @@ struct DispatcherState {
 };
 
 extern DispatcherState dispatcher;
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "image/PixelAccess.h"
 #include "image/RectHelpers.h"
 
+namespace corvantix {
+
 namespace {
 // Fixed point with 8 fraction bits, kept in 64 bits so that no position can wrap.
 int32_t levelPixel(int64_t position) {
@@ -49,3 +51,5 @@ void drawBufferScaled(void* platformContext, PiDisplayPixelsProc displayPixels, 
   displayPixels(&map, &source, destination.top, destination.left, platformContext);
   std::free(bytes);
 }
+
+}  // namespace corvantix

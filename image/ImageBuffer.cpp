@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace corvantix {
+
 int32_t nextLevelSize(int32_t size) {
   int32_t half = size / 2 + size % 2;
   if (half >= 3 && half % 2 == 1) ++half;
@@ -151,3 +153,5 @@ Rect tileRect(const ImageBuffer& buffer, int32_t tileIndex) {
 bool sameSize(const ImageBuffer& a, const ImageBuffer& b) {
   return a.width[0] == b.width[0] && a.height[0] == b.height[0];
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "image/Rect.h"
 #include "image/ResampleWeights.h"
 
+namespace corvantix {
+
 constexpr int kMaxLevels = 20;
 constexpr int kMaxTopLevel = kMaxLevels - 1;
 constexpr int kTileShift = 9;
@@ -57,3 +59,5 @@ inline bool hasTiles(const ImageBuffer& buffer) { return buffer.tileCount > 0; }
 Rect levelRect(const ImageBuffer& buffer, int32_t level);
 Rect tileRect(const ImageBuffer& buffer, int32_t tileIndex);
 bool sameSize(const ImageBuffer& a, const ImageBuffer& b);
+
+}  // namespace corvantix

@@ -10,6 +10,8 @@
 #include "pluginapi/FilterRecord.h"
 #include "render/ScratchCell.h"
 
+namespace corvantix {
+
 struct BandPixels;
 struct ImageBuffer;
 struct Job;
@@ -72,3 +74,5 @@ inline Rect jobImageBlock(const Job& job) {
   const Rect& origin = job.layout.jobRect;
   return Rect{b.top + origin.top, b.left + origin.left, b.bottom + origin.top, b.right + origin.left};
 }
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+namespace corvantix {
+
 JobServices jobServices{};
 
 bool hostAbortRequested() { return jobServices.abortRequested && jobServices.abortRequested(); }
@@ -21,3 +23,5 @@ PiResult hostRequestBlock(const Rect& imageBlock) {
 }
 
 double jobClockSeconds() { return jobServices.now ? jobServices.now() : clockSeconds(); }
+
+}  // namespace corvantix

@@ -27,6 +27,8 @@
 #include "image/Rect.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 struct JobServices {
   bool (*abortRequested)();
   void (*reportProgress)(int32_t done, int32_t total);
@@ -50,3 +52,5 @@ PiResult hostResult();
 void setHostResult(PiResult result);
 PiResult hostRequestBlock(const Rect& imageBlock);
 double jobClockSeconds();
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "image/SaturatingCast.h"
 
+namespace corvantix {
+
 RgbaFloat readNormalized(const ImageBuffer& buffer, int32_t level, int32_t x, int32_t y) {
   const float k = buffer.inverseScale;
   switch (buffer.pixelType) {
@@ -39,3 +41,5 @@ void writeNormalized(ImageBuffer& buffer, int32_t level, int32_t x, int32_t y, R
       break;
   }
 }
+
+}  // namespace corvantix

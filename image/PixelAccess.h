@@ -8,6 +8,8 @@
 
 #include "image/ImageBuffer.h"
 
+namespace corvantix {
+
 inline uint8_t* pixelAddress(const ImageBuffer& buffer, int32_t level, int32_t x, int32_t y) {
   const BufferTile& tile = buffer.tiles[buffer.firstTile[level] + (y >> kTileShift) * buffer.tilesPerRow[level] +
                                         (x >> kTileShift)];
@@ -75,3 +77,5 @@ inline void writeRawFloat(ImageBuffer& buffer, int32_t level, int32_t x, int32_t
 RgbaFloat readNormalized(const ImageBuffer& buffer, int32_t level, int32_t x, int32_t y);
 // Integer types scale and truncate without clamping (an 8-bit 1.004 stores 0): callers clamp.
 void writeNormalized(ImageBuffer& buffer, int32_t level, int32_t x, int32_t y, RgbaFloat value);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 enum PixelType : int32_t {
   kPixelRGBA8 = 3,      // one word: red in bits 31-24 ... alpha in bits 7-0
   kPixelRGBA16 = 4,     // red, green, blue, alpha as 16-bit values; opaque is 32768
@@ -35,3 +37,5 @@ struct Rgba16 {
 struct RgbaFloat {
   float red, green, blue, alpha;
 };
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "image/JobServices.h"
 #include "image/SaturatingCast.h"
 
+namespace corvantix {
+
 namespace {
 int32_t wholeSecondsAgo(double seconds) { return saturatingFloor(jobClockSeconds() - seconds); }
 }  // namespace
@@ -44,3 +46,5 @@ void reportTaskProgress(const SettingsRecord* settings) {
     jobServices.showProgressText(text);
   }
 }
+
+}  // namespace corvantix

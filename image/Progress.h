@@ -6,6 +6,8 @@
 
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // passCount = max(passes, 1); a final render shows 2 % at once.
 void startProgress(SettingsRecord& settings, int32_t passes);
 // passNumber = min(n, passCount) for n > 0, else 1.
@@ -17,3 +19,5 @@ void endProgress(SettingsRecord& settings);
 void restartProgressClock();
 // Called after every finished task; settings may be null (no report).
 void reportTaskProgress(const SettingsRecord* settings);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "image/Dispatcher.h"
 
+namespace corvantix {
+
 PiResult buildPyramid(ImageBuffer& buffer) {
   if (!hasTiles(buffer)) return kPiNoError;
   for (int32_t level = 0; level < buffer.topLevel; ++level) {
@@ -14,3 +16,5 @@ PiResult buildPyramid(ImageBuffer& buffer) {
   }
   return kPiNoError;
 }
+
+}  // namespace corvantix

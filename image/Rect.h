@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 // Top, left, bottom, right; bottom and right are exclusive.
 struct Rect {
   int32_t top, left, bottom, right;
 };
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvantix {
+
 bool isEmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect intersectRects(const Rect& a, const Rect& b) {
@@ -40,3 +42,5 @@ Rect scaleRect(const Rect& r, int32_t a, int32_t b) {
 bool rectsEqual(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
+
+}  // namespace corvantix

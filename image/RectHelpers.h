@@ -4,6 +4,8 @@
 
 #include "image/Rect.h"
 
+namespace corvantix {
+
 inline int32_t rectWidth(const Rect& r) { return r.right - r.left; }
 inline int32_t rectHeight(const Rect& r) { return r.bottom - r.top; }
 
@@ -19,3 +21,5 @@ Rect limitRectSize(const Rect& r, const Rect& limit);
 // Every coordinate times a / b; a divisor of 0 counts as 1.
 Rect scaleRect(const Rect& r, int32_t a, int32_t b);
 bool rectsEqual(const Rect& a, const Rect& b);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 namespace {
 constexpr int kTaps = 6;
 // Rows 2i-2 ... 2i+3 by columns 2j-2 ... 2j+3; the weights total 1640.
@@ -111,3 +113,5 @@ void reduceLevelBlock(ImageBuffer& buffer, int32_t sourceLevel, Rect block) {
       break;
   }
 }
+
+}  // namespace corvantix

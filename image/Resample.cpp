@@ -8,6 +8,8 @@
 #include "image/SaturatingCast.h"
 #include "image/Sampling.h"
 
+namespace corvantix {
+
 LevelBlend resampleLevels(int32_t sourceWidth, int32_t destinationWidth, int32_t topLevel) {
   const float ratio = float(sourceWidth) / float(destinationWidth);
   const float l = std::clamp(float(std::log(ratio) * 1.442695040888963 - 0.5), 0.0f, float(topLevel));
@@ -33,3 +35,5 @@ PiResult resampleImageBuffer(const ImageBuffer& source, ImageBuffer& destination
   }
   return buildPyramid(destination);
 }
+
+}  // namespace corvantix

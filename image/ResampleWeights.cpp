@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace corvantix {
+
 namespace {
 constexpr double kPi = 3.141592653;
 
@@ -40,3 +42,5 @@ void buildResampleWeights(ResampleWeights& weights) {
     fillIntegerForm(weights.weightsFloat, phase, 32768, weights.weights32768);
   }
 }
+
+}  // namespace corvantix

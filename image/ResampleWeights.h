@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 constexpr int kResampleTaps = 5;
 constexpr int kResamplePhases = 128;
 
@@ -14,3 +16,5 @@ struct ResampleWeights {
 };
 
 void buildResampleWeights(ResampleWeights& weights);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "image/PixelAccess.h"
 #include "image/SaturatingCast.h"
 
+namespace corvantix {
+
 namespace {
 constexpr int kWindow = 5;
 
@@ -146,3 +148,4 @@ RgbaFloat sampleBetweenLevels(const ImageBuffer& buffer, int32_t level, float fr
   return RgbaFloat{s.red * k, s.green * k, s.blue * k, s.alpha * k};
 }
 
+}  // namespace corvantix

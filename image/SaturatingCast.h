@@ -5,6 +5,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace corvantix {
+
 // Float-to-integer conversions that can never be undefined: settings arrive unchecked from
 // scripting and files, so any float we truncate may be NaN, infinite or far out of range.
 
@@ -26,3 +28,5 @@ constexpr Int saturateTo(Real value) {
 inline int32_t saturatingTruncate(double value) { return saturateTo<int32_t>(value); }
 
 inline int32_t saturatingFloor(double value) { return saturatingTruncate(std::floor(value)); }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "image/JobServices.h"
 
+namespace corvantix {
+
 bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHeight) {
   grid = ScratchGrid{nullptr, nullptr, blockWidth + 2, blockHeight + 2};
   const size_t bytes = size_t(grid.columns) * size_t(grid.rows) * sizeof(ScratchCell);
@@ -29,3 +31,5 @@ void freeScratchGrid(ScratchGrid& grid) {
   grid.cells = nullptr;
   grid.hostBuffer = nullptr;
 }
+
+}  // namespace corvantix

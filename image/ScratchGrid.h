@@ -2,8 +2,12 @@
 
 #include "image/Job.h"
 
+namespace corvantix {
+
 // Cells for a block of the given size, cleared: from the host's buffer services, or from
 // the heap when they are missing or refuse. False when neither has the memory.
 bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHeight);
 // Returns the cells the way they were obtained; harmless on an empty grid.
 void freeScratchGrid(ScratchGrid& grid);
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "image/RectHelpers.h"
 
+namespace corvantix {
+
 TaskLayout makeTaskLayout(const Rect& jobRect) {
   TaskLayout layout{};
   layout.jobRect = jobRect;
@@ -25,3 +27,5 @@ TaskLayout layoutForTask(const TaskLayout& layout, int32_t index) {
                     std::min(left + kTaskTileSize, layout.layoutWidth)};
   return task;
 }
+
+}  // namespace corvantix

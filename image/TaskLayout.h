@@ -4,6 +4,8 @@
 
 #include "image/Rect.h"
 
+namespace corvantix {
+
 constexpr int32_t kTaskTileSize = 128;
 
 // How a job rectangle is cut into square tasks, numbered row by row from the top left.
@@ -20,3 +22,5 @@ struct TaskLayout {
 TaskLayout makeTaskLayout(const Rect& jobRect);
 // The layout with taskIndex and block set for task `index`.
 TaskLayout layoutForTask(const TaskLayout& layout, int32_t index);
+
+}  // namespace corvantix

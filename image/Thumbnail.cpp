@@ -6,6 +6,8 @@
 #include "image/PixelAccess.h"
 #include "image/Pyramid.h"
 
+namespace corvantix {
+
 void fillThumbnailPlaceholder(ImageBuffer& thumbnail) {
   if (!hasTiles(thumbnail)) return;
   for (int32_t row = 0; row < kThumbnailSize; ++row)
@@ -48,3 +50,5 @@ PiResult copyThumbnailIn(ImageBuffer& thumbnail, const ImageBuffer& source) {
   if (!hasTiles(thumbnail) || !hasTiles(source)) return kPiNoError;
   return copyImageBuffer(source, thumbnail);
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "image/ImageBuffer.h"
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 constexpr int32_t kThumbnailSize = 128;
 
 // Rows 0 ... 127 in gray 255 - row, opaque; nothing without tiles.
@@ -24,3 +26,5 @@ PiResult buildThumbnailFromImage(ImageBuffer& thumbnail, const PlanarImage8& sou
 
 PiResult copyThumbnailOut(const ImageBuffer& thumbnail, ImageBuffer& destination);
 PiResult copyThumbnailIn(ImageBuffer& thumbnail, const ImageBuffer& source);
+
+}  // namespace corvantix

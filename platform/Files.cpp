@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace corvantix {
+
 namespace {
 
 int openFlags(int base, LinkPolicy links) { return base | O_CLOEXEC | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0); }
@@ -116,3 +118,5 @@ bool moveFileWithoutReplacing(const char* from, const char* to) {
   ::unlink(from);
   return true;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantix {
+
 struct FileHandle {
   int descriptor = -1;  // -1 when not open
 };
@@ -39,3 +41,5 @@ bool makeFolder(const char* path, unsigned mode);
 
 // Renames a file, failing rather than replacing an existing target.
 bool moveFileWithoutReplacing(const char* from, const char* to);
+
+}  // namespace corvantix

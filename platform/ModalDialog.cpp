@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+namespace corvantix {
+
 int runModalDialog(const char*) { return kDialogCannotOpen; }
 
 void showMessageDialog(const char* title, const char* text) { std::fprintf(stderr, "Corvantix: %s: %s\n", title, text); }
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+namespace corvantix {
+
 int32_t processorCount() {
   cpu_set_t mask;
   CPU_ZERO(&mask);
@@ -10,3 +12,5 @@ int32_t processorCount() {
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? int32_t(online) : 0;
 }
+
+}  // namespace corvantix

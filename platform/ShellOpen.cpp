@@ -5,6 +5,9 @@
 
 extern char** environ;
 
+namespace corvantix {
+
+
 bool shellOpen(const char* target) {
   // An argument vector, never a shell command line: the target cannot change what runs.
   char opener[] = "xdg-open";
@@ -14,3 +17,5 @@ bool shellOpen(const char* target) {
   int status = 0;
   return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+}  // namespace corvantix

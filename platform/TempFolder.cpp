@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace corvantix {
+
 namespace {
 
 std::string homeFolder() {
@@ -58,3 +60,5 @@ std::string temporaryFolder() {
   if (!isPrivateFolder(folder)) return {};
   return folder + "/";
 }
+
+}  // namespace corvantix

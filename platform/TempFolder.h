@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace corvantix {
+
 // $XDG_CACHE_HOME/corvantix/ (default ~/.cache/corvantix/) with a trailing '/', created
 // with mode 0700 when missing. Empty when no such folder can be had safely: the path is
 // a link or not a folder, or the folder belongs to someone else.
 std::string temporaryFolder();
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+namespace corvantix {
+
 // One lock and one condition for every event: waiting for any of several events
 // then needs no registration, and the lock is held only to flip a flag.
 namespace {
@@ -109,3 +111,5 @@ void joinStartedThreads() {
   for (pthread_t thread : startedThreads()) pthread_join(thread, nullptr);
   startedThreads().clear();
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace corvantix {
+
 struct PlatformEvent;
 using EventHandle = PlatformEvent*;
 
@@ -28,3 +30,5 @@ bool startThread(void (*entry)(void*), void* argument, size_t stackBytes);
 // Waits until every thread started so far has ended: one that has signalled its work
 // done still runs our code on its way out.
 void joinStartedThreads();
+
+}  // namespace corvantix

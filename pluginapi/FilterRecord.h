@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 extern "C" {
 
 using PiResult = int16_t;
@@ -321,3 +323,5 @@ using PiPluginMain = void (*)(int16_t selector, void* hostRecord, intptr_t* data
                               int16_t* resultSlot);
 
 }  // extern "C"
+
+}  // namespace corvantix

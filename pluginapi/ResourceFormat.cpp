@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace corvantix {
+
 namespace {
 
 // A bounds-checked cursor over a resource. The first failure sticks: later reads give zeros
@@ -273,3 +275,5 @@ bool decodeTerminology(std::span<const uint8_t> bytes, Terminology& out, std::st
   for (uint16_t i = 0; i < suites && !in.failed(); ++i) out.suites.push_back(decodeSuite(in));
   return done(in, "terminology", error);
 }
+
+}  // namespace corvantix

@@ -39,6 +39,8 @@
 
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix {
+
 constexpr uint16_t kResourceEncodingVersion = 1;
 constexpr size_t kResourceHeaderSize = 16;
 
@@ -150,3 +152,5 @@ bool decodeTerminology(std::span<const uint8_t> bytes, Terminology& out, std::st
 
 // "8BFM" for the filter kind, with non-printable bytes as \xNN.
 std::string keyText(PiKey key);
+
+}  // namespace corvantix

@@ -12,6 +12,8 @@
 
 #include "pluginapi/ResourceFormat.h"
 
+namespace corvantix {
+
 struct ResourceCounter {
   size_t size = 0;
   constexpr void put(uint8_t) { ++size; }
@@ -91,3 +93,5 @@ consteval auto encodeResource(Body) {
   putResource(filler, Type, Id, Body{});
   return bytes;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+namespace corvantix {
+
 namespace {
 
 // Keeps each copy on its own cache lines.
@@ -110,3 +112,5 @@ void copyOutputRows(const BandPixels& pixels, const HostBlockView& host) {
     std::memcpy(host.out + std::ptrdiff_t(row) * host.outRowBytes, copy.out + std::ptrdiff_t(row) * copy.outRowBytes,
                 bytes);
 }
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 
 #include "render/HostBlockView.h"
 
+namespace corvantix {
+
 struct BandPixels {
   HostBlockView view;  // the host's layout for the block, pointing into the copies
   uint8_t* memory;
@@ -29,3 +31,5 @@ void releaseBandPixelsPool(BandPixelsPool& pool);
 
 // Calling thread: the finished output rows of the copy into the host's output.
 void copyOutputRows(const BandPixels& pixels, const HostBlockView& host);
+
+}  // namespace corvantix

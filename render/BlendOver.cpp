@@ -1,5 +1,7 @@
 #include "render/BlendOver.h"
 
+namespace corvantix {
+
 void blendOver(const RgbaFloat& top, RgbaFloat& bottom) {
   const float a = bottom.alpha, t = top.alpha;
   if (t <= 0) return;
@@ -9,3 +11,5 @@ void blendOver(const RgbaFloat& top, RgbaFloat& bottom) {
   bottom.blue += weight * (top.blue - bottom.blue);
   bottom.alpha = (1 - a) * t + a;
 }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "render/Chromaticity.h"
 
+namespace corvantix {
+
 const Chromaticity kSpectralLocus[kChromaticityRows] = {
     {0.1741f, 0.0050f}, {0.1740f, 0.0050f}, {0.1738f, 0.0049f}, {0.1736f, 0.0049f},  // 380-395
     {0.1733f, 0.0048f}, {0.1730f, 0.0048f}, {0.1726f, 0.0048f}, {0.1721f, 0.0048f},  // 400-415
@@ -23,3 +25,5 @@ const Chromaticity kSpectralLocus[kChromaticityRows] = {
     {0.7347f, 0.2653f}, {0.7347f, 0.2653f}, {0.7347f, 0.2653f}, {0.7347f, 0.2653f},  // 760-775
     {0.7347f, 0.2653f},                                                              // 780
 };
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvantix {
+
 // CIE 1931 2° standard observer: chromaticity (x, y) of the spectral locus from 380 nm to
 // 780 nm in 5 nm steps (row k is 380 + 5k nm), to four decimals.
 constexpr int kChromaticityRows = 81;
@@ -9,3 +11,5 @@ struct Chromaticity {
 };
 
 extern const Chromaticity kSpectralLocus[kChromaticityRows];
+
+}  // namespace corvantix

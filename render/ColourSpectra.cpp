@@ -7,6 +7,8 @@
 #include "render/Chromaticity.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int kDiffractionOrders = 17;
@@ -130,3 +132,5 @@ void assembleBowColour(const SettingsRecord& settings, const Spectrum& spectrum,
     for (int c = 0; c < kChannels; ++c) tables.bowColour[c][i] = narrowTo<int16_t>(sums[c] / total);
   }
 }
+
+}  // namespace corvantix

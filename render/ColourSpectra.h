@@ -5,6 +5,8 @@
 #include "render/RenderTables.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // Spectral colours of the bow and of the spike diffraction fringes.
 
 constexpr int kSpectrumEntries = 81;     // one per 5 nm from 380 nm
@@ -34,3 +36,5 @@ void spectrumSample(const Spectrum& spectrum, int32_t wavelengthTenths, int32_t 
 
 // bowColour from the bow spectrum, smeared by bowSmear.
 void assembleBowColour(const SettingsRecord& settings, const Spectrum& spectrum, RenderTables& tables);
+
+}  // namespace corvantix

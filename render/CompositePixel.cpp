@@ -7,6 +7,8 @@
 #include "render/GlueModes.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 // The largest light a float image receives: maxv of the integer light.
@@ -112,3 +114,5 @@ RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, co
   if (setup.hdr) return out;
   return {unitRange(out.red), unitRange(out.green), unitRange(out.blue), unitRange(out.alpha)};
 }
+
+}  // namespace corvantix

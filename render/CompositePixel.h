@@ -7,6 +7,8 @@
 #include "image/PixelTypes.h"
 #include "render/ScratchCell.h"
 
+namespace corvantix {
+
 // What every pixel of one render shares, fixed before the dispatch.
 struct CompositeSetup {
   int32_t renderMode;
@@ -29,3 +31,5 @@ RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, co
 
 // Over-range light spills into the other colours, so a float light turns white, not orange.
 void floatSpill(RgbaFloat& light);
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 Light flareColour(const RenderTables& tables, int64_t intensity) {
@@ -118,3 +120,5 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   }
   return flareColour(tables, intensity);
 }
+
+}  // namespace corvantix

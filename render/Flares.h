@@ -6,6 +6,8 @@
 #include "render/RenderTables.h"
 #include "render/StreakNoise.h"
 
+namespace corvantix {
+
 // Wedges of streaky light between the sun's edge and the flare radius.
 
 // The diamond angle of a whole turn.
@@ -27,3 +29,5 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
 // For flareInner <= n < rflare. task: the task's flare state, started for the frame, or null
 // to test every wedge and draw every sample here.
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task);
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include "render/Hsy.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int64_t F = kGlueFull;
@@ -149,3 +151,5 @@ RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glu
   return {static_cast<float>(result[0]) / 32768, static_cast<float>(result[1]) / 32768,
           static_cast<float>(result[2]) / 32768, alpha};
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "image/PixelTypes.h"
 
+namespace corvantix {
+
 constexpr int32_t kGlueFull = 32768;  // full colour on the 15-bit scale
 constexpr int32_t kGlueHalf = 16384;
 
@@ -42,3 +44,5 @@ const GlueMode& glueModeFor(int32_t glue);
 // The sun light over the source pixel; colours normalised to 1.0. The result carries the
 // light's alpha, which "composite" may have changed.
 RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 Light haloLight(const RenderTables& tables, const RenderFrame& frame, int32_t n) {
   const int64_t position = quotient((static_cast<int64_t>(frame.rhalo) - n) * 32768, frame.haloSpan);
   Light light;
@@ -27,3 +29,5 @@ Light bowLight(const RenderTables& tables, const RenderFrame& frame, int32_t n) 
   }
   return light;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "host/CallContext.h"
 #include "host/HostRects.h"
 
+namespace corvantix {
+
 namespace {
 
 int32_t samplesOf(int16_t loPlane, int16_t hiPlane) {
@@ -117,3 +119,5 @@ void writeOutputRow(const HostBlockView& view, int32_t row, int32_t columns, con
     case DepthClass::floatingPoint: return writeRow<float>(view, row, columns, from);
   }
 }
+
+}  // namespace corvantix

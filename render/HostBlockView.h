@@ -10,6 +10,8 @@
 #include "image/PixelTypes.h"
 #include "image/Rect.h"
 
+namespace corvantix {
+
 struct HostBlockView {
   DepthClass depth;
   const uint8_t* in;  // null: the source reads as transparent black
@@ -29,3 +31,5 @@ void readSourceRow(const HostBlockView& view, int32_t row, int32_t columns, Rgba
 void readMaskRow(const HostBlockView& view, int32_t row, int32_t columns, float* to);
 // Colours arrive within 0 ... 1 except for float images, which take them as they are.
 void writeOutputRow(const HostBlockView& view, int32_t row, int32_t columns, const RgbaFloat* from);
+
+}  // namespace corvantix

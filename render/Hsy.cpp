@@ -4,6 +4,8 @@
 
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 // The HSL sextant rule shared by hslToRgb and hueLuminance.
@@ -82,3 +84,5 @@ Rgb fromHsy(const Hsy& c) {
     l = y / y0 * 0.5f;
   return hslToRgb({c.hue, c.saturation, l});
 }
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 // remapped so that a fully saturated hue at L = 0.5 has the luminance of that hue.
 #pragma once
 
+namespace corvantix {
+
 struct Rgb {
   float red, green, blue;
 };
@@ -20,3 +22,5 @@ Rgb hslToRgb(const Hsl& colour);
 float hueLuminance(float hue, float saturation);
 Hsy toHsy(const Rgb& colour);
 Rgb fromHsy(const Hsy& colour);
+
+}  // namespace corvantix

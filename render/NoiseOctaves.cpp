@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace corvantix {
+
 int32_t valueNoise(const RenderTables& tables, uint32_t x, uint32_t y, int32_t salt) {
   const int32_t xs = static_cast<int32_t>(x & 0xFFFFF);
   const int32_t ys = static_cast<int32_t>(y & 0xFFFFF);
@@ -87,3 +89,5 @@ int32_t mainOctaves(const RenderTables& tables, uint32_t a, uint32_t b) {
 }
 
 #endif
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "render/RenderLimits.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 int32_t atLeastOne(int32_t value) { return value == 0 ? 1 : value; }
@@ -79,3 +81,5 @@ PixelPosition pixelPosition(const RenderFrame& frame, int32_t row, int32_t colum
   pixel.g = diamondAngle(pixel.u, pixel.v);
   return pixel;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "render/RenderTables.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // The quantities renderBlock derives once per task: radii and spans in quarter pixels of the
 // render rectangle, component counts and gains, and the sun centre in render pixels.
 struct RenderFrame {
@@ -47,3 +49,5 @@ int32_t diamondAngle(int32_t u, int32_t v);
 struct Light {
   int64_t channel[kChannels];
 };
+
+}  // namespace corvantix

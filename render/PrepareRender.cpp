@@ -10,6 +10,8 @@
 #include "render/ShuffleTable.h"
 #include "render/ColourSpectra.h"
 
+namespace corvantix {
+
 namespace {
 
 struct DepthConstants {
@@ -244,3 +246,5 @@ int16_t prepareRender(RenderTables& tables, const SettingsRecord& rawSettings, c
   buildSwirlCentres(tables, sunPixels, zoom);
   return kResultOk;
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/HostBlockView.h"
 #include "render/RenderBlock.h"
 
+namespace corvantix {
+
 namespace {
 
 const RenderBandContext& contextOf(const Job& job) {
@@ -114,3 +116,5 @@ void releaseRenderBand(Job& job) {
   returnBandPixels(*contextOf(job).pool, job.pixels);
   job.pixels = nullptr;
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/RenderTables.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // The 8-bit planar preview pixels; each task writes only its own block of them.
 struct ProxyView {
   uint8_t* pixels;
@@ -37,3 +39,5 @@ void renderBandBody(Job& job);
 // Calling thread, final renders, after the second request: the finished rows into the host.
 void compositeRenderBand(Job& job);
 void releaseRenderBand(Job& job);
+
+}  // namespace corvantix

@@ -11,6 +11,8 @@
 #include "render/Spikes.h"
 #include "render/SunBody.h"
 
+namespace corvantix {
+
 namespace {
 
 void add(Light& sum, const Light& light) {
@@ -166,3 +168,5 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
     }
   }
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/RenderTables.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 int32_t radiusPixels(int32_t slider, int32_t minSide) {
   const int32_t a = static_cast<int32_t>(clampTo(slider, -1000, 1000));
   const int32_t thousandths = (a * a) / 10;
@@ -47,3 +49,5 @@ int32_t streakScale(int32_t flareDetail, float sizeFactor) {
   const float detail = static_cast<float>(flareDetail * 5 / 100.0 + 1);
   return saturateTo<int32_t>(std::pow(2.0, 4.0 - detail) * sizeFactor * 256.0);
 }
+
+}  // namespace corvantix

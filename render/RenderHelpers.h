@@ -6,6 +6,8 @@
 #include "render/RenderTables.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 // Helpers shared by render preparation and the per-pixel components.
 
 // Radius in image pixels of a size slider: a² / 10 thousandths of the smaller image side m,
@@ -34,3 +36,5 @@ float bodyNoiseStep(int32_t sunDetail, int32_t previewZoom, float sizeFactor);
 
 // Flare streak noise scale before the preview zoom.
 int32_t streakScale(int32_t flareDetail, float sizeFactor);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 struct SettingLimit {
@@ -55,3 +57,5 @@ SettingsRecord limitRenderSettings(const SettingsRecord& settings) {
   }
   return limited;
 }
+
+}  // namespace corvantix

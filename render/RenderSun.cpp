@@ -14,6 +14,8 @@
 #include "render/SourceIntoBuffer.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 // What a render changes and must put back.
@@ -138,3 +140,5 @@ void renderIntoBuffer(ImageBuffer* buffer) {
   work->renderTarget = buffer;
   renderSun(kRenderBuffer);
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 // Renders in the given mode (kRenderFinal, kRenderPreview or kRenderBuffer) and puts the user
@@ -14,3 +16,5 @@ void renderSun(int32_t mode);
 // The buffer render: loads the source image into the buffer, then renders the sun into it.
 // Nothing happens without a buffer.
 void renderIntoBuffer(ImageBuffer* buffer);
+
+}  // namespace corvantix

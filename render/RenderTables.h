@@ -5,6 +5,8 @@
 
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // Derived data the per-pixel code reads, rebuilt by prepareRender before every render and
 // read-only while render tasks run. It lives in host-kept memory, so it is a plain record
 // without containers; the one growing table (lensTable) is heap storage owned by the record
@@ -88,3 +90,5 @@ int16_t prepareRender(RenderTables& tables, const SettingsRecord& settings, cons
 
 // Gives back the lens storage; the record may be prepared again afterwards.
 void releaseRenderTables(RenderTables& tables);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "image/SaturatingCast.h"
 
+namespace corvantix {
+
 // Integer arithmetic of the renderer that can never be undefined behaviour.
 
 // Integer narrowing that clamps instead of wrapping.
@@ -40,3 +42,5 @@ constexpr int64_t quotient(int64_t a, int64_t b) {
   const bool narrow = a == static_cast<int32_t>(a) && b == static_cast<int32_t>(b) && b != -1;
   return narrow ? int64_t{static_cast<int32_t>(a) / static_cast<int32_t>(b)} : a / b;
 }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "render/SaturationSpill.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kNone = -1;
@@ -48,3 +50,5 @@ void saturationSpill(Light& light, int64_t maxv, bool cascades) {
   if (channel[rule.first] > maxv) channel[rule.second] += channel[rule.first] - maxv;
   if (channel[rule.second] > maxv) channel[rule.first] += channel[rule.second] - maxv;
 }
+
+}  // namespace corvantix

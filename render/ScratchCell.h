@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvantix {
+
 // The light of the sun alone at one pixel, on the 15-bit scale, and the unit it is measured in.
 struct RenderLight {
   float red, green, blue, unit;
@@ -16,3 +18,5 @@ struct ScratchCell {
   RenderLight renderLight;
   RimRecord rim;
 };
+
+}  // namespace corvantix

@@ -11,6 +11,8 @@
 #include "image/PixelAccess.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 namespace {
 
 PixelType pixelTypeFor(DepthClass depth) {
@@ -102,3 +104,5 @@ bool readSourceIntoBuffer(ImageBuffer& buffer) {
   restoreHostState(saved);
   return delivered;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 // A ray lights pixels up to this far across it.
@@ -85,3 +87,5 @@ Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t 
 Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {
   return spikeColour(tables, frame, pixel.n, spikeSum(tables, frame, pixel.u, pixel.v));
 }
+
+}  // namespace corvantix

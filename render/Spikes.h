@@ -3,6 +3,8 @@
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
+namespace corvantix {
+
 // Diffraction rays through the centre, coloured by distance through spikeColour.
 // For n >= rsun when at least one spike is set.
 Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel);
@@ -21,3 +23,5 @@ struct UnlitColumns {
 // the sums are the same integers as spikeSum's, except in the unlit columns, which stay 0.
 void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
                   UnlitColumns unlit, int64_t* sums);
+
+}  // namespace corvantix

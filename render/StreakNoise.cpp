@@ -6,6 +6,8 @@
 
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 namespace {
 
 int32_t cellHash(int32_t a, int32_t b) { return ((a >> 4) * 39 + (b >> 4) * 57) & 2047; }
@@ -183,3 +185,5 @@ int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t 
   }
   return walkedNoise<KeptSamples>(x0, y0, x1, y1, tables, samples);
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
+namespace corvantix {
+
 // The streaky noise of the flares: an anti-aliased line walk over a sheared lattice noise.
 
 // Anti-aliased line walk over a sheared lattice noise, 0 ... 255. Its products wrap modulo 2^32.
@@ -37,3 +39,5 @@ void startStreakSamples(StreakSamples& samples, const RenderFrame& frame, const 
 // streakNoise at the frame's scale, through the task's samples; equal to streakNoise.
 int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1,
                     int32_t y1);
+
+}  // namespace corvantix

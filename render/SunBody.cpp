@@ -9,6 +9,8 @@
 #include "render/Saturate.h"
 #include "render/Swirls.h"
 
+namespace corvantix {
+
 int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
   const uint32_t a = static_cast<uint32_t>(a64), b = static_cast<uint32_t>(b64);
   int32_t h = mainOctaves(tables, a, b);
@@ -130,3 +132,5 @@ Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const Pixe
   for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.sunRamp[c], static_cast<int32_t>(value));
   return light;
 }
+
+}  // namespace corvantix

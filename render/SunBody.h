@@ -7,6 +7,8 @@
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
+namespace corvantix {
+
 // The sun disc: a sphere-mapped lattice-noise texture smeared by swirls ("normal"), a uniform
 // disc ("flat") or a black one ("eclipse").
 
@@ -36,3 +38,5 @@ void bodyTextures(const RenderTables& tables, const RenderFrame& frame, const Pi
 // Body light of a pixel with quarterDistance below rsunRim, given its texture value from
 // bodyTextures (flat and black discs have none and ignore it).
 Light bodyLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, int32_t texture);
+
+}  // namespace corvantix

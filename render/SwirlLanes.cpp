@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace corvantix {
+
 namespace {
 
 // In-reach offsets fit 16 bits, so their squares sum exactly in 32 (pmaddwd).
@@ -112,3 +114,5 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
 }
 
 #endif
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 Displacement swirlDisplacement(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
   const int32_t reach = tables.swirlRadius == 0 ? 1 : tables.swirlRadius;
   const float strength = static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
@@ -35,3 +37,5 @@ Displacement swirlDisplacement(const RenderTables& tables, const RenderFrame& fr
   }
   return push;
 }
+
+}  // namespace corvantix

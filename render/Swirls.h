@@ -5,6 +5,8 @@
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
+namespace corvantix {
+
 // Swirl centres push the body texture: vortices turn it around them, monopoles push it out
 // or pull it in. The push is a float sum rounded to whole units after every centre, so its
 // result depends on the order of the centres and on every rounding.
@@ -24,3 +26,5 @@ bool swirlsFitFourAtATime(const RenderTables& tables, const RenderFrame& frame);
 // and the square roots and divisions, most of the cost, are done four at a time.
 void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x,
                               const int32_t* y, Displacement* pushes);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 #include "pluginapi/ResourceWriter.h"
 #include "resources/PluginResources.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr FilterCaseInfo kFlatCase{1, 1, kFilterCaseDontCopySource, 0};
@@ -50,7 +52,10 @@ constexpr auto kPropertyList = encodeResource<kResourcePropertyList, kPluginReso
 }  // namespace
 
 // C names, so that the build can insist that the linker keeps them (see CMakeLists.txt).
+
 extern "C" [[gnu::section(".rsrc.PiPL.16000"), gnu::used]] const std::array<uint8_t, kPropertyList.size()>
     corvantixPropertyList = kPropertyList;
 
 std::span<const uint8_t> propertyListResource() { return corvantixPropertyList; }
+
+}  // namespace corvantix

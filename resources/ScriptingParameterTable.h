@@ -12,6 +12,8 @@
 #include "pluginapi/FilterRecord.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // The descriptor procedure a value travels with, for reading and writing alike.
 enum class ScriptingCall : uint8_t { integer, floating, boolean, enumerated };
 
@@ -151,3 +153,5 @@ constexpr const ScriptingEnumeration* scriptingEnumeration(PiKey type) {
     if (enumeration.type == type) return &enumeration;
   return nullptr;
 }
+
+}  // namespace corvantix

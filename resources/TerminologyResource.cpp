@@ -3,6 +3,8 @@
 #include "resources/PluginResources.h"
 #include "resources/ScriptingParameterTable.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr uint16_t kOptional = 0x8000;
@@ -70,3 +72,5 @@ extern "C" [[gnu::section(".rsrc.aete.16000"), gnu::used]] const std::array<uint
     corvantixTerminology = kTerminology;
 
 std::span<const uint8_t> terminologyResource() { return corvantixTerminology; }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "settings/BigEndian.h"
 
+namespace corvantix {
+
 void putUint8(BigEndianWriter& out, uint8_t value) { out.bytes.push_back(value); }
 
 void putUint16(BigEndianWriter& out, uint16_t value) {
@@ -37,3 +39,5 @@ bool readInt32(BigEndianReader& in, int32_t& value) {
   value = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]));
   return true;
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvantix {
+
 struct BigEndianWriter {
   std::vector<uint8_t> bytes;
 };
@@ -28,3 +30,5 @@ BigEndianReader readerOf(const std::vector<uint8_t>& bytes);
 bool readInt32(BigEndianReader& in, int32_t& value);
 // Points at the next count bytes and steps past them.
 bool takeBytes(BigEndianReader& in, std::size_t count, const uint8_t*& start);
+
+}  // namespace corvantix

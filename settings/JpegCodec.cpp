@@ -12,6 +12,8 @@
 
 #include "settings/MakerInfo.h"
 
+namespace corvantix {
+
 namespace {
 
 // The program's own tables for quality 80, in natural (row-major) order.
@@ -233,3 +235,5 @@ JpegDecodeResult decompressJpeg(const uint8_t* bytes, std::size_t count, Rgba8Pi
   decompressInTrap(&job);
   return job.result;
 }
+
+}  // namespace corvantix

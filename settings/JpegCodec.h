@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace corvantix {
+
 // Optional segments written after the comment; a null pointer leaves a segment out.
 struct JpegSegments {
   const uint8_t* exif = nullptr;  // APP1 payload
@@ -34,3 +36,5 @@ struct JpegDecodeResult {
 // stream gives gray in all three colour channels, and alpha is 255. Stops at the first
 // error, leaving the rows decoded so far in place.
 JpegDecodeResult decompressJpeg(const uint8_t* bytes, std::size_t count, Rgba8Pixels target);
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include "image/ImageBuffer.h"
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kMinJpegSide = 16;
@@ -47,3 +49,5 @@ JpegDecodeResult decodeJpeg(const uint8_t* bytes, std::size_t count, ImageBuffer
   }
   return result;
 }
+
+}  // namespace corvantix

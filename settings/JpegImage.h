@@ -7,6 +7,8 @@
 #include "image/Rect.h"
 #include "settings/JpegCodec.h"
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 // Compresses a rectangle of level 0 (at least 16 × 16; positions outside the buffer repeat
@@ -18,3 +20,5 @@ std::size_t encodeJpeg(const ImageBuffer& image, Rect area, int quality, uint8_t
 // Decompresses into level 0 of an 8-bit, 16-bit or float buffer; pixels the stream does
 // not reach keep their values.
 JpegDecodeResult decodeJpeg(const uint8_t* bytes, std::size_t count, ImageBuffer& image);
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "settings/MakerInfo.h"
 #include "settings/TextHelpers.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr uint8_t kIptcTag = 28;
@@ -105,3 +107,5 @@ std::vector<uint8_t> exifJpegBlock() {
   putBytes(out, tiff.data(), tiff.size());
   return out.bytes;
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvantix {
+
 constexpr int kMaxKeywords = 19;
 constexpr int kKeywordCapacity = 50;  // 49 characters and a terminator
 
@@ -34,3 +36,5 @@ std::vector<uint8_t> exifTiffBlock();
 
 // The APP1 payload: "Exif" and two zero bytes before the TIFF structure (42 bytes).
 std::vector<uint8_t> exifJpegBlock();
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace corvantix {
+
 namespace {
 
 using R = SettingsRecord;
@@ -161,3 +163,5 @@ void diceSettings(RandomGenerator& generator, SettingsRecord& settings) {
 void ecceSettings(RandomGenerator& generator, SettingsRecord& settings) {
   settings.randomSeed = nextRandom(generator) & kSeedMask;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 constexpr int32_t kRandomMax = 32767;
 
 // A linear congruential generator with results 0 ... 32767. One instance serves the
@@ -26,3 +28,5 @@ void diceSettings(RandomGenerator& generator, SettingsRecord& settings);
 
 // Ecce: a new random seed only.
 void ecceSettings(RandomGenerator& generator, SettingsRecord& settings);
+
+}  // namespace corvantix

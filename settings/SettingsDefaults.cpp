@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace corvantix {
+
 namespace {
 
 constexpr uint16_t channel(int value8) { return uint16_t(value8 << 8); }
@@ -119,3 +121,5 @@ void setSettingsText(char (&field)[kSettingsTextCapacity], const char* text) {
   std::memcpy(field, text, length);
   field[length] = '\0';
 }
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 // Writes every effect parameter's default.
 void loadDefaults(SettingsRecord& settings);
 
@@ -15,3 +17,5 @@ void restoreSnapshot(SettingsRecord& settings, const SettingsRecord& slot);
 
 // Copies a text into a settings text field, truncating to its capacity.
 void setSettingsText(char (&field)[kSettingsTextCapacity], const char* text);
+
+}  // namespace corvantix

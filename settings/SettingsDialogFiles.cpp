@@ -3,6 +3,8 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/TextHelpers.h"
 
+namespace corvantix {
+
 namespace {
 
 void followChosenFile(const char* path, SettingsRecord& settings) {
@@ -37,3 +39,5 @@ int openChosenSettingsFile(const char* path, SettingsRecord& settings, Thumbnail
   settings = opened;
   return 0;
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "settings/SettingsFile.h"
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 constexpr const char* kSettingsExtension = ".r4u";
@@ -23,3 +25,5 @@ int saveSettingsToChosenFile(const char* path, SettingsRecord& settings, const I
 // settingsFolder and settingsName follow the file. Returns 0 or kSettingsFileNotOpened,
 // which leaves the settings unchanged.
 int openChosenSettingsFile(const char* path, SettingsRecord& settings, ThumbnailTarget thumbnail);
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include "settings/SettingsStream.h"
 #include "settings/ThumbnailImage.h"
 
+namespace corvantix {
+
 namespace {
 
 // Nothing after a thumbnail of the largest accepted size is ever read.
@@ -68,3 +70,5 @@ int readSettingsFile(const char* path, LinkPolicy links, SettingsReadMode mode, 
   if (thumbnailLoaded) *thumbnailLoaded = loaded;
   return 0;
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ThumbnailSection.h"
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 constexpr int kSettingsFileNotOpened = 99;
@@ -42,3 +44,5 @@ int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& 
 // tells whether the file's thumbnail reached the target.
 int readSettingsFile(const char* path, LinkPolicy links, SettingsReadMode mode, SettingsRecord& settings,
                      ThumbnailTarget thumbnail, bool* thumbnailLoaded = nullptr);
+
+}  // namespace corvantix

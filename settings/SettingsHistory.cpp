@@ -11,6 +11,8 @@
 #include "settings/SettingsStream.h"
 #include "settings/ThumbnailImage.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr const char* kCachedSettingsName = "Corvantix cached settings D";
@@ -129,3 +131,5 @@ void loadMemoryDotMap(MemoryDotMap& map) {
   for (int32_t& kept : map.kept)
     if (!readInt32(in, kept)) return;
 }
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 struct ImageBuffer;
 
 struct UndoSlot {
@@ -65,3 +67,5 @@ void clearMemoryDotMap(MemoryDotMap& map);
 void saveMemoryDotMap(const MemoryDotMap& map);
 // Clears the map, then reads its file; a missing or short file leaves the rest cleared.
 void loadMemoryDotMap(MemoryDotMap& map);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace corvantix {
+
 constexpr int kSettingsTextCapacity = 260;  // 259 characters and a terminator
 
 enum RenderMode : int32_t {
@@ -77,3 +79,5 @@ struct SettingsRecord {
 };
 
 static_assert(std::is_standard_layout_v<SettingsRecord> && std::is_trivially_copyable_v<SettingsRecord>);
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace corvantix {
+
 namespace {
 
 using R = SettingsRecord;
@@ -162,3 +164,5 @@ bool readSettingsValues(BigEndianReader& in, SettingsRecord& settings, int32_t& 
   setMissingValues(settings, version);
   return true;
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include "settings/BigEndian.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 constexpr int32_t kSettingsFormatVersion = 40;
 // Files of this version and later carry a thumbnail section after the values.
 constexpr int32_t kFirstVersionWithThumbnail = 40;
@@ -15,3 +17,5 @@ void writeSettingsValues(const SettingsRecord& settings, BigEndianWriter& out);
 // Values past the end of a short stream keep what they held. False when not even the
 // version is there.
 bool readSettingsValues(BigEndianReader& in, SettingsRecord& settings, int32_t& version);
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvantix {
+
 namespace {
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -31,3 +33,5 @@ std::string withExtension(const char* name, const char* extension) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) result.erase(dot);
   return result + extension;
 }
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace corvantix {
+
 // Whether text begins with prefix, ignoring the case of A to Z only.
 bool startsWithFolded(const char* text, const char* prefix);
 
@@ -14,3 +16,5 @@ std::string folderOfPath(const char* path);
 
 // The file name with its extension (from the last '.' after the last '/') replaced.
 std::string withExtension(const char* name, const char* extension);
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "image/PixelAccess.h"
 #include "image/Pyramid.h"
 
+namespace corvantix {
+
 namespace {
 
 uint8_t byteOf(float normalized) { return uint8_t(std::clamp(normalized, 0.0f, 1.0f) * 255.0f); }
@@ -46,3 +48,5 @@ bool storeThumbnail(const ThumbnailPixels& pixels, ImageBuffer& thumbnail) {
   destroyImageBuffer(picture);
   return copied;
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "settings/JpegCodec.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kThumbnailQuality = 80;
@@ -77,3 +79,5 @@ ThumbnailSection readThumbnailSection(BigEndianReader& in, bool decodeWanted) {
   section.loaded = true;
   return section;
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "settings/BigEndian.h"
 
+namespace corvantix {
+
 constexpr int32_t kThumbnailSide = 128;
 constexpr int32_t kMaxThumbnailBytes = 49152;
 
@@ -34,3 +36,5 @@ struct ThumbnailSection {
 // put it), the byte count is within the limit and the bytes are all there; a JPEG that
 // fails part-way leaves the placeholder where it stopped. Other kinds are skipped.
 ThumbnailSection readThumbnailSection(BigEndianReader& in, bool decodeWanted);
+
+}  // namespace corvantix

@@ -26,6 +26,8 @@
 #include "settings/SettingsRecord.h"
 #include "tests/composite/InProcessPlugin.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int32_t kWidth = 4000, kHeight = 3000;
@@ -175,3 +177,5 @@ BENCHMARK(BM_FinalRender)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PreviewFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace corvantix::hosts

@@ -11,6 +11,8 @@
 
 #include "platform/ProcessorCount.h"
 
+namespace corvantix {
+
 namespace {
 
 uint32_t multiplyChains() {
@@ -38,3 +40,5 @@ void BM_MachineArithmetic(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MachineArithmetic)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace corvantix

@@ -10,6 +10,8 @@
 #include "image/Resample.h"
 #include "platform/ProcessorCount.h"
 
+namespace corvantix {
+
 namespace {
 constexpr int32_t kWidth = 4000, kHeight = 3000;
 
@@ -68,3 +70,5 @@ void BM_DispatchEmptyTasks(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchEmptyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
+
+}  // namespace corvantix

@@ -12,6 +12,8 @@
 #include "render/ScratchCell.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kWidth = 4000, kHeight = 3000, kBlock = 128;
@@ -149,3 +151,5 @@ BENCHMARK(BM_BodyPlainNoise);
 BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewHeaviestBlockOnThreads)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareRender4000x3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace corvantix

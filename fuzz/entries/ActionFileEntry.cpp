@@ -7,6 +7,8 @@
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kName = "action_file";
@@ -61,3 +63,5 @@ void fuzzActionFile(FuzzInput input) {
   for (std::size_t i = 0; i < read.size() && i < reread.size(); ++i)
     fuzzCheck(sameValue(read[i], reread[i]), kName, "writing and reading back changed a value");
 }
+
+}  // namespace corvantix::hosts

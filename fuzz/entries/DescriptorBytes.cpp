@@ -5,6 +5,8 @@
 
 #include "resources/ScriptingParameterTable.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 enum TypeChoice : uint8_t { kInteger, kFloat, kBoolean, kEnumerated, kRawType, kTypeChoices };
@@ -139,3 +141,5 @@ std::vector<uint8_t> encodeDescriptorRun(const FuzzDescriptorRun& run) {
   }
   return out;
 }
+
+}  // namespace corvantix::hosts

@@ -16,6 +16,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 constexpr uint8_t kRawKey = 0xF0;
 
 inline constexpr int16_t kFuzzDocumentModes[] = {kPiModeRgb,  kPiModeGrayScale, kPiModeRgb48,
@@ -30,3 +32,5 @@ struct FuzzDescriptorRun {
 FuzzDescriptorRun decodeDescriptorRun(std::span<const uint8_t> input);
 // The inverse for seeds: the shortest input that decodes to the run.
 std::vector<uint8_t> encodeDescriptorRun(const FuzzDescriptorRun& run);
+
+}  // namespace corvantix::hosts

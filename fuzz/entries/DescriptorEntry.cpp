@@ -6,6 +6,8 @@
 #include "fuzz/entries/FuzzTargets.h"
 #include "resources/ScriptingParameterTable.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kName = "descriptor";
@@ -43,3 +45,5 @@ void fuzzDescriptor(FuzzInput input) {
     fuzzCheck(engine.counters.liveBuffers == 0, kName, "a finished run kept host buffers");
   }
 }
+
+}  // namespace corvantix::hosts

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr FuzzTarget kTargets[] = {
@@ -35,3 +37,5 @@ void fuzzFailure(const char* target, const char* what) {
   std::fprintf(stderr, "fuzz target %s: %s\n", target, what);
   std::abort();
 }
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace corvantix::hosts {
+
 using FuzzInput = std::span<const uint8_t>;
 
 struct FuzzTarget {
@@ -33,3 +35,5 @@ void fuzzDescriptor(FuzzInput input);
 void fuzzRender(FuzzInput input);
 void fuzzImageFile(FuzzInput input);
 void fuzzActionFile(FuzzInput input);
+
+}  // namespace corvantix::hosts

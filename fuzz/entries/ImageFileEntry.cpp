@@ -4,6 +4,8 @@
 #include "fuzz/entries/MemoryFile.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kName = "image file";
@@ -39,3 +41,5 @@ void fuzzImageFile(FuzzInput input) {
   else
     fuzzCheck(error.find(path) != std::string::npos, kName, "a mask refusal does not name the file");
 }
+
+}  // namespace corvantix::hosts

@@ -9,6 +9,8 @@
 
 #include "fuzz/entries/FuzzTargets.h"
 
+namespace corvantix::hosts {
+
 class MemoryFile {
  public:
   MemoryFile(FuzzInput input, const char* target) : descriptor_(memfd_create("corvantix-fuzz", 0)) {
@@ -29,3 +31,5 @@ class MemoryFile {
  private:
   int descriptor_;
 };
+
+}  // namespace corvantix::hosts

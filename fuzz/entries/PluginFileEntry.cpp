@@ -4,6 +4,8 @@
 #include "fuzz/entries/MemoryFile.h"
 #include "hosts/engine/PluginFile.h"
 
+namespace corvantix::hosts {
+
 void fuzzPluginFile(FuzzInput input) {
   constexpr const char* name = "plugin_file";
   const MemoryFile file(input, name);
@@ -13,3 +15,5 @@ void fuzzPluginFile(FuzzInput input) {
   if (!readPluginFile(path, plugin, error))
     fuzzCheck(error.rfind(path, 0) == 0, name, "a refusal does not start with the file's path");
 }
+
+}  // namespace corvantix::hosts

@@ -7,6 +7,8 @@
 #include "resources/ScriptingParameterTable.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int32_t kDepths[] = {8, 16, 32};
@@ -85,3 +87,5 @@ std::vector<uint8_t> encodeRenderRun(const FuzzRenderRun& run) {
   }
   return out;
 }
+
+}  // namespace corvantix::hosts

@@ -12,6 +12,8 @@
 
 #include "settings/SettingsRecord.h"
 
+namespace corvantix::hosts {
+
 struct FuzzRenderRun {
   int32_t depthBits = 16;
   SettingsRecord settings{};
@@ -20,3 +22,5 @@ struct FuzzRenderRun {
 FuzzRenderRun decodeRenderRun(std::span<const uint8_t> input);
 // The inverse for seeds: every field of the table, written from the settings.
 std::vector<uint8_t> encodeRenderRun(const FuzzRenderRun& run);
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 #include "fuzz/entries/RenderBytes.h"
 #include "render/RenderBlock.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kName = "render";
@@ -51,3 +53,5 @@ void fuzzRender(FuzzInput input) {
     }
   }
 }
+
+}  // namespace corvantix::hosts

@@ -3,6 +3,8 @@
 #include "fuzz/entries/FuzzTargets.h"
 #include "pluginapi/ResourceFormat.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 // A decoder that fails must say why; one that succeeds accepted a header of its own type.
@@ -33,3 +35,5 @@ void fuzzPropertyList(FuzzInput input) {
 void fuzzTerminology(FuzzInput input) {
   decodeResource<Terminology>(input, kResourceTerminology, decodeTerminology, "terminology");
 }
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFile.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kName = "settings_file";
@@ -38,3 +40,5 @@ void fuzzSettingsFile(FuzzInput input) {
   readInMode(bytes, kReadSettingsValues);
   readInMode(bytes, kReadThumbnailOnly);
 }
+
+}  // namespace corvantix::hosts

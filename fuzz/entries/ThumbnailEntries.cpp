@@ -4,6 +4,8 @@
 #include "settings/JpegCodec.h"
 #include "settings/ThumbnailSection.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr uint8_t kUntouched = 0xA5;
@@ -49,3 +51,5 @@ void fuzzThumbnailSection(FuzzInput input) {
             name, "loaded pixels disagree with the recorded size");
   fuzzCheck(in.position <= in.size, name, "reader moved past the end");
 }
+
+}  // namespace corvantix::hosts

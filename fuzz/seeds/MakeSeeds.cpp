@@ -21,6 +21,8 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFile.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,7 +225,7 @@ void imageSeeds(SeedWriter& seeds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int writeSeeds(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
     return 2;
@@ -237,3 +239,7 @@ int main(int argc, char** argv) {
   const bool engineRan = descriptorSeeds(seeds) && actionSeeds(seeds);
   return seeds.failed || !engineRan ? 1 : 0;
 }
+
+}  // namespace corvantix::hosts
+
+int main(int argc, char** argv) { return corvantix::hosts::writeSeeds(argc, argv); }

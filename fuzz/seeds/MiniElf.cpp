@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 64;
@@ -63,3 +65,5 @@ std::vector<uint8_t> miniElf(std::span<const MiniElfSection> sections) {
   putAt<uint16_t>(out, 62, uint16_t(count - 1));  // names table index
   return out;
 }
+
+}  // namespace corvantix::hosts

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+namespace corvantix::hosts {
+
 struct MiniElfSection {
   std::string name;
   std::span<const uint8_t> bytes;
 };
 
 std::vector<uint8_t> miniElf(std::span<const MiniElfSection> sections);
+
+}  // namespace corvantix::hosts

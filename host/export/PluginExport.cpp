@@ -3,5 +3,5 @@
 
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
                                                                   intptr_t* dataSlot, int16_t* resultSlot) {
-  pluginMain(selector, hostRecord, dataSlot, resultSlot);
+  corvantix::pluginMain(selector, hostRecord, dataSlot, resultSlot);
 }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace corvantix::hosts {
+
 namespace {
 
 using nlohmann::json;
@@ -227,3 +229,5 @@ ActionReadResult readActionFile(const std::string& path, const ParameterCatalog&
   descriptor = read;
   return ActionReadResult::read;
 }
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 
 #include "hosts/cli/ParameterCatalog.h"
 
+namespace corvantix::hosts {
+
 // The recorded descriptor as the text of an action file.
 std::string actionFileText(const ParameterCatalog& catalog, const Descriptor& recorded);
 
@@ -15,3 +17,5 @@ enum class ActionReadResult { read, unreadable, malformed };
 // the file's path and, for a malformed file, the line: "sun.json:12: ...".
 ActionReadResult readActionFile(const std::string& path, const ParameterCatalog& catalog, Descriptor& descriptor,
                                 std::string& error);
+
+}  // namespace corvantix::hosts

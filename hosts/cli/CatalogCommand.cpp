@@ -5,6 +5,8 @@
 #include "export/PresetsPage.h"
 #include "platform/ShellOpen.h"
 
+namespace corvantix::hosts {
+
 int writeCatalog(const CliOptions& options) {
   const std::string& folder = options.operands[0];
   const std::string& page = options.operands[1];
@@ -15,3 +17,5 @@ int writeCatalog(const CliOptions& options) {
     return failWith(kExitFailed, page + ": written, but no program could be started to show it (xdg-open)");
   return kExitSuccess;
 }
+
+}  // namespace corvantix::hosts

@@ -4,6 +4,8 @@
 
 #include "hosts/cli/CliOptions.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 std::string quoted(const std::string& code) { return "'" + code + "'"; }
@@ -45,3 +47,5 @@ int listParameters(const PluginFile& plugin, std::ostream& out) {
   }
   return kExitSuccess;
 }
+
+}  // namespace corvantix::hosts

@@ -7,6 +7,8 @@
 #include "hosts/cli/FilterRun.h"
 #include "hosts/cli/PresetCommand.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 // The commands that read only the plug-in's file.
@@ -19,7 +21,7 @@ int describePlugin(const CliOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runCli(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
@@ -33,3 +35,7 @@ int main(int argc, char** argv) {
   if (options.command == "catalog") return writeCatalog(options);
   return describePlugin(options);
 }
+
+}  // namespace corvantix::hosts
+
+int main(int argc, char** argv) { return corvantix::hosts::runCli(argc, argv); }

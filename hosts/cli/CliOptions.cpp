@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+namespace corvantix::hosts {
+
 const char* const kCliHelp = R"(corvantix - run the Corvantix sun filter plug-in from the command line
 
 Usage:
@@ -247,3 +249,5 @@ int failWith(int exitCode, const std::string& message) {
   std::cerr << "corvantix: " << message << "\n";
   return exitCode;
 }
+
+}  // namespace corvantix::hosts

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantix::hosts {
+
 enum ExitCode : int {
   kExitSuccess = 0,
   kExitFailed = 1,     // the filter refused or failed, or a file cannot be read or written
@@ -43,3 +45,5 @@ extern const char* const kCliHelp;
 
 // Writes "corvantix: MESSAGE" to standard error and returns the exit code.
 int failWith(int exitCode, const std::string& message);
+
+}  // namespace corvantix::hosts

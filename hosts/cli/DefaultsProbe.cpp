@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace corvantix::hosts {
+
 namespace {
 
 // The plug-in finds its cache folder through XDG_CACHE_HOME; this points it at a throwaway
@@ -59,3 +61,5 @@ bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
   clearEngineDescriptor(engine);
   return true;
 }
+
+}  // namespace corvantix::hosts

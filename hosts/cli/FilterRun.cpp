@@ -15,6 +15,8 @@
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr char kNothingWritten[] = "; nothing was written";
@@ -179,3 +181,5 @@ int runFilterCommand(const CliOptions& options) {
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
   return writeOutputs(options, *engine, catalog);
 }
+
+}  // namespace corvantix::hosts

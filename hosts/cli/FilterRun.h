@@ -4,5 +4,9 @@
 
 #include "hosts/cli/CliOptions.h"
 
+namespace corvantix::hosts {
+
 // Writes its messages to standard error and returns the exit code.
 int runFilterCommand(const CliOptions& options);
+
+}  // namespace corvantix::hosts

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace corvantix::hosts {
+
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -19,3 +21,5 @@ void catchInterruption() {
 }
 
 bool interruptionRequested() { return interrupted != 0; }
+
+}  // namespace corvantix::hosts

@@ -2,5 +2,9 @@
 // program at once.
 #pragma once
 
+namespace corvantix::hosts {
+
 void catchInterruption();
 bool interruptionRequested();
+
+}  // namespace corvantix::hosts

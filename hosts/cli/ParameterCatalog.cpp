@@ -5,8 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
+namespace corvantix::hosts {
 
+namespace {
 
 // 0014 and '0014' both name the key.
 bool asKey(const std::string& text, PiKey& key) {
@@ -247,3 +248,5 @@ bool applyAssignment(const ParameterCatalog& catalog, const std::string& assignm
   putDescriptorValue(descriptor, value);
   return true;
 }
+
+}  // namespace corvantix::hosts

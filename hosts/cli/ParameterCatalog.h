@@ -9,6 +9,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 struct CatalogParameter {
   std::string name;  // as the terminology gives it, trailing blanks included
   PiKey key = 0;
@@ -51,3 +53,5 @@ void putDescriptorValue(Descriptor& descriptor, const DescriptorValue& value);
 // the name or the value is not one the filter knows.
 bool applyAssignment(const ParameterCatalog& catalog, const std::string& assignment, Descriptor& descriptor,
                      std::string& error);
+
+}  // namespace corvantix::hosts

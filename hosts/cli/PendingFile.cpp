@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace corvantix::hosts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,3 +73,5 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
   if (!out) error = path + ": cannot write";
   return bool(out);
 }
+
+}  // namespace corvantix::hosts

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace corvantix::hosts {
+
 struct PendingFile {
   std::string target;
   std::string temporary;  // empty once committed or discarded
@@ -24,3 +26,5 @@ void discardFile(PendingFile& pending);
 
 // The whole text as one file.
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error);
+
+}  // namespace corvantix::hosts

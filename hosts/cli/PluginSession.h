@@ -5,7 +5,11 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 // Opens the plug-in and keeps it loaded until the program ends, as an editor keeps a plug-in
 // for its session, so the probe run and the real run share one load. Null and a message when
 // it cannot be opened.
 Engine* openPluginForSession(const std::string& path, std::string& error);
+
+}  // namespace corvantix::hosts

@@ -7,6 +7,8 @@
 #include "hosts/cli/PresetValues.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 EngineDocument thumbnailDocument(const ThumbnailPixels& pixels) {
@@ -59,3 +61,5 @@ int showPreset(const CliOptions& options, std::ostream& out) {
   if (!hasThumbnail) return failWith(kExitFailed, presetPath + ": the settings file holds no thumbnail");
   return writeThumbnail(options.thumbnailPath, thumbnail);
 }
+
+}  // namespace corvantix::hosts

@@ -10,6 +10,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/ThumbnailImage.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 using SettingsField = std::variant<uint16_t SettingsRecord::*, int32_t SettingsRecord::*, float SettingsRecord::*>;
@@ -162,3 +164,5 @@ bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& cat
   }
   return true;
 }
+
+}  // namespace corvantix::hosts

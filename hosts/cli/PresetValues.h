@@ -7,6 +7,8 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ThumbnailSection.h"
 
+namespace corvantix::hosts {
+
 // The filter's defaults with the file's values over them, and the file's thumbnail when one is
 // wanted (null: not wanted). False and a message naming the file when it cannot be read or is
 // no settings file.
@@ -17,3 +19,5 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
 // 8-bit value, the enumerations by their codes. False when a value lies outside its enumeration.
 bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& catalog, Descriptor& descriptor,
                      std::string& error);
+
+}  // namespace corvantix::hosts

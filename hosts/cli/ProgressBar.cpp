@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int kBarWidth = 40;
@@ -32,3 +34,5 @@ void endProgress() {
   std::fflush(stderr);
   shownPercent = -1;
 }
+
+}  // namespace corvantix::hosts

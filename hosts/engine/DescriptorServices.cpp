@@ -5,17 +5,20 @@
 
 #include "hosts/engine/EngineInternals.h"
 
-struct PiDescriptorReader {
-  Descriptor values;
+// The plug-in interface's opaque descriptor tokens are this host's own records.
+struct corvantix::PiDescriptorReader {
+  hosts::Descriptor values;
   std::vector<PiKey> wanted;  // empty: every key
   std::vector<bool> delivered;
   size_t next = 0;
-  const DescriptorValue* current = nullptr;
+  const hosts::DescriptorValue* current = nullptr;
 };
 
-struct PiDescriptorWriter {
-  Descriptor values;
+struct corvantix::PiDescriptorWriter {
+  hosts::Descriptor values;
 };
+
+namespace corvantix::hosts {
 
 namespace {
 
@@ -300,3 +303,5 @@ void releaseHostMemory(Engine& engine) {
   engine.internals->spareBuffers.clear();
   engine.internals->spareBytes = 0;
 }
+
+}  // namespace corvantix::hosts

@@ -3,6 +3,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 struct ModeLayout {
@@ -88,3 +90,5 @@ void writeDocumentSample(EngineDocument& document, int32_t x, int32_t y, int pla
       *sample = saturate<uint8_t>(value, 255);
   }
 }
+
+}  // namespace corvantix::hosts

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvantix::hosts {
+
 namespace {
 
 // A sample type's sum, mean and padding value, on the document's own scale.
@@ -180,3 +182,5 @@ EngineDocument reducedDocument(const EngineDocument& document, int32_t rate) {
   }
   return reduced;
 }
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 // One requested rectangle (in the coordinates of its rate) and how to fill it.
 struct SampleRequest {
   PiRect32 rect{};
@@ -18,7 +20,6 @@ struct SampleRequest {
 int32_t reducedSize(int32_t size, int32_t rate);
 bool insideReduced(const EngineDocument& document, const SampleRequest& request);
 
-
 // Fills `to` with the request's planes of the document, interleaved.
 void sampleDocument(const EngineDocument& document, const SampleRequest& request, uint8_t* to);
 // Fills `to` with the request's samples of the document's mask.
@@ -27,3 +28,5 @@ void sampleMask(const EngineDocument& document, const SampleRequest& request, ui
 // The document at `rate` as a document of its own, selection included: rate 1 requests of it
 // are the rate `rate` requests of the document inside it.
 EngineDocument reducedDocument(const EngineDocument& document, int32_t rate);
+
+}  // namespace corvantix::hosts

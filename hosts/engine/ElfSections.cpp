@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr size_t kElfHeaderSize = 64;
@@ -100,3 +102,5 @@ bool readElfSections(std::span<const uint8_t> file, std::vector<ElfSection>& out
   }
   return true;
 }
+
+}  // namespace corvantix::hosts

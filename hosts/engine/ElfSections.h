@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantix::hosts {
+
 struct ElfSection {
   std::string name;
   uint32_t type = 0;
@@ -15,3 +17,5 @@ struct ElfSection {
 // Every section header and name is checked against the file's size; a truncated or corrupt
 // file gives false and a text saying what does not fit.
 bool readElfSections(std::span<const uint8_t> file, std::vector<ElfSection>& out, std::string& error);
+
+}  // namespace corvantix::hosts

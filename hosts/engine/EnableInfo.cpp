@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace corvantix::hosts {
+
 namespace {
 
 struct ModeName {
@@ -147,3 +149,5 @@ bool evaluateEnableInfo(std::string_view expression, int16_t imageMode, bool& en
   enabled = value != 0;
   return true;
 }
+
+}  // namespace corvantix::hosts

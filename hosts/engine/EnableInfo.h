@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace corvantix::hosts {
+
 // Evaluates the expression for a document in this image mode. False, with a text naming the
 // offending place, when it does not parse; `enabled` is then unspecified.
 bool evaluateEnableInfo(std::string_view expression, int16_t imageMode, bool& enabled, std::string& error);
+
+}  // namespace corvantix::hosts

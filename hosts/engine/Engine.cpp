@@ -5,6 +5,8 @@
 #include "hosts/engine/EnableInfo.h"
 #include "hosts/engine/EngineInternals.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int32_t kHostMaxSpace = 1 << 30;
@@ -192,3 +194,5 @@ PiResult engineRun(Engine& engine, bool parametersWanted) {
   }
   return engineCall(engine, kPiSelectorFinish);
 }
+
+}  // namespace corvantix::hosts

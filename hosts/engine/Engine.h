@@ -17,6 +17,8 @@
 #include "hosts/engine/PluginFile.h"
 #include "pluginapi/FilterRecord.h"
 
+namespace corvantix::hosts {
+
 // The document the filter works on. Samples of all planes are interleaved in one allocation:
 // colour planes first, then the transparency plane when present.
 struct EngineDocument {
@@ -186,3 +188,5 @@ void clearEngineDescriptor(Engine& engine);
 
 // Gives displayPixels' default target a size; every pixel starts transparent black.
 void resizeFramebuffer(Engine& engine, int32_t width, int32_t height);
+
+}  // namespace corvantix::hosts

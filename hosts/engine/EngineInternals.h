@@ -9,6 +9,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 struct EngineHandle {
   std::vector<uint8_t> bytes;
   int32_t locks = 0;
@@ -77,3 +79,5 @@ PiResult displayPixelsService(const PiPixelMap* source, const PiRect32* srcRect,
 PiResult serveRequestedAreas(Engine& engine);
 void commitOutput(Engine& engine);
 bool areasRequested(const Engine& engine);
+
+}  // namespace corvantix::hosts

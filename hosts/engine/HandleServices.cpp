@@ -4,6 +4,8 @@
 #include "hosts/engine/EngineInternals.h"
 #include "hosts/engine/SpareMemoryMarks.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int32_t kBufferSpace = 256 << 20;
@@ -156,3 +158,5 @@ int32_t engineHandleLockCount(const Engine& engine, PiHandle handle) {
 
 PiHandle engineParametersHandle(const Engine& engine) { return engine.record.parameters; }
 PiHandle engineDataHandle(const Engine& engine) { return reinterpret_cast<PiHandle>(engine.dataSlot); }
+
+}  // namespace corvantix::hosts

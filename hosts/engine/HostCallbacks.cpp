@@ -3,6 +3,8 @@
 
 #include "hosts/engine/EngineInternals.h"
 
+namespace corvantix::hosts {
+
 PiBoolean abortService() {
   Engine& engine = *activeEngine();
   ++engine.counters.abortCalls;
@@ -60,3 +62,5 @@ void resizeFramebuffer(Engine& engine, int32_t width, int32_t height) {
   engine.framebufferPixels.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4, 0);
   engine.framebuffer = {engine.framebufferPixels.data(), width, height, width * 4, {0, 0, height, width}};
 }
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 #include "hosts/engine/DocumentSampling.h"
 #include "hosts/engine/EngineInternals.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr double kLargestServedBytes = double(int64_t(1) << 30);
@@ -226,3 +228,5 @@ PiResult advanceStateService() {
   if (engine.controls.advanceStateResult != kPiNoError) return engine.controls.advanceStateResult;
   return serveRequestedAreas(engine);
 }
+
+}  // namespace corvantix::hosts

@@ -7,6 +7,8 @@
 
 #include "hosts/engine/ElfSections.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 const ElfSection* findResource(const std::vector<ElfSection>& sections, PiKey type, int16_t id,
@@ -74,3 +76,5 @@ bool readPluginFile(const std::string& path, PluginFile& out, std::string& error
   }
   return true;
 }
+
+}  // namespace corvantix::hosts

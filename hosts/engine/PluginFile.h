@@ -5,6 +5,8 @@
 
 #include "pluginapi/ResourceFormat.h"
 
+namespace corvantix::hosts {
+
 constexpr int16_t kPluginResourceId = 16000;
 
 struct PluginFile {
@@ -16,3 +18,5 @@ struct PluginFile {
 // Reads both resources from the library's ELF sections. A missing, truncated or corrupt file
 // or resource gives false and a message that starts with the file's path.
 bool readPluginFile(const std::string& path, PluginFile& out, std::string& error);
+
+}  // namespace corvantix::hosts

@@ -5,6 +5,8 @@
 #include "hosts/engine/DocumentSampling.h"
 #include "hosts/engine/EngineInternals.h"
 
+namespace corvantix::hosts {
+
 namespace {
 constexpr double kLargestReducedCopyBytes = double(int64_t(256) << 20);
 }
@@ -20,3 +22,5 @@ const EngineDocument* reducedCopy(Engine& engine, int32_t rate) {
 }
 
 void dropReducedCopies(Engine& engine) { engine.internals->reducedCopies.clear(); }
+
+}  // namespace corvantix::hosts

@@ -11,6 +11,8 @@
 #define CORVANTIX_VALGRIND_MARKS 1
 #endif
 
+namespace corvantix::hosts {
+
 inline void markUnusable(void* memory, size_t bytes) {
   ASAN_POISON_MEMORY_REGION(memory, bytes);
 #ifdef CORVANTIX_VALGRIND_MARKS
@@ -24,3 +26,5 @@ inline void markUncleared(void* memory, size_t bytes) {
   VALGRIND_MAKE_MEM_UNDEFINED(memory, bytes);
 #endif
 }
+
+}  // namespace corvantix::hosts

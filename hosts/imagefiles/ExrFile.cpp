@@ -11,6 +11,8 @@
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 // The channel names of each document plane, by colour planes and transparency.
@@ -142,3 +144,5 @@ std::string writeExrFile(const std::string& path, const EngineDocument& document
   }
   return {};
 }
+
+}  // namespace corvantix::hosts

@@ -8,6 +8,8 @@
 #include "hosts/engine/Engine.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
+namespace corvantix::hosts {
+
 std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
@@ -38,3 +40,5 @@ constexpr uint16_t fileSampleFromHost16(uint16_t value) {
   const uint32_t clamped = value < 32768 ? value : 32768;
   return uint16_t((clamped * 65535u + 16384u) / 32768u);
 }
+
+}  // namespace corvantix::hosts

@@ -12,6 +12,8 @@
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 struct FormatInfo {
@@ -198,3 +200,5 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
   }
   return true;
 }
+
+}  // namespace corvantix::hosts

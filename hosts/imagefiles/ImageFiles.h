@@ -11,6 +11,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 
 // The largest document a reader makes. A header is checked against it before anything of the
@@ -37,3 +39,5 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
 // documents are refused with an error that says so.
 bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error);
+
+}  // namespace corvantix::hosts

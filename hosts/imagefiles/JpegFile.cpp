@@ -14,6 +14,8 @@
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr int kWrittenQuality = 95;
@@ -174,3 +176,5 @@ std::string writeJpegFile(const std::string& path, const EngineDocument& documen
   written = (std::fclose(file) == 0) && written;
   return written ? std::string() : problemOf("cannot write the JPEG", errors);
 }
+
+}  // namespace corvantix::hosts

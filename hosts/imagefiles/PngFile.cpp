@@ -11,6 +11,8 @@
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 struct PngSession {
@@ -214,3 +216,5 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   return session.message[0] ? std::string("cannot write the PNG (") + session.message + ")"
                             : "cannot write the PNG";
 }
+
+}  // namespace corvantix::hosts

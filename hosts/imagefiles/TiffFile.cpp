@@ -10,6 +10,8 @@
 
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr uint32_t kTiffIccProfileTag = 34675;
@@ -195,3 +197,5 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   if (!flushed || !messages.first.empty()) return failure("cannot write the TIFF", messages);
   return {};
 }
+
+}  // namespace corvantix::hosts

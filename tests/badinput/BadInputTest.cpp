@@ -25,6 +25,8 @@
 
 extern char** environ;
 
+namespace corvantix::hosts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -403,3 +405,5 @@ TEST_F(BadInputTest, CtrlCMidRenderExits130AndWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace corvantix {
+
 namespace cli_test {
 
 namespace fs = std::filesystem;
@@ -78,3 +80,5 @@ class CliFixture : public ::testing::Test {
 };
 
 }  // namespace cli_test
+
+}  // namespace corvantix

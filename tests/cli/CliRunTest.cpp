@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace corvantix::hosts {
+
 namespace {
 
 using namespace cli_test;
@@ -523,3 +525,5 @@ TEST_F(CliPresetTest, CatalogOfAMissingFolderFailsAndNamesIt) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

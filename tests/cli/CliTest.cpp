@@ -1,6 +1,8 @@
 // The corvantix program as a user runs it: exit codes and what it prints.
 #include "tests/cli/CliFixture.h"
 
+namespace corvantix {
+
 namespace {
 
 using namespace cli_test;
@@ -113,3 +115,5 @@ TEST_F(CliTest, ThePluginIsFoundByOptionThenEnvironmentThenBesideTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

@@ -13,6 +13,8 @@
 #include "pluginapi/FilterRecord.h"
 #include "tests/plugins/RowFilter.h"
 
+namespace corvantix {
+
 namespace {
 
 struct RunData {
@@ -50,7 +52,7 @@ int16_t continueRun(FilterRecord& r, RunData& data) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
+void filterMain(int16_t selector, void* hostRecord,
                                                                   intptr_t* dataSlot, int16_t* result) {
   *result = kPiNoError;
   if (selector == kPiSelectorAbout) return;
@@ -78,4 +80,11 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
       break;
   }
   r.handleProcs->unlockProc(handle);
+}
+
+}  // namespace corvantix
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
+                                                                  intptr_t* dataSlot, int16_t* result) {
+  corvantix::filterMain(selector, hostRecord, dataSlot, result);
 }

@@ -4,6 +4,8 @@
 #include "render/RenderTables.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr float F = 32768.0f;
@@ -139,3 +141,5 @@ TEST(CompositePixel, NonHdrOutputStaysWithinTheWritersRange) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 #include "render/GlueModes.h"
 #include "render/Hsy.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr float F = 32768.0f;
@@ -172,3 +174,5 @@ TEST(Hsy, RoundTripsColoursAndMapsHueLuminance) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

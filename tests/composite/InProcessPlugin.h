@@ -18,6 +18,8 @@
 #include "hosts/engine/EngineInternals.h"
 #include "image/Dispatcher.h"
 
+namespace corvantix::hosts {
+
 inline void inProcessEntry(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot) {
   pluginMain(selector, hostRecord, dataSlot, resultSlot);
 }
@@ -96,3 +98,5 @@ inline EngineDocument rampDocument(int32_t width, int32_t height, int16_t mode) 
         writeDocumentSample(document, x, y, p, full * double((x * (p + 1) + y) % 97) / 96.0);
   return document;
 }
+
+}  // namespace corvantix::hosts

@@ -15,6 +15,8 @@
 #include "render/RenderSun.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 class RenderDriverTest : public ::testing::Test {
@@ -292,3 +294,5 @@ TEST_F(RenderDriverTest, AServedPlaneTheFilterMayNotEditKeepsItsSamples) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

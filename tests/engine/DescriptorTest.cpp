@@ -1,6 +1,8 @@
 // The engine's descriptors through the procedure tables a plug-in receives.
 #include "EngineFixture.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 class DescriptorTest : public ProbeEngineTest {
@@ -154,3 +156,5 @@ TEST_F(DescriptorTest, DisposingTheHostsDescriptorThroughTheHandleProcsClearsIt)
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

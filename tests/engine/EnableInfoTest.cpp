@@ -2,6 +2,8 @@
 
 #include "hosts/engine/EnableInfo.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 constexpr const char* kFirst = "in (PSHOP_ImageMode, RGBMode, GrayScaleMode, RGB48Mode, Gray16Mode) ";
@@ -81,3 +83,5 @@ TEST(EnableInfo, MalformedExpressionsAreErrors) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -4,6 +4,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 // An engine on the probe filter (tests/engine/ProbePlugin.cpp).
 class ProbeEngineTest : public ::testing::Test {
  protected:
@@ -14,3 +16,5 @@ class ProbeEngineTest : public ::testing::Test {
   }
   std::unique_ptr<Engine> engine;
 };
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 
 #include "EngineFixture.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 // Sample value at (x, y, plane) before the run: distinct, within every depth's range.
@@ -305,3 +307,5 @@ TEST_F(ProbeEngineTest, AdvanceStateServesAndWritesBackTheRequestedRectangles) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 
 #include "EngineFixture.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 double fullScale(int16_t depth) { return depth == 32 ? 1.0 : depth == 16 ? 32768 : 255; }
@@ -307,3 +309,5 @@ TEST_F(FloatingRuns, ThePlugInPaintsInsideTheSelectionOnly) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -13,6 +13,8 @@
 #include "hosts/engine/ElfSections.h"
 #include "hosts/engine/PluginFile.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 std::string pluginPath() {
@@ -160,3 +162,5 @@ TEST(PluginExports, PluginMainIsTheOnlyDefinedDynamicSymbol) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -4,6 +4,8 @@
 #include "pluginapi/FilterRecord.h"
 #include "tests/plugins/RowFilter.h"
 
+namespace corvantix {
+
 namespace {
 
 struct ProbeParameters {
@@ -46,7 +48,7 @@ void recordRun(FilterRecord& r, int32_t runs) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
+void filterMain(int16_t selector, void* hostRecord,
                                                                   intptr_t* dataSlot, int16_t* result) {
   *result = kPiNoError;
   if (selector == kPiSelectorAbout) return;
@@ -83,4 +85,11 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
   }
   r.handleProcs->unlockProc(r.parameters);
   r.handleProcs->unlockProc(reinterpret_cast<PiHandle>(*dataSlot));
+}
+
+}  // namespace corvantix
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
+                                                                  intptr_t* dataSlot, int16_t* result) {
+  corvantix::filterMain(selector, hostRecord, dataSlot, result);
 }

@@ -8,6 +8,8 @@
 #include "pluginapi/ResourceWriter.h"
 #include "resources/PluginResources.h"
 
+namespace corvantix {
+
 namespace {
 
 std::vector<uint8_t> copyOf(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
@@ -229,3 +231,5 @@ TEST(ResourceDecoding, TerminologyWithClassesIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

@@ -12,6 +12,8 @@
 #include "hosts/engine/Engine.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix::hosts {
+
 // An engine with the real plug-in loaded, over a small RGB document, with a cache folder of
 // its own so that no other test's cached settings leak in.
 class EntryTest : public ::testing::Test {
@@ -50,3 +52,5 @@ class EntryTest : public ::testing::Test {
   std::filesystem::path cacheFolder;
   std::unique_ptr<Engine> engine;
 };
+
+}  // namespace corvantix::hosts

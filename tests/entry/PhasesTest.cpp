@@ -4,6 +4,8 @@
 
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 using Phases = EntryTest;
@@ -195,3 +197,5 @@ TEST_F(Phases, HostsWithoutUsableDescriptorsGetTheCachedSettingsBack) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -5,6 +5,8 @@
 #include "resources/ScriptingParameterTable.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 using Scripting = EntryTest;
@@ -132,3 +134,5 @@ TEST_F(Scripting, HostsThatMishandleDescriptorsKeepTheDialogFlag) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 namespace {
 
 SettingsRecord defaults() {
@@ -87,3 +89,5 @@ TEST(SettingsRecord, LongTextsAreCutToTheFieldCapacity) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

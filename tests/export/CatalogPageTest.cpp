@@ -13,6 +13,8 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFile.h"
 
+namespace corvantix {
+
 namespace {
 
 const std::string kCell = "<td align=\"center\" valign=\"top\" width=\"20%\">";
@@ -249,3 +251,5 @@ TEST(DotPictures, TheLongerSideBecomes300) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

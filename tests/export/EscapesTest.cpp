@@ -3,6 +3,8 @@
 
 #include "export/HtmlEscapes.h"
 
+namespace corvantix {
+
 namespace {
 
 TEST(EntityEscape, NamedCharactersNumbersAndLatin1Names) {
@@ -76,3 +78,5 @@ TEST(Stem, AfterTheLastSlashBeforeTheLastFullStop) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

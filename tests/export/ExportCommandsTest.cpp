@@ -13,6 +13,8 @@
 #include "platform/ProcessorCount.h"
 #include "settings/SettingsHistory.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 class ExportCommands : public ExportFolderTest {
@@ -146,3 +148,5 @@ TEST_F(ExportCommands, MemoryDotsPageRendersEachDotWithItsOwnSettings) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantix {
+
 inline std::vector<uint8_t> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -161,3 +163,5 @@ inline std::vector<std::string> iptcKeywords(const std::vector<uint8_t>& iptc) {
   }
   return keywords;
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include "export/FramePictures.h"
 #include "export/GifEncoder.h"
 
+namespace corvantix {
+
 namespace {
 
 class GifFiles : public ExportFolderTest {
@@ -103,3 +105,5 @@ TEST(FramePieces, DrawALineAroundThePictureAndAShadowBelowRight) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

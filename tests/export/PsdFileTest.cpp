@@ -2,6 +2,8 @@
 #include "PsdFixture.h"
 #include "settings/MakerInfo.h"
 
+namespace corvantix {
+
 namespace {
 
 uint16_t expected16(int32_t v) { return v == 32768 ? uint16_t(65535) : uint16_t(2 * v); }
@@ -292,3 +294,5 @@ TEST(PsdExportSettings, DepthChoosesTheSampleSize) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

@@ -9,6 +9,8 @@
 #include "image/PixelAccess.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 enum class LayerAlpha { opaque, transparent, varying };
 
 // The pattern every test layer carries, per pixel type, on the buffer's own scale.
@@ -148,3 +150,5 @@ inline float floatAt(const std::vector<uint8_t>& bytes, std::size_t at) {
   std::memcpy(&value, &bits, 4);
   return value;
 }
+
+}  // namespace corvantix

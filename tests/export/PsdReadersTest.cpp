@@ -4,6 +4,8 @@
 
 #include "PsdFixture.h"
 
+namespace corvantix {
+
 namespace {
 
 struct DepthCase {
@@ -81,3 +83,5 @@ TEST_F(PsdExportTest, ExiftoolReadsResolutionIptcAndExif) {
 }
 
 }  // namespace
+
+}  // namespace corvantix

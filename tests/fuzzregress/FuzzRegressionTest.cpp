@@ -11,6 +11,8 @@
 
 #include "fuzz/entries/FuzzTargets.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,3 +57,5 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(regression
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -6,6 +6,8 @@
 #include "image/ImageBuffer.h"
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 // A created buffer that is destroyed with the test.
 struct OwnedBuffer {
   ImageBuffer* buffer;
@@ -49,3 +51,5 @@ inline void fillPattern(ImageBuffer& buffer, int32_t level, uint32_t salt = 0) {
       }
     }
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "image/Pyramid.h"
 #include "image/TaskLayout.h"
 
+namespace corvantix {
+
 TEST(TaskLayout, ThreeHundredByOneThirtyIsSixTasks) {
   const TaskLayout layout = makeTaskLayout(Rect{10, 20, 140, 320});
   EXPECT_EQ(layout.layoutWidth, 300);
@@ -160,3 +162,5 @@ TEST_F(DispatcherTest, PyramidReductionRunsToTheEndAfterACancel) {
   EXPECT_EQ(host.requests.size(), requestsBefore);
   EXPECT_EQ(host.abortCalls, abortsBefore);
 }
+
+}  // namespace corvantix

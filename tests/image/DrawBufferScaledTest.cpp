@@ -5,6 +5,8 @@
 #include "BufferFixtures.h"
 #include "image/DrawBufferScaled.h"
 
+namespace corvantix {
+
 namespace {
 struct Drawn {
   int calls = 0;
@@ -99,3 +101,5 @@ TEST(DrawBufferScaled, DrawsNothingWithoutDisplayOrTiles) {
   drawBufferScaled(nullptr, nullptr, Rect{0, 0, 10, 10}, *b, 0, 0, 1);
   EXPECT_EQ(drawn.calls, 0);
 }
+
+}  // namespace corvantix

@@ -17,6 +17,8 @@
 #include "image/RectHelpers.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 struct FakeHost {
   PiResult result = kPiNoError;
   int abortCalls = 0;
@@ -146,3 +148,5 @@ class DispatcherTest : public ::testing::Test {
     return n;
   }
 };
+
+}  // namespace corvantix

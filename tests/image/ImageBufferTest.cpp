@@ -8,6 +8,8 @@
 #include "image/ImageBuffer.h"
 #include "image/PixelAccess.h"
 
+namespace corvantix {
+
 TEST(LevelSizes, HalveRoundUpAndMakeOddSizesEven) {
   const struct {
     int32_t size, next;
@@ -159,3 +161,5 @@ TEST(CopyImageBuffer, SameSizeConvertsSixteenBitToEightBit) {
   EXPECT_EQ(readRaw8(*target, 0, 0, 0), packRgba8(127, 255, 0, 255));
   EXPECT_EQ(redOf(readRaw8(*target, 1, 3, 3)), 127 * 1640 / 1630);
 }
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "image/Progress.h"
 
+namespace corvantix {
+
 using ProgressTest = DispatcherTest;
 
 TEST_F(ProgressTest, StartProgressKeepsAtLeastOnePassAndShowsTwoPercentInFinalRenders) {
@@ -70,3 +72,5 @@ TEST_F(ProgressTest, PassNumberZeroReportsNothingInAnyMode) {
   EXPECT_TRUE(host.progress.empty());
   EXPECT_TRUE(host.texts.empty());
 }
+
+}  // namespace corvantix

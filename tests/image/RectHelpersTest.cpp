@@ -2,6 +2,8 @@
 
 #include "image/RectHelpers.h"
 
+namespace corvantix {
+
 namespace {
 void expectRect(const Rect& r, int32_t top, int32_t left, int32_t bottom, int32_t right) {
   EXPECT_TRUE(rectsEqual(r, Rect{top, left, bottom, right}))
@@ -30,3 +32,5 @@ TEST(RectHelpers, Arithmetic) {
   expectRect(scaleRect(Rect{1, 2, 3, 4}, 3, 0), 3, 6, 9, 12);
   expectRect(scaleRect(Rect{0, 0, 2000000000, 3}, 3, 4), 0, 0, 1500000000, 2);
 }
+
+}  // namespace corvantix

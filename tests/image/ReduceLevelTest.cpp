@@ -7,6 +7,8 @@
 #include "image/Pyramid.h"
 #include "image/ReduceLevel.h"
 
+namespace corvantix {
+
 namespace {
 void fillRaw8(ImageBuffer& b, int32_t level, int32_t value) {
   for (int32_t y = 0; y < b.height[level]; ++y)
@@ -104,3 +106,5 @@ TEST(BuildPyramid, UniformLevelsBrightenLevelByLevel) {
     EXPECT_EQ(alphaOf(readRaw8(*b, level, 0, b->lastRow[level])), expected) << level;
   }
 }
+
+}  // namespace corvantix

@@ -2,6 +2,8 @@
 
 #include "image/ResampleWeights.h"
 
+namespace corvantix {
+
 namespace {
 ResampleWeights builtWeights() {
   ResampleWeights w;
@@ -42,3 +44,5 @@ TEST(ResampleWeights, ReferenceValues) {
   const int32_t phase64[] = {-27, 238, 1737, 115, -15};
   for (int k = 0; k < kResampleTaps; ++k) EXPECT_EQ(w.weights2048[k][64], phase64[k]) << k;
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "image/Resample.h"
 #include "image/Sampling.h"
 
+namespace corvantix {
+
 namespace {
 void expectSameSample(const RgbaFloat& a, const RgbaFloat& b, const char* what, float x) {
   EXPECT_EQ(a.red, b.red) << what << " at " << x;
@@ -116,3 +118,5 @@ TEST(ResampleImageBuffer, EnlargingSamplesOnlyLevelZeroAndClampsToFullScale) {
       EXPECT_LT(blueOf(readRaw8(*target, 0, x, 129)), 100) << x;
     }
 }
+
+}  // namespace corvantix

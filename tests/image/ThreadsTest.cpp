@@ -10,6 +10,8 @@
 #include "platform/ProcessorCount.h"
 #include "platform/Threads.h"
 
+namespace corvantix {
+
 TEST(Events, WaitForAnyReturnsTheSignalledEventAndConsumesIt) {
   EventHandle events[3] = {createEvent(), createEvent(), createEvent()};
   setEvent(events[2]);
@@ -91,3 +93,5 @@ TEST(ProcessorCount, FollowsTheAffinityMask) {
   }).join();
   EXPECT_EQ(pinned, 1);
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 #include "image/Pyramid.h"
 #include "image/Thumbnail.h"
 
+namespace corvantix {
+
 TEST(Thumbnail, PlaceholderIsAGrayGradientFromTopToBottom) {
   OwnedBuffer t(kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   fillThumbnailPlaceholder(*t);
@@ -61,3 +63,5 @@ TEST(Thumbnail, CopiesOutAndInThroughResampling) {
   EXPECT_EQ(redOf(readRaw8(*t, 0, 100, 100)), 0);
   EXPECT_NEAR(blueOf(readRaw8(*t, 0, 100, 100)), 255, 1);
 }
+
+}  // namespace corvantix

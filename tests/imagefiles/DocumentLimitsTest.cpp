@@ -3,6 +3,8 @@
 
 #include "ImageFileTestSupport.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 class DocumentLimitsTest : public ImageFileTest {};
@@ -126,3 +128,5 @@ TEST_F(DocumentLimitsTest, ExrHeadersAreCheckedBeforeOpenExrAllocatesByThem) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -2,6 +2,8 @@
 // read again. ImageMagick makes the integer files and reads the results independently.
 #include "ImageFileTestSupport.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 class FileRuns : public ImageFileTest {
@@ -129,3 +131,5 @@ TEST_F(FileRuns, TheMaskFileDecidesWhichPixelsInvert) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -14,6 +14,8 @@
 
 #include "hosts/imagefiles/ImageFiles.h"
 
+namespace corvantix::hosts {
+
 class ImageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,3 +129,5 @@ inline std::vector<uint8_t> testProfile(const char (&space)[5]) {
   }
   return profile;
 }
+
+}  // namespace corvantix::hosts

@@ -3,6 +3,8 @@
 #include "ImageFileTestSupport.h"
 #include "hosts/imagefiles/ImageCodecs.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 struct Shape {
@@ -310,3 +312,5 @@ TEST_F(ImageFiles, MasksAreGreyImagesOfTheDocumentsSize) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

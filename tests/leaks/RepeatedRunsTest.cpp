@@ -11,6 +11,8 @@
 
 #include "hosts/engine/Engine.h"
 
+namespace corvantix::hosts {
+
 namespace {
 
 TEST(RepeatedRuns, TenRunsLeaveTheHostsMemoryAsTheFirstLeftIt) {
@@ -51,3 +53,5 @@ TEST(RepeatedRuns, TenRunsLeaveTheHostsMemoryAsTheFirstLeftIt) {
 }
 
 }  // namespace
+
+}  // namespace corvantix::hosts

@@ -1,5 +1,7 @@
 #include "tests/plugins/HostRects.h"
 
+namespace corvantix {
+
 bool usesBigCoordinates(const FilterRecord& r) { return r.bigDocumentData && r.bigDocumentData->usesBigCoordinates; }
 
 PiRect32 filterRectOf(const FilterRecord& r) {
@@ -22,3 +24,5 @@ void setRects(FilterRecord& r, const PiRect32& rect) {
   r.inRect = r.outRect = {int16_t(rect.top), int16_t(rect.left), int16_t(rect.bottom), int16_t(rect.right)};
   r.maskRect = {int16_t(mask.top), int16_t(mask.left), int16_t(mask.bottom), int16_t(mask.right)};
 }
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 
 #include "tests/plugins/TestFilter.h"
 
+namespace corvantix {
+
 namespace {
 
 template <class Sample>
@@ -28,3 +30,5 @@ void filterBlock(const FilterRecord& r, int32_t width, int32_t height) {
   else if (r.depth == 32) invertBlock<float>(r, width, height, 1.0f);
   else invertBlock<uint8_t>(r, width, height, 255);
 }
+
+}  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "tests/plugins/RowFilter.h"
 
+namespace corvantix {
+
 namespace {
 
 template <class Sample>
@@ -31,3 +33,5 @@ void invertRow(const FilterRecord& r) {
   else
     invert<uint8_t>(r, 255);
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include "tests/plugins/HostRects.h"
 #include "tests/plugins/TestFilter.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int32_t kBlockSide = 128;
@@ -35,7 +37,7 @@ void request(FilterRecord& r, int32_t index) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord, intptr_t*,
+void filterMain(int16_t selector, void* hostRecord, intptr_t*,
                                                                   int16_t* result) {
   *result = kPiNoError;
   if (selector != kPiSelectorStart) return;
@@ -53,4 +55,11 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
     if (*result == kPiNoError) filterBlock(r, done.right - done.left, done.bottom - done.top);
   }
   setRects(r, {});
+}
+
+}  // namespace corvantix
+
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* hostRecord,
+                                                                  intptr_t* dataSlot, int16_t* result) {
+  corvantix::filterMain(selector, hostRecord, dataSlot, result);
 }

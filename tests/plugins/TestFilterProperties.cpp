@@ -4,6 +4,8 @@
 
 #include "pluginapi/ResourceWriter.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr int16_t kResourceNumber = 16000;
@@ -35,3 +37,5 @@ constexpr auto kPropertyList = encodeResource<kResourcePropertyList, kResourceNu
 extern "C" [[gnu::section(".rsrc.PiPL.16000"), gnu::used, gnu::visibility("default")]] const std::array<
     uint8_t, kPropertyList.size()>
     testFilterPropertyList = kPropertyList;
+
+}  // namespace corvantix

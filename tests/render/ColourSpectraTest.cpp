@@ -7,6 +7,8 @@
 #include "render/Chromaticity.h"
 #include "render/ColourSpectra.h"
 
+namespace corvantix {
+
 TEST(SpectralLocus, AnchorsAndShapeOfTheCie1931Table) {
   const auto row = [](int nanometres) { return kSpectralLocus[(nanometres - 380) / 5]; };
   EXPECT_FLOAT_EQ(row(380).x, 0.1741f);
@@ -149,3 +151,5 @@ TEST(BowColour, FilteredSpectrumFlipAndBrightness) {
     for (int i = 0; i < kBowColourEntries; ++i) EXPECT_EQ(black->bowColour[c][i], 0);
   }
 }
+
+}  // namespace corvantix

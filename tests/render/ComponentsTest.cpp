@@ -11,6 +11,8 @@
 #include "render/Spikes.h"
 #include "render/SunBody.h"
 
+namespace corvantix {
+
 namespace {
 
 struct Prepared {
@@ -452,3 +454,5 @@ TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
     }
   }
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 
 #include "RenderFixture.h"
 
+namespace corvantix {
+
 // Render tasks share the tables and the settings record read-only and write only their own
 // grid, so blocks rendered at once on worker threads equal blocks rendered one by one.
 TEST(ConcurrentRender, BlocksOnWorkerThreadsMatchSequentialBlocks) {
@@ -28,3 +30,5 @@ TEST(ConcurrentRender, BlocksOnWorkerThreadsMatchSequentialBlocks) {
     }
   }
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 
+namespace corvantix {
+
 TEST(Saturate, NanGivesZeroAndOutOfRangeGivesTheLimit) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(saturateTo<int32_t>(std::nan("")), 0);
@@ -110,3 +112,5 @@ TEST(PixelGeometry, QuarterDistanceAndDiamondAngle) {
                         {1, 1, 2048}, {-1, 1, 6144}, {-1, -1, 10240}, {1, -1, 14336}, {3, 1, 1024}};
   for (const Case& c : cases) EXPECT_EQ(diamondAngle(c.u, c.v), c.angle) << c.u << ", " << c.v;
 }
+
+}  // namespace corvantix

@@ -6,6 +6,8 @@
 
 #include "RenderFixture.h"
 
+namespace corvantix {
+
 namespace {
 
 // Settings as scripting or a damaged file may deliver them: any 32-bit integer, any float.
@@ -86,3 +88,5 @@ TEST(RandomSettings, TwoHundredRendersFinishWithDefinedLight) {
     }
   }
 }
+
+}  // namespace corvantix

@@ -10,6 +10,8 @@
 #include "render/RenderLimits.h"
 #include "render/SaturationSpill.h"
 
+namespace corvantix {
+
 namespace {
 
 int64_t channelValue(const ScratchCell& cell, int c) {
@@ -194,3 +196,5 @@ TEST(RenderBlock, CentreOutsideThePictureAndHugeImages) {
     EXPECT_EQ(cell.rim.rimWeight, 4);
   }
 }
+
+}  // namespace corvantix

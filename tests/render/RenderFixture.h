@@ -11,6 +11,8 @@
 #include "render/ScratchCell.h"
 #include "settings/SettingsDefaults.h"
 
+namespace corvantix {
+
 struct TablesDeleter {
   void operator()(RenderTables* tables) const {
     releaseRenderTables(*tables);
@@ -62,3 +64,5 @@ inline SettingsRecord darkSettings() {
   settings.masterBrightness = 25;
   return settings;
 }
+
+}  // namespace corvantix

@@ -7,6 +7,8 @@
 #include "render/RenderLimits.h"
 #include "render/Spikes.h"
 
+namespace corvantix {
+
 TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
   struct Case {
     int32_t spikeCount, spikeWidth, spikeRadius, zoom;
@@ -44,3 +46,5 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
     EXPECT_GT(lit, 0) << "the rows cross no ray, spikes " << c.spikeCount;
   }
 }
+
+}  // namespace corvantix

@@ -11,6 +11,8 @@
 #include "render/SunBody.h"
 #include "render/Swirls.h"
 
+namespace corvantix {
+
 namespace {
 
 struct SwirlCase {
@@ -110,3 +112,5 @@ TEST(SwirlDisplacements, PointsAndTablesBeyondTheLanesStillGetTheExactTexture) {
   s.tables->swirlRadius = -3;
   EXPECT_FALSE(swirlsFitFourAtATime(*s.tables, s.frame));
 }
+
+}  // namespace corvantix

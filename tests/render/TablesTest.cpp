@@ -10,6 +10,8 @@
 #include "render/RenderLimits.h"
 #include "render/ShuffleTable.h"
 
+namespace corvantix {
+
 TEST(ShuffleTable, ValuesInRangeWithExactly1345Distinct) {
   std::set<int> distinct;
   for (int k = 0; k < kShuffleTableSize; ++k) {
@@ -199,3 +201,5 @@ TEST(PrepareRender, SunCentreAndBodyParameters) {
   EXPECT_EQ(tables->xCenterPixel, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(tables->yCenterPixel, 0);
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "settings/MakerInfo.h"
 #include "settings/PictureMetadata.h"
 
+namespace corvantix {
+
 namespace {
 
 std::vector<uint8_t> gradientRgb(int width, int height) {
@@ -170,3 +172,5 @@ TEST(JpegImage, EncodesAtLeastSixteenPixelsAndClampsNormalisedValues) {
   EXPECT_NEAR(corner.blue, 127 * 32768 / 255, 32768 * 3 / 255);
   EXPECT_EQ(corner.alpha, 32768);
 }
+
+}  // namespace corvantix

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvantix {
+
 struct JpegSegment {
   uint8_t marker;
   std::vector<uint8_t> payload;
@@ -41,3 +43,5 @@ inline std::vector<int> zigzagPositions() {
   }
   return position;
 }
+
+}  // namespace corvantix

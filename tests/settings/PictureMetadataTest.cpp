@@ -4,6 +4,8 @@
 #include "settings/MakerInfo.h"
 #include "settings/PictureMetadata.h"
 
+namespace corvantix {
+
 namespace {
 
 struct DataSet {
@@ -97,3 +99,5 @@ TEST(PictureMetadata, KeywordListRefusesDuplicatesEmptyLongAndOverflow) {
   EXPECT_EQ(list.count, 19);
   EXPECT_STREQ(list.entries[18], "k15z");
 }
+
+}  // namespace corvantix

@@ -3,6 +3,8 @@
 #include "SettingsTestSupport.h"
 #include "platform/Files.h"
 
+namespace corvantix {
+
 namespace {
 
 class PlatformFiles : public ScratchFolderTest {};
@@ -70,3 +72,5 @@ TEST_F(PlatformFiles, MakesFoldersAndMovesWithoutReplacing) {
   EXPECT_EQ(fileBytes(path("pages/moved")), (std::vector<uint8_t>{'f'}));
   EXPECT_FALSE(std::filesystem::exists(path("from")));
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "SettingsTestSupport.h"
 #include "settings/RandomSettings.h"
 
+namespace corvantix {
+
 TEST(RandomSettings, GeneratorGivesTheClassicSequence) {
   // The multiplier and increment of the well-known C library generator: seed 1 starts
   // 41, 18467, 6334, 26500, 19169.
@@ -104,3 +106,5 @@ TEST(RandomSettings, EcceDrawsOnlyANewSeed) {
   ecceSettings(generator, s);
   EXPECT_EQ(std::memcmp(&s, &expected, sizeof s), 0);
 }
+
+}  // namespace corvantix

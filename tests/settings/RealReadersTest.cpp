@@ -8,6 +8,8 @@
 #include "settings/MakerInfo.h"
 #include "settings/PictureMetadata.h"
 
+namespace corvantix {
+
 namespace {
 
 class RealReaders : public ScratchFolderTest {
@@ -83,3 +85,5 @@ TEST_F(RealReaders, AGrayStreamDecodesIntoAllThreeChannels) {
       ASSERT_EQ(alphaOf(word), 255);
     }
 }
+
+}  // namespace corvantix

@@ -8,6 +8,8 @@
 #include "settings/SettingsDialogFiles.h"
 #include "settings/SettingsHistory.h"
 
+namespace corvantix {
+
 namespace {
 
 class SettingsHistory : public ScratchFolderTest {
@@ -204,3 +206,5 @@ TEST_F(SettingsHistory, SavingAndOpeningAPresetFollowTheChosenFile) {
   EXPECT_EQ(openChosenSettingsFile(path("missing.r4u").c_str(), opened, target()), kSettingsFileNotOpened);
   EXPECT_EQ(std::memcmp(&opened, &before, sizeof opened), 0);
 }
+
+}  // namespace corvantix

@@ -5,6 +5,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStream.h"
 
+namespace corvantix {
+
 namespace {
 
 constexpr ThumbnailTarget kNoTarget{nullptr, nullptr, nullptr};
@@ -206,3 +208,5 @@ TEST(SettingsStream, ThumbnailOnlyModeStoresNoValue) {
   readSettingsBytes(settingsFileBytes(unusualSettings(), nullptr), kReadThumbnailOnly, settings, kNoTarget);
   EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0);
 }
+
+}  // namespace corvantix

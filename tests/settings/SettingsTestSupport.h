@@ -19,6 +19,8 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsRecord.h"
 
+namespace corvantix {
+
 inline std::vector<uint8_t> bigEndian(std::initializer_list<int32_t> values) {
   std::vector<uint8_t> bytes;
   for (int32_t v : values) {
@@ -85,3 +87,5 @@ struct OwnedBuffer {
   OwnedBuffer& operator=(const OwnedBuffer&) = delete;
   ImageBuffer& operator*() const { return *buffer; }
 };
+
+}  // namespace corvantix

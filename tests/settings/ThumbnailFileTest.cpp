@@ -4,6 +4,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/ThumbnailSection.h"
 
+namespace corvantix {
+
 namespace {
 
 class ThumbnailFile : public ScratchFolderTest {
@@ -215,3 +217,5 @@ TEST_F(ThumbnailFile, EmptyAndGarbageFilesReadWithoutHarm) {
   EXPECT_EQ(loadedHeight, 128);
   EXPECT_EQ(readRaw8(*thumbnail, 0, 64, 64), packRgba8(1, 2, 3, 255));
 }
+
+}  // namespace corvantix

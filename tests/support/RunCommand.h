@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvantix {
+
 inline std::string runCommand(const std::string& command, int& status) {
   std::string output;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -17,3 +19,5 @@ inline std::string runCommand(const std::string& command, int& status) {
   status = pclose(pipe);
   return output;
 }
+
+}  // namespace corvantix
