@@ -18,12 +18,9 @@ namespace {
 
 PixelType hostPixelType() {
   switch (hostDepthClass()) {
-    case DepthClass::sixteenBit:
-      return kPixelRGBA16;
-    case DepthClass::floatingPoint:
-      return kPixelRGBAFloat;
-    case DepthClass::eightBit:
-      break;
+    case DepthClass::sixteenBit: return kPixelRGBA16;
+    case DepthClass::floatingPoint: return kPixelRGBAFloat;
+    case DepthClass::eightBit: break;
   }
   return kPixelRGBA8;
 }

@@ -91,7 +91,8 @@ bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind,
   line(page, "");
   line(page, std::string("<font size=\"4\" face=\"Gill Sans,Verdana,Helvetica,Arial,Geneva\"><b>Corvantix") +
                  words.source + entityEscaped(folderOfPath(sourceFolder.c_str())) + words.tail + "<br>");
-  page.text += "</b></font></p><table width=\"100%\" border=\"0\" cellspacing=\"12\" cellpadding=\"0\" align=\"center\">";
+  page.text +=
+      "</b></font></p><table width=\"100%\" border=\"0\" cellspacing=\"12\" cellpadding=\"0\" align=\"center\">";
   flushText(page);
   page.column = 1;
   page.row = 1;

@@ -22,9 +22,9 @@ struct CatalogPage {
   FileHandle file;
   std::string imagesFolder;  // the page's folder, "web_images" and "/"
   CatalogKind kind;
-  int32_t columns;           // cells per row
-  int32_t column, row;       // 1-based: the next cell's column, completed rows + 1
-  std::string text;          // written at the end of each cell and of the page
+  int32_t columns;      // cells per row
+  int32_t column, row;  // 1-based: the next cell's column, completed rows + 1
+  std::string text;     // written at the end of each cell and of the page
 };
 
 // Creates the images folder with the frame pictures, opens the page and writes its head.

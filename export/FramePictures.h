@@ -9,7 +9,7 @@
 namespace corvantix {
 
 struct FramePiece {
-  const char* name;  // the file's stem; the extension is ".gif"
+  const char* name;                  // the file's stem; the extension is ".gif"
   int32_t left, top, width, height;  // the piece's place in the framed picture
 };
 

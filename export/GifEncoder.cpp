@@ -84,8 +84,8 @@ std::vector<uint8_t> encodeGif(const GifPicture& picture) {
   putLittle16(out, picture.width);
   putLittle16(out, picture.height);
   out.push_back(uint8_t(0x80 | (tableBits - 1) << 4 | (tableBits - 1)));  // global table follows
-  out.push_back(0);  // background colour index
-  out.push_back(0);  // no aspect ratio
+  out.push_back(0);                                                       // background colour index
+  out.push_back(0);                                                       // no aspect ratio
   for (std::size_t i = 0; i < (std::size_t(1) << tableBits); ++i) {
     const GifColour colour = i < picture.palette.size() ? picture.palette[i] : GifColour{0, 0, 0};
     out.insert(out.end(), {colour.red, colour.green, colour.blue});

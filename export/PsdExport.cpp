@@ -18,12 +18,9 @@ int32_t completedLayers = 0;
 
 int32_t hostBitsPerChannel() {
   switch (hostDepthClass()) {
-    case DepthClass::sixteenBit:
-      return 16;
-    case DepthClass::floatingPoint:
-      return 32;
-    case DepthClass::eightBit:
-      break;
+    case DepthClass::sixteenBit: return 16;
+    case DepthClass::floatingPoint: return 32;
+    case DepthClass::eightBit: break;
   }
   return 8;
 }

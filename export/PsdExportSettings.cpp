@@ -11,12 +11,9 @@ PsdExportSettings psdExportSettingsFor(int32_t width, int32_t height, int32_t ho
 
 PixelType psdPixelType(const PsdExportSettings& exportSettings) {
   switch (exportSettings.bytesPerChannel) {
-    case 2:
-      return kPixelRGBA16;
-    case 4:
-      return kPixelRGBAFloat;
-    default:
-      return kPixelRGBA8;
+    case 2: return kPixelRGBA16;
+    case 4: return kPixelRGBAFloat;
+    default: return kPixelRGBA8;
   }
 }
 

@@ -42,10 +42,10 @@ void putLayerRecord(PsdOutput& out, const PsdExportSettings& e) {
     putPsd32(out, samplesPerChannel(e) + 2);
   }
   putPsdBytes(out, "8BIMnorm", 8);
-  putPsd8(out, 255);                               // opacity
-  putPsd8(out, 0);                                 // clipping
-  putPsd8(out, e.bytesPerChannel == 4 ? 8 : 40);   // flags
-  putPsd8(out, 0);                                 // filler
+  putPsd8(out, 255);                              // opacity
+  putPsd8(out, 0);                                // clipping
+  putPsd8(out, e.bytesPerChannel == 4 ? 8 : 40);  // flags
+  putPsd8(out, 0);                                // filler
   putPsd32(out, kExtraDataSize);
   putPsd32(out, 0);  // no layer mask
   putPsd32(out, kBlendingRangesSize);
@@ -57,14 +57,10 @@ void putLayerRecord(PsdOutput& out, const PsdExportSettings& e) {
 
 int32_t channelOf8(uint32_t word, PsdChannel channel) {
   switch (channel) {
-    case kTransparency:
-      return alphaOf(word);
-    case kRed:
-      return redOf(word);
-    case kGreen:
-      return greenOf(word);
-    case kBlue:
-      return blueOf(word);
+    case kTransparency: return alphaOf(word);
+    case kRed: return redOf(word);
+    case kGreen: return greenOf(word);
+    case kBlue: return blueOf(word);
   }
   return 0;
 }
@@ -72,14 +68,10 @@ int32_t channelOf8(uint32_t word, PsdChannel channel) {
 template <typename Pixel>
 auto channelOf(const Pixel& pixel, PsdChannel channel) {
   switch (channel) {
-    case kTransparency:
-      return pixel.alpha;
-    case kRed:
-      return pixel.red;
-    case kGreen:
-      return pixel.green;
-    case kBlue:
-      break;
+    case kTransparency: return pixel.alpha;
+    case kRed: return pixel.red;
+    case kGreen: return pixel.green;
+    case kBlue: break;
   }
   return pixel.blue;
 }
@@ -126,12 +118,9 @@ uint32_t measureLayerInfo(const PsdExportSettings& e) {
 
 uint32_t measureLayerAndMaskSection(const PsdExportSettings& e) {
   switch (e.bytesPerChannel) {
-    case 2:
-      return roundedUpTo4(layerInfoSize(e)) + 28;
-    case 4:
-      return roundedUpTo4(layerInfoSize(e)) + 66;
-    default:
-      return layerInfoSize(e) + 4;
+    case 2: return roundedUpTo4(layerInfoSize(e)) + 28;
+    case 4: return roundedUpTo4(layerInfoSize(e)) + 66;
+    default: return layerInfoSize(e) + 4;
   }
 }
 

@@ -14,14 +14,10 @@ int32_t planeCount(const PsdExportSettings& e) { return e.bytesPerChannel == 2 ?
 template <typename Pixel>
 auto planeValue(const Pixel& pixel, int32_t plane) {
   switch (plane) {
-    case kRedPlane:
-      return pixel.red;
-    case kGreenPlane:
-      return pixel.green;
-    case kBluePlane:
-      return pixel.blue;
-    default:
-      return pixel.alpha;
+    case kRedPlane: return pixel.red;
+    case kGreenPlane: return pixel.green;
+    case kBluePlane: return pixel.blue;
+    default: return pixel.alpha;
   }
 }
 
@@ -43,9 +39,7 @@ void putSample(PsdOutput& out, const PsdExportSettings& e, const ImageBuffer& bu
       putPsd16(out, flattened16(planeValue(pixel, plane), pixel.alpha, gridValue16(x, y)));
       return;
     }
-    case 4:
-      putPsd32(out, psdFloatBits(planeValue(readRawFloat(buffer, 0, x, y), plane)));
-      return;
+    case 4: putPsd32(out, psdFloatBits(planeValue(readRawFloat(buffer, 0, x, y), plane))); return;
     default: {
       const Channels8 pixel = channels8(readRaw8(buffer, 0, x, y));
       putPsd8(out, flattened8(uint32_t(planeValue(pixel, plane)), uint32_t(pixel.alpha), uint32_t(gridValue8(x, y))));

@@ -12,7 +12,8 @@ namespace {
 const FuzzTarget* selected = nullptr;
 
 void listTargets(std::FILE* out) {
-  for (const FuzzTarget& target : fuzzTargets()) std::fprintf(out, "%.*s\n", int(target.name.size()), target.name.data());
+  for (const FuzzTarget& target : fuzzTargets())
+    std::fprintf(out, "%.*s\n", int(target.name.size()), target.name.data());
 }
 
 }  // namespace

@@ -128,8 +128,7 @@ PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band) {
   if (!record.inData || !insideBand(x, y, band)) return {0.0f, 0.0f, 0.0f, 0.0f};
   const DepthClass depth = hostDepthClass();
   const HostPixelLayout layout = layoutOf(record.inLoPlane, record.inHiPlane, depth);
-  const uint8_t* pixel = static_cast<const uint8_t*>(record.inData) +
-                         std::ptrdiff_t(y - band.top) * record.inRowBytes +
+  const uint8_t* pixel = static_cast<const uint8_t*>(record.inData) + std::ptrdiff_t(y - band.top) * record.inRowBytes +
                          std::ptrdiff_t(x - band.left) * std::ptrdiff_t(layout.pixelBytes);
   const std::size_t step = depthSampleBytes(depth);
   const float inverse = 1.0f / depthFullScale(depth);
@@ -160,7 +159,8 @@ float readMaskValue(int32_t x, int32_t y, const Rect& band) {
   const FilterRecord& record = *filterRecord();
   if (!insideBand(x, y, band)) return 0.0f;
   if (!record.haveMask || !record.maskData) return 1.0f;
-  const uint8_t* row = static_cast<const uint8_t*>(record.maskData) + std::ptrdiff_t(y - band.top) * record.maskRowBytes;
+  const uint8_t* row =
+      static_cast<const uint8_t*>(record.maskData) + std::ptrdiff_t(y - band.top) * record.maskRowBytes;
   return float(row[x - band.left]) / 255.0f;
 }
 

@@ -18,9 +18,7 @@ PiBigDocument* mutableBigDocument() { return const_cast<PiBigDocument*>(bigDocum
 Rect fromHost(const PiRect32& r) { return {r.top, r.left, r.bottom, r.right}; }
 Rect fromHost(const PiRect16& r) { return {r.top, r.left, r.bottom, r.right}; }
 PiRect32 toHost32(const Rect& r) { return {r.top, r.left, r.bottom, r.right}; }
-PiRect16 toHost16(const Rect& r) {
-  return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
-}
+PiRect16 toHost16(const Rect& r) { return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)}; }
 
 }  // namespace
 

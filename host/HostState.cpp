@@ -10,9 +10,8 @@ namespace corvantix {
 HostState saveHostState() {
   const SettingsRecord& settings = *callContext.settings;
   const RunState& run = *callContext.runState;
-  return {getInRect(),          getOutRect(),      getMaskRect(),      settings.previewZoom,
-          settings.panX,        settings.panY,     settings.renderMode, run.maskRowOffset,
-          run.inputRowOffset,   renderArea};
+  return {getInRect(),   getOutRect(),        getMaskRect(),     settings.previewZoom, settings.panX,
+          settings.panY, settings.renderMode, run.maskRowOffset, run.inputRowOffset,   renderArea};
 }
 
 void restoreHostState(const HostState& state) {

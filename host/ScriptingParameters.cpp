@@ -20,20 +20,19 @@ bool hostAvoidsDescriptors() {
 bool readProcsComplete(const PiReadDescriptorProcs* p) {
   return p && p->readDescriptorProcsVersion == kPiReadDescriptorProcsVersion &&
          p->numReadDescriptorProcs >= kPiReadDescriptorProcsCount && p->openReadDescriptorProc &&
-         p->closeReadDescriptorProc && p->getKeyProc && p->getIntegerProc && p->getFloatProc &&
-         p->getUnitFloatProc && p->getBooleanProc && p->getTextProc && p->getAliasProc &&
-         p->getEnumeratedProc && p->getClassProc && p->getSimpleReferenceProc && p->getObjectProc &&
-         p->getCountProc && p->getStringProc && p->getPinnedIntegerProc && p->getPinnedFloatProc &&
-         p->getPinnedUnitFloatProc;
+         p->closeReadDescriptorProc && p->getKeyProc && p->getIntegerProc && p->getFloatProc && p->getUnitFloatProc &&
+         p->getBooleanProc && p->getTextProc && p->getAliasProc && p->getEnumeratedProc && p->getClassProc &&
+         p->getSimpleReferenceProc && p->getObjectProc && p->getCountProc && p->getStringProc &&
+         p->getPinnedIntegerProc && p->getPinnedFloatProc && p->getPinnedUnitFloatProc;
 }
 
 bool writeProcsComplete(const PiWriteDescriptorProcs* p) {
   return p && p->writeDescriptorProcsVersion == kPiWriteDescriptorProcsVersion &&
          p->numWriteDescriptorProcs >= kPiWriteDescriptorProcsCount && p->openWriteDescriptorProc &&
          p->closeWriteDescriptorProc && p->putIntegerProc && p->putFloatProc && p->putUnitFloatProc &&
-         p->putBooleanProc && p->putTextProc && p->putAliasProc && p->putEnumeratedProc &&
-         p->putClassProc && p->putSimpleReferenceProc && p->putObjectProc && p->putCountProc &&
-         p->putStringProc && p->putScopedClassProc && p->putScopedObjectProc;
+         p->putBooleanProc && p->putTextProc && p->putAliasProc && p->putEnumeratedProc && p->putClassProc &&
+         p->putSimpleReferenceProc && p->putObjectProc && p->putCountProc && p->putStringProc &&
+         p->putScopedClassProc && p->putScopedObjectProc;
 }
 
 PiDescriptorParameters* descriptorProcs() {
@@ -117,7 +116,9 @@ void writeParameter(const PiWriteDescriptorProcs& procs, PiWriteToken token, con
                     const SettingsRecord& settings) {
   const PiKey key = parameter.key;
   switch (parameter.conversion) {
-    case ScriptingConversion::colour: procs.putIntegerProc(token, key, valueOf<uint16_t>(settings, parameter) >> 8); break;
+    case ScriptingConversion::colour:
+      procs.putIntegerProc(token, key, valueOf<uint16_t>(settings, parameter) >> 8);
+      break;
     case ScriptingConversion::asIs: procs.putIntegerProc(token, key, valueOf<int32_t>(settings, parameter)); break;
     case ScriptingConversion::flag: procs.putBooleanProc(token, key, valueOf<int32_t>(settings, parameter) != 0); break;
     case ScriptingConversion::enumerated:
@@ -162,7 +163,8 @@ void readScriptingParameters() {
     PiKey key = 0, type = 0;
     int32_t flags = 0;
     while (procs.getKeyProc(token, &key, &type, &flags))
-      if (const ScriptingParameter* parameter = parameterWithKey(key)) readParameter(procs, token, *parameter, settings);
+      if (const ScriptingParameter* parameter = parameterWithKey(key))
+        readParameter(procs, token, *parameter, settings);
     procs.closeReadDescriptorProc(token);
     disposeHostDescriptor(*parameters);
   }

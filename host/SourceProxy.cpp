@@ -52,8 +52,7 @@ void copySourceProxy() {
     uint8_t* target = run.proxyPixels + std::size_t(plane) * std::size_t(run.proxyPlaneSize);
     for (int32_t y = 0; y < run.proxyHeight; ++y) {
       const uint8_t* row = static_cast<const uint8_t*>(record.inData) + std::ptrdiff_t(y) * record.inRowBytes;
-      for (int32_t x = 0; x < run.proxyWidth; ++x)
-        *target++ = toProxySample(row + std::size_t(x) * sampleBytes, depth);
+      for (int32_t x = 0; x < run.proxyWidth; ++x) *target++ = toProxySample(row + std::size_t(x) * sampleBytes, depth);
     }
   }
 }

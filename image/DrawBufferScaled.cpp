@@ -11,9 +11,7 @@ namespace corvantix {
 
 namespace {
 // Fixed point with 8 fraction bits, kept in 64 bits so that no position can wrap.
-int32_t levelPixel(int64_t position) {
-  return int32_t(std::clamp<int64_t>(position >> 8, INT32_MIN, INT32_MAX));
-}
+int32_t levelPixel(int64_t position) { return int32_t(std::clamp<int64_t>(position >> 8, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
 void drawBufferScaled(void* platformContext, PiDisplayPixelsProc displayPixels, const Rect& destination,

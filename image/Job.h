@@ -58,7 +58,7 @@ struct Job {
   JobKind kind;
   TaskLayout layout;  // taskIndex and block set for this task
   EventHandle startEvent, doneEvent;
-  ScratchGrid grid;  // render bands only
+  ScratchGrid grid;    // render bands only
   BandPixels* pixels;  // render bands: the block's host pixels as the job's own copy
   JobParameters parameters;
 };

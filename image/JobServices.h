@@ -23,8 +23,8 @@
 
 #include <cstdint>
 
-#include "pluginapi/FilterRecord.h"
 #include "image/Rect.h"
+#include "pluginapi/FilterRecord.h"
 #include "settings/SettingsRecord.h"
 
 namespace corvantix {

@@ -11,8 +11,8 @@
 namespace corvantix {
 
 inline uint8_t* pixelAddress(const ImageBuffer& buffer, int32_t level, int32_t x, int32_t y) {
-  const BufferTile& tile = buffer.tiles[buffer.firstTile[level] + (y >> kTileShift) * buffer.tilesPerRow[level] +
-                                        (x >> kTileShift)];
+  const BufferTile& tile =
+      buffer.tiles[buffer.firstTile[level] + (y >> kTileShift) * buffer.tilesPerRow[level] + (x >> kTileShift)];
   const int32_t offset = ((y & kTileMask) << kTileShift) + (x & kTileMask);
   return static_cast<uint8_t*>(tile.storage) + size_t(offset) * size_t(buffer.bytesPerPixel);
 }

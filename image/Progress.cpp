@@ -34,8 +34,8 @@ void reportTaskProgress(const SettingsRecord* settings) {
   if (now <= dispatcher.lastProgressTime) return;
   dispatcher.lastProgressTime = now;
   const double total = dispatcher.tasksTotal;
-  const double fraction = ((settings->passNumber - 1) * total + dispatcher.tasksCompleted) /
-                          (std::max(settings->passCount, 1) * total);
+  const double fraction =
+      ((settings->passNumber - 1) * total + dispatcher.tasksCompleted) / (std::max(settings->passCount, 1) * total);
   const int32_t perMille = saturatingTruncate(fraction * 1000.0);
   if (settings->renderMode == kRenderFinal) {
     hostReportProgress(perMille + 1, 1000);

@@ -11,7 +11,7 @@ namespace {
 constexpr int kTaps = 6;
 // Rows 2i-2 ... 2i+3 by columns 2j-2 ... 2j+3; the weights total 1640.
 constexpr int32_t kReduceKernel[kTaps][kTaps] = {
-    {0, 1, 4, 4, 1, 0},      {1, 16, 64, 64, 16, 1}, {4, 64, 256, 256, 64, 4},
+    {0, 1, 4, 4, 1, 0},       {1, 16, 64, 64, 16, 1}, {4, 64, 256, 256, 64, 4},
     {4, 64, 256, 256, 64, 4}, {1, 16, 64, 64, 16, 1}, {0, 1, 4, 4, 1, 0},
 };
 // Integer types divide by 1630, not 1640: a uniform area comes out slightly brighter
@@ -19,7 +19,7 @@ constexpr int32_t kReduceKernel[kTaps][kTaps] = {
 constexpr float kIntegerDivisor = 1.0f / 1630.0f;
 constexpr float kFloatDivisor = 1.0f / 1640.0f;
 
-constexpr int32_t kChunk = 128;                   // output columns per pass
+constexpr int32_t kChunk = 128;                  // output columns per pass
 constexpr int32_t kLineLength = 2 * kChunk + 4;  // source columns one pass reads
 
 template <typename Channel>
@@ -103,14 +103,9 @@ void reduceLevelBlock(ImageBuffer& buffer, int32_t sourceLevel, Rect block) {
   if (block.right <= block.left || block.bottom <= block.top) return;
   switch (buffer.pixelType) {
     case kPixelRGBA8:
-    case kPixelRGBA16:
-      reduceBlock<int32_t>(buffer, sourceLevel, block);
-      break;
-    case kPixelRGBAFloat:
-      reduceBlock<float>(buffer, sourceLevel, block);
-      break;
-    default:
-      break;
+    case kPixelRGBA16: reduceBlock<int32_t>(buffer, sourceLevel, block); break;
+    case kPixelRGBAFloat: reduceBlock<float>(buffer, sourceLevel, block); break;
+    default: break;
   }
 }
 

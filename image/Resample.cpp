@@ -5,8 +5,8 @@
 
 #include "image/PixelAccess.h"
 #include "image/Pyramid.h"
-#include "image/SaturatingCast.h"
 #include "image/Sampling.h"
+#include "image/SaturatingCast.h"
 
 namespace corvantix {
 

@@ -121,21 +121,17 @@ RgbaFloat sampleFloat(const ImageBuffer& buffer, int32_t level, const Window& w)
 RgbaFloat sampleLevel(const ImageBuffer& buffer, int32_t level, float x, float y) {
   const Window w = windowAt(x, y);
   switch (buffer.pixelType) {
-    case kPixelRGBA8:
-      return sample8(buffer, level, w);
-    case kPixelRGBA16:
-      return sample16(buffer, level, w);
-    case kPixelRGBAFloat:
-      return sampleFloat(buffer, level, w);
-    default:
-      return RgbaFloat{0.0f, 0.0f, 0.0f, 0.0f};
+    case kPixelRGBA8: return sample8(buffer, level, w);
+    case kPixelRGBA16: return sample16(buffer, level, w);
+    case kPixelRGBAFloat: return sampleFloat(buffer, level, w);
+    default: return RgbaFloat{0.0f, 0.0f, 0.0f, 0.0f};
   }
 }
 
 RgbaFloat sampleBetweenLevels(const ImageBuffer& buffer, int32_t level, float fraction, float x, float y) {
   level = std::clamp(level, 0, std::max(buffer.topLevel - 1, 0));
-  RgbaFloat s = sampleLevel(buffer, level, x * buffer.nominalWidth[level] - 0.5f,
-                            y * buffer.nominalHeight[level] - 0.5f);
+  RgbaFloat s =
+      sampleLevel(buffer, level, x * buffer.nominalWidth[level] - 0.5f, y * buffer.nominalHeight[level] - 0.5f);
   if (fraction != 0.0f) {
     const RgbaFloat s1 = sampleLevel(buffer, level + 1, x * buffer.nominalWidth[level + 1] - 0.5f,
                                      y * buffer.nominalHeight[level + 1] - 0.5f);

@@ -15,7 +15,7 @@ namespace corvantix {
 // and a limit the floating type cannot hold rounds up to it, never down, so the comparisons
 // stay exact.
 template <typename Int, typename Real>
-  requires std::is_floating_point_v<Real>
+requires std::is_floating_point_v<Real>
 constexpr Int saturateTo(Real value) {
   constexpr Real low = static_cast<Real>(std::numeric_limits<Int>::min());
   constexpr Real high = static_cast<Real>(std::numeric_limits<Int>::max());

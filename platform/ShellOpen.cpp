@@ -7,7 +7,6 @@ extern char** environ;
 
 namespace corvantix {
 
-
 bool shellOpen(const char* target) {
   // An argument vector, never a shell command line: the target cannot change what runs.
   char opener[] = "xdg-open";

@@ -30,7 +30,7 @@ std::string cacheBaseFolder() {
 
 // Creates the missing folders of an absolute path, each with mode 0700.
 void createFolderChain(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string prefix = path.substr(0, slash);
     if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return;
     if (slash == std::string::npos) return;

@@ -36,8 +36,8 @@ struct PiPoint32 {
 };
 
 constexpr PiKey piKey(const char (&code)[5]) {
-  return (PiKey(uint8_t(code[0])) << 24) | (PiKey(uint8_t(code[1])) << 16) |
-         (PiKey(uint8_t(code[2])) << 8) | PiKey(uint8_t(code[3]));
+  return (PiKey(uint8_t(code[0])) << 24) | (PiKey(uint8_t(code[1])) << 16) | (PiKey(uint8_t(code[2])) << 8) |
+         PiKey(uint8_t(code[3]));
 }
 
 // ---- Handles: movable blocks the host keeps between calls ----
@@ -97,10 +97,9 @@ struct PiReadDescriptorProcs {
   PiResult (*getCountProc)(PiReadToken token, int32_t* count);
   PiResult (*getStringProc)(PiReadToken token, uint8_t* pascalString);
   PiResult (*getPinnedIntegerProc)(PiReadToken token, int32_t low, int32_t high, int32_t* value);
-  PiResult (*getPinnedFloatProc)(PiReadToken token, const double* low, const double* high,
-                                 double* value);
-  PiResult (*getPinnedUnitFloatProc)(PiReadToken token, const double* low, const double* high,
-                                     PiKey* unit, double* value);
+  PiResult (*getPinnedFloatProc)(PiReadToken token, const double* low, const double* high, double* value);
+  PiResult (*getPinnedUnitFloatProc)(PiReadToken token, const double* low, const double* high, PiKey* unit,
+                                     double* value);
 };
 constexpr int16_t kPiReadDescriptorProcsVersion = 0;
 constexpr int16_t kPiReadDescriptorProcsCount = 18;
@@ -244,8 +243,8 @@ constexpr PiResult kPiFailedReported = 3;
 using PiAdvanceStateProc = PiResult (*)();
 using PiAbortProc = PiBoolean (*)();
 using PiProgressProc = void (*)(int32_t done, int32_t total);
-using PiDisplayPixelsProc = PiResult (*)(const PiPixelMap* source, const PiRect32* srcRect,
-                                         int32_t dstRow, int32_t dstCol, void* platformContext);
+using PiDisplayPixelsProc = PiResult (*)(const PiPixelMap* source, const PiRect32* srcRect, int32_t dstRow,
+                                         int32_t dstCol, void* platformContext);
 using PiColorServicesProc = PiResult (*)(PiColorServicesInfo* info);
 
 struct FilterRecord {
@@ -319,8 +318,7 @@ struct PiAboutRecord {
 };
 
 // The one export of every filter plug-in.
-using PiPluginMain = void (*)(int16_t selector, void* hostRecord, intptr_t* dataSlot,
-                              int16_t* resultSlot);
+using PiPluginMain = void (*)(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot);
 
 }  // extern "C"
 

@@ -22,8 +22,8 @@ struct ByteReader {
   bool take(size_t count, const char* what) {
     if (failed()) return false;
     if (count > bytes.size() - at) {
-      error = std::string("truncated ") + what + " at byte " + std::to_string(at) + " (needs " +
-              std::to_string(count) + ", " + std::to_string(bytes.size() - at) + " left)";
+      error = std::string("truncated ") + what + " at byte " + std::to_string(at) + " (needs " + std::to_string(count) +
+              ", " + std::to_string(bytes.size() - at) + " left)";
       return false;
     }
     return true;
@@ -52,8 +52,7 @@ struct ByteReader {
     if (!failed()) error = std::move(message) + " at byte " + std::to_string(at);
   }
   bool finish(const char* what) {
-    if (!failed() && at != bytes.size())
-      error = std::to_string(bytes.size() - at) + " stray bytes after the " + what;
+    if (!failed() && at != bytes.size()) error = std::to_string(bytes.size() - at) + " stray bytes after the " + what;
     return !failed();
   }
 };
@@ -78,15 +77,9 @@ bool done(ByteReader& reader, const char* what, std::string& error) {
 
 void decodeProperty(PiKey key, ByteReader& value, PropertyList& out) {
   switch (key) {
-    case kPropertyKind:
-      out.kind = value.code("kind");
-      break;
-    case kPropertyName:
-      out.name = value.text("name");
-      break;
-    case kPropertyCategory:
-      out.category = value.text("category");
-      break;
+    case kPropertyKind: out.kind = value.code("kind"); break;
+    case kPropertyName: out.name = value.text("name"); break;
+    case kPropertyCategory: out.category = value.text("category"); break;
     case kPropertyVersion:
       out.hasVersion = true;
       out.versionMajor = value.u16("version");
@@ -108,9 +101,7 @@ void decodeProperty(PiKey key, ByteReader& value, PropertyList& out) {
       out.hasSupportedModes = true;
       out.supportedModes = value.u16("supported modes");
       break;
-    case kPropertyEnableInfo:
-      out.enableInfo.push_back(value.text("enable info"));
-      break;
+    case kPropertyEnableInfo: out.enableInfo.push_back(value.text("enable info")); break;
     case kPropertyFilterCaseInfo:
       for (int i = 0; i < kFilterCaseCount; ++i) {
         FilterCaseInfo info{};
@@ -121,8 +112,7 @@ void decodeProperty(PiKey key, ByteReader& value, PropertyList& out) {
         out.filterCases.push_back(info);
       }
       break;
-    default:
-      value.at = value.bytes.size();  // a property this reader does not know
+    default: value.at = value.bytes.size();  // a property this reader does not know
   }
 }
 
@@ -179,8 +169,7 @@ TerminologySuite decodeSuite(ByteReader& in) {
   if (in.u16("class count") != 0) in.fail("classes are not part of this encoding");
   if (in.u16("comparison count") != 0) in.fail("comparison operators are not part of this encoding");
   const uint16_t enumerations = in.u16("enumeration count");
-  for (uint16_t i = 0; i < enumerations && !in.failed(); ++i)
-    suite.enumerations.push_back(decodeEnumeration(in));
+  for (uint16_t i = 0; i < enumerations && !in.failed(); ++i) suite.enumerations.push_back(decodeEnumeration(in));
   return suite;
 }
 
@@ -214,16 +203,16 @@ bool decodeResourceHeader(std::span<const uint8_t> bytes, ResourceHeader& out, s
   in.at = 4;
   const uint16_t version = in.u16("encoding version");
   if (version != kResourceEncodingVersion) {
-    error = "resource encoding version " + std::to_string(version) + " is not " +
-            std::to_string(kResourceEncodingVersion);
+    error =
+        "resource encoding version " + std::to_string(version) + " is not " + std::to_string(kResourceEncodingVersion);
     return false;
   }
   out.id = in.i16("resource id");
   out.type = in.code("resource type");
   out.bodyLength = in.u32("body length");
   if (out.bodyLength != bytes.size() - kResourceHeaderSize) {
-    error = "resource body of " + std::to_string(bytes.size() - kResourceHeaderSize) +
-            " bytes where the header says " + std::to_string(out.bodyLength);
+    error = "resource body of " + std::to_string(bytes.size() - kResourceHeaderSize) + " bytes where the header says " +
+            std::to_string(out.bodyLength);
     return false;
   }
   return true;
@@ -250,8 +239,8 @@ bool decodePropertyList(std::span<const uint8_t> bytes, PropertyList& out, std::
     if (!in.take(padding, "property padding")) break;
     in.at += padding;
 
-    static constexpr PiKey kOnce[] = {kPropertyKind,          kPropertyName,           kPropertyCategory,
-                                      kPropertyVersion,       kPropertyCodeX64,        kPropertyHasTerminology,
+    static constexpr PiKey kOnce[] = {kPropertyKind,           kPropertyName,          kPropertyCategory,
+                                      kPropertyVersion,        kPropertyCodeX64,       kPropertyHasTerminology,
                                       kPropertySupportedModes, kPropertyFilterCaseInfo};
     for (uint32_t bit = 0; bit < std::size(kOnce); ++bit) {
       if (kOnce[bit] != key) continue;

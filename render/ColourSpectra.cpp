@@ -78,12 +78,12 @@ void buildSpikeColour(const SettingsRecord& settings, Spectrum& spectrum, Render
 
 Rgb chromaToRgb(double x, double y, double z) {
   constexpr double determinant = 0.2268;
-  const double r = (-0.29 * y * 0.79 + 0.6 * x * 0.79 + 0.0174 * z - 0.09 * z - 0.06 * x * 0.11 + 0.15 * y * 0.11) /
-                   determinant;
-  const double g = (0.64 * y * 0.79 - 0.33 * x * 0.79 - 0.0384 * z + 0.0495 * z + 0.06 * x * 0.03 - 0.15 * y * 0.03) /
-                   determinant;
-  const double b = (0.384 * z - 0.0957 * z - 0.64 * y * 0.11 + 0.33 * x * 0.11 + 0.29 * y * 0.03 - 0.6 * x * 0.03) /
-                   determinant;
+  const double r =
+      (-0.29 * y * 0.79 + 0.6 * x * 0.79 + 0.0174 * z - 0.09 * z - 0.06 * x * 0.11 + 0.15 * y * 0.11) / determinant;
+  const double g =
+      (0.64 * y * 0.79 - 0.33 * x * 0.79 - 0.0384 * z + 0.0495 * z + 0.06 * x * 0.03 - 0.15 * y * 0.03) / determinant;
+  const double b =
+      (0.384 * z - 0.0957 * z - 0.64 * y * 0.11 + 0.33 * x * 0.11 + 0.29 * y * 0.03 - 0.6 * x * 0.03) / determinant;
   return {std::max(static_cast<float>(r), 0.0f), std::max(static_cast<float>(g), 0.0f),
           std::max(static_cast<float>(b), 0.0f)};
 }

@@ -94,8 +94,8 @@ RgbaFloat compositePixel(const CompositeSetup& setup, int32_t x, int32_t y, cons
   return blendConditioned(setup, x, y, conditionLight(setup, cell.renderLight), cell.rim.rimWeight, source, mask);
 }
 
-RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light,
-                           int32_t rimWeight, const RgbaFloat& source, float mask) {
+RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light, int32_t rimWeight,
+                           const RgbaFloat& source, float mask) {
   RgbaFloat out;
   if (setup.hdr) {
     out = light;

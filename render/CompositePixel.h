@@ -26,8 +26,8 @@ RgbaFloat compositePixel(const CompositeSetup& setup, int32_t x, int32_t y, cons
 // compositePixel in its two halves. The first depends on the light alone, so render tasks run it
 // on their own cells; the second needs the source and runs where the host's pixels are.
 RgbaFloat conditionLight(const CompositeSetup& setup, const RenderLight& light);
-RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light,
-                           int32_t rimWeight, const RgbaFloat& source, float mask);
+RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light, int32_t rimWeight,
+                           const RgbaFloat& source, float mask);
 
 // Over-range light spills into the other colours, so a float light turns white, not orange.
 void floatSpill(RgbaFloat& light);

@@ -13,7 +13,8 @@ namespace {
 
 Light flareColour(const RenderTables& tables, int64_t intensity) {
   Light light;
-  for (int c = 0; c < kChannels; ++c) light.channel[c] = rampLookup(tables.flareRamp[c], static_cast<int32_t>(intensity));
+  for (int c = 0; c < kChannels; ++c)
+    light.channel[c] = rampLookup(tables.flareRamp[c], static_cast<int32_t>(intensity));
   return light;
 }
 
@@ -67,7 +68,8 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
     const int32_t low = bucket * kWedgeBucketWidth, high = low + kWedgeBucketWidth - 1;
     uint8_t count = 0;
     for (int32_t k = 0; k < flares; ++k) {
-      if (wedgeMeets(tables.flareWedges[k], frame.wedgeWidth, low, high)) task.bucketWedges[bucket][count++] = static_cast<uint8_t>(k);
+      if (wedgeMeets(tables.flareWedges[k], frame.wedgeWidth, low, high))
+        task.bucketWedges[bucket][count++] = static_cast<uint8_t>(k);
     }
     task.bucketCount[bucket] = count;
   }
@@ -108,8 +110,8 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   const int32_t x0 = -pixel.u, y0 = -pixel.v;
   const int32_t x1 = static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0;
   const int32_t y1 = static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0;
-  const int64_t noise = task ? streakNoise(tables, task->streaks, x0, y0, x1, y1)
-                             : streakNoise(tables, x0, y0, x1, y1, frame.streak);
+  const int64_t noise =
+      task ? streakNoise(tables, task->streaks, x0, y0, x1, y1) : streakNoise(tables, x0, y0, x1, y1, frame.streak);
   int64_t sum = 0;
   for (int32_t k = 0; k < over; ++k) sum += share(profiles[k], noise);
   int64_t intensity = (noise * sum) >> 8;

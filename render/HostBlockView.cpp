@@ -75,11 +75,13 @@ HostBlockView hostBlockView() {
   view.in = static_cast<const uint8_t*>(record.inData);
   view.inRowBytes = record.inRowBytes;
   view.inSamples = samplesOf(record.inLoPlane, record.inHiPlane);
-  view.inAlpha = hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.inSamples ? record.inLayerPlanes : -1;
+  view.inAlpha =
+      hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.inSamples ? record.inLayerPlanes : -1;
   view.out = static_cast<uint8_t*>(record.outData);
   view.outRowBytes = record.outRowBytes;
   view.outSamples = samplesOf(record.outLoPlane, record.outHiPlane);
-  view.outAlpha = hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.outSamples ? record.inLayerPlanes : -1;
+  view.outAlpha =
+      hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.outSamples ? record.inLayerPlanes : -1;
   view.outColumns = rectWidth(out);
   view.outRows = rectHeight(out);
   view.mask = record.haveMask ? static_cast<const uint8_t*>(record.maskData) : nullptr;

@@ -14,12 +14,12 @@ namespace corvantix {
 
 struct HostBlockView {
   DepthClass depth;
-  const uint8_t* in;  // null: the source reads as transparent black
+  const uint8_t* in;                       // null: the source reads as transparent black
   int32_t inRowBytes, inSamples, inAlpha;  // inAlpha: sample index, or -1
-  uint8_t* out;       // null: nothing is written
+  uint8_t* out;                            // null: nothing is written
   int32_t outRowBytes, outSamples, outAlpha;
   int32_t outColumns, outRows;  // the out rectangle's size
-  const uint8_t* mask;  // null: fully selected
+  const uint8_t* mask;          // null: fully selected
   int32_t maskRowBytes;
 };
 

@@ -84,7 +84,8 @@ int32_t mainOctaves(const RenderTables& tables, uint32_t a, uint32_t b) {
 
 int32_t mainOctaves(const RenderTables& tables, uint32_t a, uint32_t b) {
   return (valueNoise(tables, 16 * (a + 4), 16 * (b + 4), 0) + 2 * valueNoise(tables, 4 * a + 4, 4 * b + 4, 1136) +
-          valueNoise(tables, a + 1, b + 1, 403)) * 5 +
+          valueNoise(tables, a + 1, b + 1, 403)) *
+             5 +
          7 * valueNoise(tables, 8 * a, 8 * b, 184);
 }
 

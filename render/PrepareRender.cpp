@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "render/ColourSpectra.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderLimits.h"
 #include "render/RenderTables.h"
 #include "render/Saturate.h"
 #include "render/ShuffleTable.h"
-#include "render/ColourSpectra.h"
 
 namespace corvantix {
 

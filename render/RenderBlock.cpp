@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "image/TaskLayout.h"
 #include "render/Flares.h"
 #include "render/HaloBow.h"
 #include "render/PixelFrame.h"
-#include "image/TaskLayout.h"
 #include "render/RenderLimits.h"
 #include "render/SaturationSpill.h"
 #include "render/Spikes.h"

@@ -28,9 +28,9 @@ struct RenderRestore {
 };
 
 RenderRestore keep(const SettingsRecord& settings, const RunState& run) {
-  RenderRestore kept{settings.panX,       settings.panY,      settings.renderMode,    renderArea,
-                     run.filterWidth,     run.filterHeight,   run.renderLastColumn,   run.renderLastRow,
-                     run.maskRowOffset,   run.inputRowOffset, SettingsRecord{}};
+  RenderRestore kept{settings.panX,     settings.panY,      settings.renderMode,  renderArea,
+                     run.filterWidth,   run.filterHeight,   run.renderLastColumn, run.renderLastRow,
+                     run.maskRowOffset, run.inputRowOffset, SettingsRecord{}};
   takeSnapshot(settings, kept.userSettings);
   return kept;
 }
@@ -88,16 +88,17 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
     setResult(failed);
     return;
   }
-  const bool hdr = target ? target->pixelType == kPixelRGBAFloat
-                          : mode == kRenderFinal && depth == DepthClass::floatingPoint;
+  const bool hdr =
+      target ? target->pixelType == kPixelRGBAFloat : mode == kRenderFinal && depth == DepthClass::floatingPoint;
   BandPixelsPool pool{nullptr};
-  const RenderBandContext context{&work.renderTables,
-                                  &settings,
-                                  CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hasEditableTransparency(record.filterCase)},
-                                  target,
-                                  proxyOf(run),
-                                  &pool,
-                                  mode != kRenderFinal && dispatcher.cancelled};
+  const RenderBandContext context{
+      &work.renderTables,
+      &settings,
+      CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hasEditableTransparency(record.filterCase)},
+      target,
+      proxyOf(run),
+      &pool,
+      mode != kRenderFinal && dispatcher.cancelled};
   JobParameters parameters{};
   parameters.jobRect = rectangle;
   parameters.prepareBand = prepareRenderBand;

@@ -61,7 +61,7 @@ struct RenderTables {
   SwirlCentre swirlCentres[kSwirlCentres];  // 32-bit for the same reason as lensTable
 
   // What the per-render quantities need from the preparation inputs.
-  int32_t minSide;      // min(W, H)
+  int32_t minSide;  // min(W, H)
   float sizeFactor;
   int32_t streakScale;
   int32_t previewZoom;  // the zoom these tables were scaled for
@@ -77,7 +77,7 @@ struct RenderInput {
   int32_t filterWidth, filterHeight;  // W, H: the whole filter area
   int32_t renderWidth;                // width of the render rectangle
   int32_t previewZoom;
-  int32_t depthBits;                  // 8, 16 or 32
+  int32_t depthBits;  // 8, 16 or 32
 };
 
 constexpr int16_t kResultOk = 0;

@@ -34,9 +34,9 @@ Sample sampleAt(const uint8_t* pixel, int32_t index) {
 struct HostBlock {
   const uint8_t* data;
   int32_t rowBytes;
-  int32_t samples;         // per pixel
-  int32_t alphaIndex;      // the transparency sample, or -1
-  Rect block;              // in buffer coordinates
+  int32_t samples;     // per pixel
+  int32_t alphaIndex;  // the transparency sample, or -1
+  Rect block;          // in buffer coordinates
 };
 
 // Copies the host's samples unchanged: the buffer's type has the host depth's scale.
@@ -98,7 +98,8 @@ bool readSourceIntoBuffer(ImageBuffer& buffer) {
     delivered = advanceHost();
     if (!delivered || !matches || !record.inData) continue;
     const int32_t samples = record.inHiPlane - record.inLoPlane + 1;
-    const int32_t alphaIndex = hasEditableTransparency(record.filterCase) && record.inLayerPlanes < samples ? record.inLayerPlanes : -1;
+    const int32_t alphaIndex =
+        hasEditableTransparency(record.filterCase) && record.inLayerPlanes < samples ? record.inLayerPlanes : -1;
     copyHostBlock(buffer, {static_cast<const uint8_t*>(record.inData), record.inRowBytes, samples, alphaIndex, tile});
   }
   restoreHostState(saved);

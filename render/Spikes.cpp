@@ -12,7 +12,9 @@ namespace {
 // A ray lights pixels up to this far across it.
 constexpr int64_t kWidest = 300;
 
-int64_t floorDiv(int64_t a, int64_t positive) { return a >= 0 ? quotient(a, positive) : -quotient(-a + positive - 1, positive); }
+int64_t floorDiv(int64_t a, int64_t positive) {
+  return a >= 0 ? quotient(a, positive) : -quotient(-a + positive - 1, positive);
+}
 int64_t ceilDiv(int64_t a, int64_t positive) { return -floorDiv(-a, positive); }
 
 int64_t rayLight(const RenderTables& tables, int32_t k, int64_t u, int64_t v, int64_t across) {

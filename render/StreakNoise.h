@@ -37,7 +37,6 @@ constexpr uint8_t kUnknownSample = 255;
 void startStreakSamples(StreakSamples& samples, const RenderFrame& frame, const Rect& block);
 
 // streakNoise at the frame's scale, through the task's samples; equal to streakNoise.
-int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1,
-                    int32_t y1);
+int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 }  // namespace corvantix

@@ -17,7 +17,8 @@ int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
   if (tables.extraOctaves == 1) {
     h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 885);
   } else if (tables.extraOctaves == 2) {
-    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 1456) + 2 * valueNoise(tables, 64 * (a + 2), 64 * (b + 2), 175);
+    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 1456) +
+         2 * valueNoise(tables, 64 * (a + 2), 64 * (b + 2), 175);
   }
   // Folding the noise at its middle makes the ridges of the granulation.
   return std::abs((h >> 9) - 25);
@@ -92,7 +93,8 @@ void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int
     for (; i + 4 <= count; i += 4) {
       Displacement pushes[4];
       swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);
-      for (int32_t lane = 0; lane < 4; ++lane) textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
+      for (int32_t lane = 0; lane < 4; ++lane)
+        textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
     }
   }
   for (; i < count; ++i) textures[i] = sunTexture(tables, frame, x[i], y[i]);

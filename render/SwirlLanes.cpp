@@ -57,8 +57,8 @@ bool pointsInsideLanes(__m128i x, __m128i y) {
 // Every step is the scalar one in the same order, on values it holds exactly: the offsets are
 // 32-bit, their squares summed in 32 bits, and the float operations the very IEEE ones; a float
 // product of two exact small integers rounds like the conversion of their 64-bit product.
-void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x,
-                              const int32_t* y, Displacement* pushes) {
+void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                              Displacement* pushes) {
   const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
   const __m128i py = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
   if (!pointsInsideLanes(px, py)) {
@@ -66,7 +66,8 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
     return;
   }
   const int32_t reach = reachOf(tables);
-  const float strength = static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
+  const float strength =
+      static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
   const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
   const __m128i reachLanes = _mm_set1_epi32(reach), negativeReach = _mm_set1_epi32(-reach);
   const __m128i zero = _mm_setzero_si128(), low16 = _mm_set1_epi32(0xFFFF);
@@ -89,8 +90,10 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
     near = _mm_and_si128(near, _mm_cmplt_epi32(dist, reachLanes));
     if (_mm_movemask_epi8(near) == 0) continue;
     const __m128 t = _mm_cvtepi32_ps(k % 2 == 0 ? _mm_sub_epi32(dist, reachLanes) : _mm_sub_epi32(reachLanes, dist));
-    const __m128 nx = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dx), reachFloat), inverse)));
-    const __m128 ny = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dy), reachFloat), inverse)));
+    const __m128 nx =
+        _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dx), reachFloat), inverse)));
+    const __m128 ny =
+        _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(dy), reachFloat), inverse)));
     const __m128 alongX = _mm_mul_ps(_mm_mul_ps(nx, strengthLanes), t);
     const __m128 alongY = _mm_mul_ps(_mm_mul_ps(ny, strengthLanes), t);
     const bool radial = (k & 2) == 0 ? frame.monopoles != 0 : frame.vortices == 0;
@@ -108,8 +111,8 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
 
 #else
 
-void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x,
-                              const int32_t* y, Displacement* pushes) {
+void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                              Displacement* pushes) {
   for (int lane = 0; lane < 4; ++lane) pushes[lane] = swirlDisplacement(tables, frame, x[lane], y[lane]);
 }
 

@@ -10,7 +10,8 @@ namespace corvantix {
 
 Displacement swirlDisplacement(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
   const int32_t reach = tables.swirlRadius == 0 ? 1 : tables.swirlRadius;
-  const float strength = static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
+  const float strength =
+      static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
   const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
   Displacement push{0, 0};
   for (int32_t k = 0; k < centres; ++k) {

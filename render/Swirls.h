@@ -24,7 +24,7 @@ bool swirlsFitFourAtATime(const RenderTables& tables, const RenderFrame& frame);
 // The pushes of four texture points at once, equal to four calls of swirlDisplacement, for
 // tables that swirlsFitFourAtATime accepts. The four points share each pass over the centres,
 // and the square roots and divisions, most of the cost, are done four at a time.
-void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x,
-                              const int32_t* y, Displacement* pushes);
+void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                              Displacement* pushes);
 
 }  // namespace corvantix

@@ -9,8 +9,7 @@ namespace {
 constexpr FilterCaseInfo kFlatCase{1, 1, kFilterCaseDontCopySource, 0};
 constexpr FilterCaseInfo kTransparentCase{1, 1, kFilterCaseDontCopySource | kFilterCaseWorksWithBlankData, 0};
 constexpr FilterCaseInfo kFilterCases[kFilterCaseCount] = {
-    kFlatCase,        kFlatCase,        kFlatCase,        kTransparentCase,
-    kTransparentCase, kTransparentCase, kTransparentCase,
+    kFlatCase, kFlatCase, kFlatCase, kTransparentCase, kTransparentCase, kTransparentCase, kTransparentCase,
 };
 
 constexpr auto kPropertyList = encodeResource<kResourcePropertyList, kPluginResourceNumber>([](auto& out) {

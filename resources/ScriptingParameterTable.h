@@ -25,8 +25,7 @@ enum class ScriptingConversion : uint8_t {
   floating,    // double <-> float
 };
 
-using SettingsField =
-    std::variant<uint16_t SettingsRecord::*, int32_t SettingsRecord::*, float SettingsRecord::*>;
+using SettingsField = std::variant<uint16_t SettingsRecord::*, int32_t SettingsRecord::*, float SettingsRecord::*>;
 
 struct ScriptingParameter {
   std::string_view name;  // also the description in the terminology

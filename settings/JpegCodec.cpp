@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "settings/MakerInfo.h"
 
@@ -19,13 +19,13 @@ namespace {
 // The program's own tables for quality 80, in natural (row-major) order.
 constexpr int kTableQuality = 80;
 constexpr unsigned int kLuminanceTable[DCTSIZE2] = {
-    2, 2, 2, 2, 3,  4,  5,  6,  2, 2, 2, 2, 3,  4,  5,  6,  2, 2, 2, 2,  4,  5,  7,  9,  2, 2, 2, 4,  5,  7,  9,  12,
+    2, 2, 2, 2, 3, 4,  5,  6,  2, 2, 2, 2, 3,  4,  5,  6,  2, 2, 2, 2, 4,  5,  7,  9,  2, 2, 2, 4,  5,  7,  9,  12,
     3, 3, 4, 5, 8, 13, 12, 12, 4, 4, 5, 7, 13, 12, 12, 12, 5, 5, 7, 9, 12, 12, 12, 12, 6, 6, 9, 12, 12, 12, 12, 12,
 };
 constexpr unsigned int kChrominanceTable[DCTSIZE2] = {
-    3,  3,  5,  9,  10, 15, 15, 15, 3,  4,  6,  13, 14, 12, 12, 12, 5,  6,  9,  14, 12, 12, 12, 12,
-    9,  13, 14, 12, 12, 12, 12, 12, 10, 14, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12,
-    15, 12, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12,
+    3,  3,  5,  9,  10, 15, 15, 15, 3,  4,  6,  13, 14, 12, 12, 12, 5,  6,  9,  14, 12, 12,
+    12, 12, 9,  13, 14, 12, 12, 12, 12, 12, 10, 14, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12,
+    12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12,
 };
 
 // Beyond this a stream is refused before libjpeg sizes its buffers by it.
@@ -210,8 +210,7 @@ void decompressInTrap(DecompressJob* job) {
 std::size_t compressJpeg(const uint8_t* rgb, int width, int height, int quality, const JpegSegments& segments,
                          uint8_t* out, std::size_t capacity) {
   if (!rgb || !out || capacity == 0 || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
-      height > JPEG_MAX_DIMENSION || segments.exifSize > kMaxSegmentPayload ||
-      segments.iptcSize > kMaxSegmentPayload)
+      height > JPEG_MAX_DIMENSION || segments.exifSize > kMaxSegmentPayload || segments.iptcSize > kMaxSegmentPayload)
     return 0;
   CompressJob job{};
   job.rgb = rgb;

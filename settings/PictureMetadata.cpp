@@ -65,7 +65,8 @@ std::vector<uint8_t> iptcDataSets(const KeywordList& keywords, CalendarDate date
   putTextDataSet(out, kCaption, "Made with Corvantix");
   putTextDataSet(out, kKeyword, kProductName);
   for (int i = 0; i < keywords.count && i < kMaxKeywords; ++i)
-    if (keywords.entries[i][0] != '\0') putDataSet(out, kKeyword, keywords.entries[i], strnlen(keywords.entries[i], kKeywordCapacity));
+    if (keywords.entries[i][0] != '\0')
+      putDataSet(out, kKeyword, keywords.entries[i], strnlen(keywords.entries[i], kKeywordCapacity));
   if (out.bytes.size() % 2 != 0) putUint8(out, 0);
   return out.bytes;
 }

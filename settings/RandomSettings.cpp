@@ -30,14 +30,14 @@ constexpr Triple kSpikeColour{&R::spikeRed, &R::spikeGreen, &R::spikeBlue};
 constexpr Triple kSpare2Colour{&R::spare2Red, &R::spare2Green, &R::spare2Blue};
 
 enum class Step : uint8_t {
-  range,          // integer = offset + randomInRange(lo, hi)
-  fixed,          // integer = offset
-  randomColour,   // colour = three random channels
-  seed,           // integer = a draw masked to 0 ... 2047
-  copyColour,     // colour = source colour
-  sunType,        // normal, or eclipse when randomInRange(0, 100) > 94
-  maybeCopy,      // colour = source colour when randomInRange(0, 100) > 20
-  direction,      // zero, then x and y in -0.7 ... 0.7 when randomInRange(0, 100) > 60
+  range,         // integer = offset + randomInRange(lo, hi)
+  fixed,         // integer = offset
+  randomColour,  // colour = three random channels
+  seed,          // integer = a draw masked to 0 ... 2047
+  copyColour,    // colour = source colour
+  sunType,       // normal, or eclipse when randomInRange(0, 100) > 94
+  maybeCopy,     // colour = source colour when randomInRange(0, 100) > 20
+  direction,     // zero, then x and y in -0.7 ... 0.7 when randomInRange(0, 100) > 60
 };
 
 struct DiceStep {
@@ -65,26 +65,42 @@ constexpr DiceStep direction(Direction d) { return {Step::direction, nullptr, 0,
 
 // In the order of the draws: the order fixes which random number lands where.
 constexpr DiceStep kDiceSteps[] = {
-    range(&R::spikeBrightness, 0, 100), range(&R::spikeWidth, 0, 100),
-    range(&R::spikeRadius, 0, 100),     range(&R::spikeCount, 0, 100),
-    range(&R::sunRadius, 0, 50),        range(&R::sunColdHot, 0, 100),
-    range(&R::sunSmear, 0, 30),         range(&R::sunSwirlSize, 5, 50),
-    range(&R::sunSwirlCount, 0, 30),    range(&R::sunDetail, 30, 70),
-    range(&R::spikeGamma, 0, 100),      range(&R::vortices, 0, 1),
+    range(&R::spikeBrightness, 0, 100),
+    range(&R::spikeWidth, 0, 100),
+    range(&R::spikeRadius, 0, 100),
+    range(&R::spikeCount, 0, 100),
+    range(&R::sunRadius, 0, 50),
+    range(&R::sunColdHot, 0, 100),
+    range(&R::sunSmear, 0, 30),
+    range(&R::sunSwirlSize, 5, 50),
+    range(&R::sunSwirlCount, 0, 30),
+    range(&R::sunDetail, 30, 70),
+    range(&R::spikeGamma, 0, 100),
+    range(&R::vortices, 0, 1),
     range(&R::monopoles, 0, 1),
-    randomColour(kSunColour),           randomColour(kFlareColour),
+    randomColour(kSunColour),
+    randomColour(kFlareColour),
     randomColour(kHaloColour),
-    range(&R::haloRadius, 0, 100),      range(&R::haloBrightness, 30, 70),
-    range(&R::bowRadius, 0, 100),       range(&R::bowWidth, 0, 100),
-    range(&R::masterBrightness, 25, 37), fixed(&R::flareDetail, 25),
-    range(&R::flareBrightness, 0, 50, 50), range(&R::flipBow, 0, 1),
-    range(&R::bowBrightness, 0, 100),   range(&R::flareWidth, 0, 100),
-    range(&R::flareCount, 0, 20),       range(&R::spikeDiffraction, 0, 100),
-    range(&R::spikeDetail, 20, 80),     seed(&R::randomSeed),
-    randomColour(kSpikeColour),         randomColour(kSpare2Colour),
+    range(&R::haloRadius, 0, 100),
+    range(&R::haloBrightness, 30, 70),
+    range(&R::bowRadius, 0, 100),
+    range(&R::bowWidth, 0, 100),
+    range(&R::masterBrightness, 25, 37),
+    fixed(&R::flareDetail, 25),
+    range(&R::flareBrightness, 0, 50, 50),
+    range(&R::flipBow, 0, 1),
+    range(&R::bowBrightness, 0, 100),
+    range(&R::flareWidth, 0, 100),
+    range(&R::flareCount, 0, 20),
+    range(&R::spikeDiffraction, 0, 100),
+    range(&R::spikeDetail, 20, 80),
+    seed(&R::randomSeed),
+    randomColour(kSpikeColour),
+    randomColour(kSpare2Colour),
     copyColour(kSpareColour, kHaloColour),
     sunType(&R::sunType),
-    range(&R::bowSmear, 0, 100),        range(&R::flareRadius, 0, 50),
+    range(&R::bowSmear, 0, 100),
+    range(&R::flareRadius, 0, 50),
     maybeCopy(kSpikeColour, kSunColour),
     direction({&R::flareX, &R::flareY, &R::flareZ}),
     direction({&R::spikeX, &R::spikeY, &R::spikeZ}),

@@ -37,8 +37,7 @@ bool readSettingsBytes(const std::vector<uint8_t>& bytes, SettingsReadMode mode,
 
 // Writes the settings, with the thumbnail when one is given and has pixels. Returns 0, or
 // kSettingsFileNotOpened. Write errors once the file is open are not reported.
-int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& settings,
-                      const ImageBuffer* thumbnail);
+int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& settings, const ImageBuffer* thumbnail);
 
 // Returns 0, or kSettingsFileNotOpened with nothing changed. thumbnailLoaded (optional)
 // tells whether the file's thumbnail reached the target.

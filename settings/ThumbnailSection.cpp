@@ -44,8 +44,9 @@ void writeThumbnailSection(const ThumbnailPixels* pixels, BigEndianWriter& out) 
   std::unique_ptr<uint8_t[]> jpeg;
   if (pixels && pixels->width == kThumbnailSide && pixels->height == kThumbnailSide) {
     jpeg.reset(new (std::nothrow) uint8_t[kEncodeCapacity]);
-    if (jpeg) size = compressJpeg(rgbOf(*pixels).data(), kThumbnailSide, kThumbnailSide, kThumbnailQuality, {},
-                                  jpeg.get(), kEncodeCapacity);
+    if (jpeg)
+      size = compressJpeg(rgbOf(*pixels).data(), kThumbnailSide, kThumbnailSide, kThumbnailQuality, {}, jpeg.get(),
+                          kEncodeCapacity);
   }
   if (size == 0) {
     putInt32(out, kNoThumbnail);
@@ -74,8 +75,7 @@ ThumbnailSection readThumbnailSection(BigEndianReader& in, bool decodeWanted) {
   // Tile memory is not cleared, so the picture starts as the placeholder: a stream that
   // fails part-way then shows the gradient where it stopped, never stale memory.
   section.pixels = placeholderPixels(section.width, section.height);
-  decompressJpeg(bytes, std::size_t(byteCount),
-                 Rgba8Pixels{section.pixels.rgba.data(), section.width, section.height});
+  decompressJpeg(bytes, std::size_t(byteCount), Rgba8Pixels{section.pixels.rgba.data(), section.width, section.height});
   section.loaded = true;
   return section;
 }

@@ -39,6 +39,12 @@ void BM_MachineArithmetic(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MachineArithmetic)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MachineArithmetic)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace corvantix

@@ -65,8 +65,8 @@ void BM_DispatchEmptyTasks(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RunJobs(kJobRenderBand, parameters));
   const double tasks = double((kWidth + 127) / 128) * double((kHeight + 127) / 128);
   state.counters["tasks"] = tasks;
-  state.counters["us/task"] = benchmark::Counter(tasks * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+  state.counters["us/task"] =
+      benchmark::Counter(tasks * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DispatchEmptyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -46,7 +46,7 @@ void renderBlocks(benchmark::State& state, const SettingsRecord& settings, Rect 
     benchmark::DoNotOptimize(grid.data());
   }
   state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * kBlock,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   releaseRenderTables(*tables);
   delete tables;
 }
@@ -149,7 +149,14 @@ BENCHMARK(BM_HaloAndBow);
 BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
 BENCHMARK(BM_BodyPlainNoise);
 BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewHeaviestBlockOnThreads)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewHeaviestBlockOnThreads)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PrepareRender4000x3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace corvantix

@@ -20,8 +20,8 @@ namespace corvantix::hosts {
 
 constexpr uint8_t kRawKey = 0xF0;
 
-inline constexpr int16_t kFuzzDocumentModes[] = {kPiModeRgb,  kPiModeGrayScale, kPiModeRgb48,
-                                                 kPiModeGray16, kPiModeRgb96,   kPiModeGray32};
+inline constexpr int16_t kFuzzDocumentModes[] = {kPiModeRgb,    kPiModeGrayScale, kPiModeRgb48,
+                                                 kPiModeGray16, kPiModeRgb96,     kPiModeGray32};
 
 struct FuzzDescriptorRun {
   int16_t imageMode = kPiModeRgb;

@@ -15,9 +15,8 @@ constexpr int32_t kDepths[] = {8, 16, 32};
 
 // Besides every scripting parameter: the z components that files carry, and the run fields the
 // preview sets (zoom and pan), which the renderer must survive just the same.
-constexpr SettingsField kRunFields[] = {&SettingsRecord::flareZ,      &SettingsRecord::spikeZ,
-                                        &SettingsRecord::previewZoom, &SettingsRecord::panX,
-                                        &SettingsRecord::panY};
+constexpr SettingsField kRunFields[] = {&SettingsRecord::flareZ, &SettingsRecord::spikeZ, &SettingsRecord::previewZoom,
+                                        &SettingsRecord::panX, &SettingsRecord::panY};
 
 std::vector<SettingsField> renderFields() {
   std::vector<SettingsField> fields;

@@ -33,7 +33,8 @@ void fuzzRender(FuzzInput input) {
   const int32_t side = zoom >= kImageSide ? 1 : (kImageSide + zoom - 1) / zoom;
 
   static RenderTables tables{};  // large; kept between inputs as the run state keeps it
-  const int16_t prepared = prepareRender(tables, run.settings, RenderInput{kImageSide, kImageSide, side, zoom, run.depthBits});
+  const int16_t prepared =
+      prepareRender(tables, run.settings, RenderInput{kImageSide, kImageSide, side, zoom, run.depthBits});
   fuzzCheck(prepared == kResultOk || prepared == kResultLensFailed, kName, "unexpected preparation result");
 
   ScratchCell margin;

@@ -23,8 +23,7 @@ void decodeInto(FuzzInput input, int width, int height) {
       if (x < result.columns && y < result.rows)
         fuzzCheck(pixel[3] == 255, "jpeg", "a decoded pixel is not opaque");
       else
-        fuzzCheck(pixel[0] == kUntouched && pixel[1] == kUntouched && pixel[2] == kUntouched &&
-                      pixel[3] == kUntouched,
+        fuzzCheck(pixel[0] == kUntouched && pixel[1] == kUntouched && pixel[2] == kUntouched && pixel[3] == kUntouched,
                   "jpeg", "a pixel outside the decoded part was written");
     }
   }
@@ -43,9 +42,9 @@ void fuzzThumbnailSection(FuzzInput input) {
   BigEndianReader in = readerOf(bytes);
   const ThumbnailSection section = readThumbnailSection(in, true);
   constexpr const char* name = "thumbnail_section";
-  fuzzCheck(section.width >= 0 && section.width <= kThumbnailSide && section.height >= 0 &&
-                section.height <= kThumbnailSide,
-            name, "recorded size outside 0 ... 128");
+  fuzzCheck(
+      section.width >= 0 && section.width <= kThumbnailSide && section.height >= 0 && section.height <= kThumbnailSide,
+      name, "recorded size outside 0 ... 128");
   fuzzCheck(!section.loaded || (section.pixels.width == section.width && section.pixels.height == section.height &&
                                 section.pixels.rgba.size() == std::size_t(section.width) * section.height * 4),
             name, "loaded pixels disagree with the recorded size");

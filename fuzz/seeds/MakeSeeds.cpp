@@ -149,8 +149,8 @@ bool descriptorSeeds(SeedWriter& seeds) {
     const FuzzDescriptorRun run{mode, kPiPlayDontDisplay, recorded};
     seeds.write("descriptor", "recorded-mode-" + std::to_string(mode), encodeDescriptorRun(run));
   }
-  const FuzzDescriptorRun glueOnly{kPiModeRgb, kPiPlaySilent,
-                                   {descriptorEnumerated(piKey("sgky"), piKey("sgty"), piKey("sg07"))}};
+  const FuzzDescriptorRun glueOnly{
+      kPiModeRgb, kPiPlaySilent, {descriptorEnumerated(piKey("sgky"), piKey("sgty"), piKey("sg07"))}};
   seeds.write("descriptor", "glue-only", encodeDescriptorRun(glueOnly));
   return true;
 }

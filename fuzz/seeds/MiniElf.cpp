@@ -55,9 +55,9 @@ std::vector<uint8_t> miniElf(std::span<const MiniElfSection> sections) {
 
   const uint8_t identity[16] = {0x7F, 'E', 'L', 'F', 2 /* 64-bit */, 1 /* little-endian */, 1 /* version */};
   std::memcpy(out.data(), identity, sizeof identity);
-  putAt<uint16_t>(out, 16, 3);     // shared object
-  putAt<uint16_t>(out, 18, 62);    // x86-64
-  putAt<uint32_t>(out, 20, 1);     // version
+  putAt<uint16_t>(out, 16, 3);   // shared object
+  putAt<uint16_t>(out, 18, 62);  // x86-64
+  putAt<uint32_t>(out, 20, 1);   // version
   putAt<uint64_t>(out, 40, tableOffset);
   putAt<uint16_t>(out, 52, uint16_t(kHeaderSize));
   putAt<uint16_t>(out, 58, uint16_t(kSectionHeaderSize));

@@ -90,8 +90,7 @@ std::string parseProblem(const json::parse_error& failure) {
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
-bool parseWithLines(const std::string& text, json& document, SourceLines& lines, int& errorLine,
-                    std::string& problem) {
+bool parseWithLines(const std::string& text, json& document, SourceLines& lines, int& errorLine, std::string& problem) {
   const char* furthest = text.data();
   const TrackingIterator first(text.data(), &furthest), last(text.data() + text.size(), &furthest);
   std::string topKey;
@@ -217,7 +216,8 @@ ActionReadResult readActionFile(const std::string& path, const ParameterCatalog&
   if (!document.is_object() || !document.contains("event") || !document.contains("parameters"))
     return malformed(1, "an action file is a JSON object with \"event\" and \"parameters\"");
   if (document["event"] != event)
-    return malformed(lineOf("event"), "the action is for the event " + document["event"].dump() + ", not \"" + event + "\"");
+    return malformed(lineOf("event"),
+                     "the action is for the event " + document["event"].dump() + ", not \"" + event + "\"");
   const json& parameters = document["parameters"];
   if (!parameters.is_array()) return malformed(lineOf("parameters"), "\"parameters\" is not a list");
 

@@ -110,9 +110,12 @@ struct CommandSpec {
 };
 
 constexpr CommandSpec kCommands[] = {
-    {"apply", kApply, 2, "IN and OUT"},      {"render", kRender, 2, "WIDTHxHEIGHT and OUT"},
-    {"preset", kPreset, 1, "a settings file"}, {"params", kParams, 0, ""},
-    {"about", kAbout, 0, ""},                {"catalog", kCatalog, 2, "FOLDER and PAGE.html"},
+    {"apply", kApply, 2, "IN and OUT"},
+    {"render", kRender, 2, "WIDTHxHEIGHT and OUT"},
+    {"preset", kPreset, 1, "a settings file"},
+    {"params", kParams, 0, ""},
+    {"about", kAbout, 0, ""},
+    {"catalog", kCatalog, 2, "FOLDER and PAGE.html"},
 };
 
 struct OptionSpec {
@@ -177,7 +180,8 @@ bool checkCommandLine(const CliOptions& options, const std::vector<const OptionS
     error = std::string(command->name) + " needs " + command->operandNames;
     return false;
   }
-  if (options.lastSettings && (!options.assignments.empty() || !options.actionPath.empty() || !options.presetPath.empty())) {
+  if (options.lastSettings &&
+      (!options.assignments.empty() || !options.actionPath.empty() || !options.presetPath.empty())) {
     error = "--last gives the filter no parameters, so it cannot go with --set, --action or --preset";
     return false;
   }

@@ -8,8 +8,8 @@ namespace corvantix::hosts {
 
 enum ExitCode : int {
   kExitSuccess = 0,
-  kExitFailed = 1,     // the filter refused or failed, or a file cannot be read or written
-  kExitUsage = 2,      // the command line is wrong
+  kExitFailed = 1,  // the filter refused or failed, or a file cannot be read or written
+  kExitUsage = 2,   // the command line is wrong
   kExitCancelled = 130,
 };
 

@@ -33,9 +33,8 @@ bool parseSize(const std::string& text, PictureSize& size) {
   const char* end = text.data() + text.size();
   const auto width = std::from_chars(text.data(), text.data() + cross, size.width);
   const auto height = std::from_chars(text.data() + cross + 1, end, size.height);
-  return width.ec == std::errc() && width.ptr == text.data() + cross && height.ec == std::errc() &&
-         height.ptr == end && size.width > 0 && size.height > 0 && size.width <= kLargestSide &&
-         size.height <= kLargestSide;
+  return width.ec == std::errc() && width.ptr == text.data() + cross && height.ec == std::errc() && height.ptr == end &&
+         size.width > 0 && size.height > 0 && size.width <= kLargestSide && size.height <= kLargestSide;
 }
 
 // The descriptor handed to the filter: its defaults, then the preset, the action, render's
@@ -96,8 +95,9 @@ int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
   if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
   if (result == kPiNoError) return kExitSuccess;
   if (result == kPiUserCancelled)
-    return failWith(kExitCancelled, std::string(options.dialog ? "the dialog was not accepted" : "the filter was cancelled") +
-                                        kNothingWritten);
+    return failWith(
+        kExitCancelled,
+        std::string(options.dialog ? "the dialog was not accepted" : "the filter was cancelled") + kNothingWritten);
   if (result == kEngineRefused)
     return failWith(kExitFailed, engine.plugin.path + ": the filter cannot run on this picture: " + engine.refusal);
   return failWith(kExitFailed,
@@ -154,8 +154,9 @@ int runFilterCommand(const CliOptions& options) {
   const std::string& outPath = options.operands[1];
   PictureSize size;
   if (options.command == "render" && !parseSize(options.operands[0], size))
-    return failWith(kExitUsage, "render: \"" + options.operands[0] + "\" is not a size such as 640x480, each side from 1 to " +
-                                      std::to_string(kLargestSide));
+    return failWith(kExitUsage, "render: \"" + options.operands[0] +
+                                    "\" is not a size such as 640x480, each side from 1 to " +
+                                    std::to_string(kLargestSide));
   if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
   catchInterruption();

@@ -181,8 +181,9 @@ bool parseParameterValue(const CatalogParameter& parameter, const std::string& t
       break;
     }
   }
-  if (!valid) error = "\"" + text + "\" is not a value of " + describeParameter(parameter) + ": it takes " +
-                      expectedValues(parameter);
+  if (!valid)
+    error = "\"" + text + "\" is not a value of " + describeParameter(parameter) + ": it takes " +
+            expectedValues(parameter);
   return valid;
 }
 

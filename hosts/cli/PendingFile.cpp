@@ -25,8 +25,9 @@ mode_t permissionsFor(const std::string& target) {
 
 }  // namespace
 
-bool prepareFile(const std::string& target, const std::function<bool(const std::string& path, std::string& error)>& write,
-                 PendingFile& pending, std::string& error) {
+bool prepareFile(const std::string& target,
+                 const std::function<bool(const std::string& path, std::string& error)>& write, PendingFile& pending,
+                 std::string& error) {
   const fs::path path(target);
   const std::string extension = path.extension().string();
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

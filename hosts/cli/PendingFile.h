@@ -15,8 +15,9 @@ struct PendingFile {
 // Makes a temporary file beside the target (same extension, so writers that go by the
 // extension pick the right format) and lets `write` fill it by path. False and a message when
 // either fails; the temporary file is then gone.
-bool prepareFile(const std::string& target, const std::function<bool(const std::string& path, std::string& error)>& write,
-                 PendingFile& pending, std::string& error);
+bool prepareFile(const std::string& target,
+                 const std::function<bool(const std::string& path, std::string& error)>& write, PendingFile& pending,
+                 std::string& error);
 
 // Renames the temporary file over the target; it gets the target's permissions if the target
 // exists, else those a new file gets.

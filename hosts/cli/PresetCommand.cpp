@@ -16,7 +16,8 @@ EngineDocument thumbnailDocument(const ThumbnailPixels& pixels) {
   for (int32_t y = 0; y < pixels.height; ++y)
     for (int32_t x = 0; x < pixels.width; ++x)
       for (int channel = 0; channel < 3; ++channel)
-        writeDocumentSample(document, x, y, channel, pixels.rgba[(size_t(y) * size_t(pixels.width) + size_t(x)) * 4 + size_t(channel)]);
+        writeDocumentSample(document, x, y, channel,
+                            pixels.rgba[(size_t(y) * size_t(pixels.width) + size_t(x)) * 4 + size_t(channel)]);
   return document;
 }
 
@@ -37,7 +38,8 @@ int showPreset(const CliOptions& options, std::ostream& out) {
   const std::string& presetPath = options.operands[0];
   const bool thumbnailWanted = !options.thumbnailPath.empty();
   if (thumbnailWanted && imageFileFormatFor(options.thumbnailPath) == ImageFileFormat::unknown)
-    return failWith(kExitUsage, options.thumbnailPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
+    return failWith(kExitUsage,
+                    options.thumbnailPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
 
   std::string error;
   Engine* engine = openPluginForSession(locatePlugin(options), error);

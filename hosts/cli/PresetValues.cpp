@@ -23,54 +23,30 @@ struct PresetField {
 
 // Where each scripting parameter lives in the settings record.
 const PresetField kPresetFields[] = {
-    {piKey("0001"), &SettingsRecord::sunRed},
-    {piKey("0002"), &SettingsRecord::sunGreen},
-    {piKey("0003"), &SettingsRecord::sunBlue},
-    {piKey("0004"), &SettingsRecord::flareRed},
-    {piKey("0005"), &SettingsRecord::flareGreen},
-    {piKey("0006"), &SettingsRecord::flareBlue},
-    {piKey("0007"), &SettingsRecord::haloRed},
-    {piKey("0008"), &SettingsRecord::haloGreen},
-    {piKey("0009"), &SettingsRecord::haloBlue},
-    {piKey("0010"), &SettingsRecord::spikeBrightness},
-    {piKey("0011"), &SettingsRecord::spikeWidth},
-    {piKey("0012"), &SettingsRecord::spikeRadius},
-    {piKey("0013"), &SettingsRecord::spikeCount},
-    {piKey("0014"), &SettingsRecord::sunRadius},
-    {piKey("0015"), &SettingsRecord::sunColdHot},
-    {piKey("0016"), &SettingsRecord::sunSmear},
-    {piKey("0017"), &SettingsRecord::sunSwirlSize},
-    {piKey("0018"), &SettingsRecord::sunSwirlCount},
-    {piKey("0019"), &SettingsRecord::sunDetail},
-    {piKey("0020"), &SettingsRecord::spikeGamma},
-    {piKey("0021"), &SettingsRecord::vortices},
-    {piKey("0022"), &SettingsRecord::monopoles},
-    {piKey("0023"), &SettingsRecord::haloRadius},
-    {piKey("0024"), &SettingsRecord::haloBrightness},
-    {piKey("0025"), &SettingsRecord::bowRadius},
-    {piKey("0026"), &SettingsRecord::bowWidth},
-    {piKey("0027"), &SettingsRecord::bowBrightness},
-    {piKey("0028"), &SettingsRecord::flareWidth},
-    {piKey("0029"), &SettingsRecord::flareCount},
-    {piKey("0030"), &SettingsRecord::spikeRed},
-    {piKey("0031"), &SettingsRecord::spikeGreen},
-    {piKey("0032"), &SettingsRecord::spikeBlue},
-    {piKey("0033"), &SettingsRecord::bowSmear},
-    {piKey("0034"), &SettingsRecord::flareRadius},
-    {piKey("suky"), &SettingsRecord::sunType},
-    {piKey("sgky"), &SettingsRecord::glue},
-    {piKey("0037"), &SettingsRecord::masterBrightness},
-    {piKey("0038"), &SettingsRecord::flareDetail},
-    {piKey("0039"), &SettingsRecord::flipBow},
-    {piKey("0040"), &SettingsRecord::spikeDiffraction},
-    {piKey("0041"), &SettingsRecord::spikeDetail},
-    {piKey("0042"), &SettingsRecord::flareX},
-    {piKey("0043"), &SettingsRecord::flareY},
-    {piKey("0045"), &SettingsRecord::spikeX},
-    {piKey("0046"), &SettingsRecord::spikeY},
-    {piKey("0048"), &SettingsRecord::randomSeed},
-    {piKey("0049"), &SettingsRecord::flareBrightness},
-    {piKey("0050"), &SettingsRecord::xCenter},
+    {piKey("0001"), &SettingsRecord::sunRed},           {piKey("0002"), &SettingsRecord::sunGreen},
+    {piKey("0003"), &SettingsRecord::sunBlue},          {piKey("0004"), &SettingsRecord::flareRed},
+    {piKey("0005"), &SettingsRecord::flareGreen},       {piKey("0006"), &SettingsRecord::flareBlue},
+    {piKey("0007"), &SettingsRecord::haloRed},          {piKey("0008"), &SettingsRecord::haloGreen},
+    {piKey("0009"), &SettingsRecord::haloBlue},         {piKey("0010"), &SettingsRecord::spikeBrightness},
+    {piKey("0011"), &SettingsRecord::spikeWidth},       {piKey("0012"), &SettingsRecord::spikeRadius},
+    {piKey("0013"), &SettingsRecord::spikeCount},       {piKey("0014"), &SettingsRecord::sunRadius},
+    {piKey("0015"), &SettingsRecord::sunColdHot},       {piKey("0016"), &SettingsRecord::sunSmear},
+    {piKey("0017"), &SettingsRecord::sunSwirlSize},     {piKey("0018"), &SettingsRecord::sunSwirlCount},
+    {piKey("0019"), &SettingsRecord::sunDetail},        {piKey("0020"), &SettingsRecord::spikeGamma},
+    {piKey("0021"), &SettingsRecord::vortices},         {piKey("0022"), &SettingsRecord::monopoles},
+    {piKey("0023"), &SettingsRecord::haloRadius},       {piKey("0024"), &SettingsRecord::haloBrightness},
+    {piKey("0025"), &SettingsRecord::bowRadius},        {piKey("0026"), &SettingsRecord::bowWidth},
+    {piKey("0027"), &SettingsRecord::bowBrightness},    {piKey("0028"), &SettingsRecord::flareWidth},
+    {piKey("0029"), &SettingsRecord::flareCount},       {piKey("0030"), &SettingsRecord::spikeRed},
+    {piKey("0031"), &SettingsRecord::spikeGreen},       {piKey("0032"), &SettingsRecord::spikeBlue},
+    {piKey("0033"), &SettingsRecord::bowSmear},         {piKey("0034"), &SettingsRecord::flareRadius},
+    {piKey("suky"), &SettingsRecord::sunType},          {piKey("sgky"), &SettingsRecord::glue},
+    {piKey("0037"), &SettingsRecord::masterBrightness}, {piKey("0038"), &SettingsRecord::flareDetail},
+    {piKey("0039"), &SettingsRecord::flipBow},          {piKey("0040"), &SettingsRecord::spikeDiffraction},
+    {piKey("0041"), &SettingsRecord::spikeDetail},      {piKey("0042"), &SettingsRecord::flareX},
+    {piKey("0043"), &SettingsRecord::flareY},           {piKey("0045"), &SettingsRecord::spikeX},
+    {piKey("0046"), &SettingsRecord::spikeY},           {piKey("0048"), &SettingsRecord::randomSeed},
+    {piKey("0049"), &SettingsRecord::flareBrightness},  {piKey("0050"), &SettingsRecord::xCenter},
     {piKey("0051"), &SettingsRecord::yCenter},
 };
 
@@ -101,9 +77,9 @@ std::string settingsFileFault(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return "not a settings file: it is empty or cut short";
   const uint32_t version = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
   if (version < 1 || version > kNewestSettingsVersion)
-    return "not a settings file (it starts with " + std::to_string(version) + " where a format version 1 to 40 belongs)";
-  if (std::filesystem::file_size(path, failure) < kSmallestSettingsFile)
-    return "not a settings file: it is cut short";
+    return "not a settings file (it starts with " + std::to_string(version) +
+           " where a format version 1 to 40 belongs)";
+  if (std::filesystem::file_size(path, failure) < kSmallestSettingsFile) return "not a settings file: it is cut short";
   return {};
 }
 
@@ -146,14 +122,16 @@ bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& cat
     if (!field) continue;
     const double value = fieldValue(settings, *field);
     switch (parameter.valueType) {
-      case kPiTypeInteger: putDescriptorValue(descriptor, descriptorInteger(parameter.key, saturatingTruncate(value))); break;
+      case kPiTypeInteger:
+        putDescriptorValue(descriptor, descriptorInteger(parameter.key, saturatingTruncate(value)));
+        break;
       case kPiTypeBoolean: putDescriptorValue(descriptor, descriptorBoolean(parameter.key, value != 0)); break;
       case kPiTypeFloat: putDescriptorValue(descriptor, descriptorFloat(parameter.key, value)); break;
       case kPiTypeEnumerated: {
         const auto& enumerators = parameter.enumeration->enumerators;
         if (value < 1 || value > double(enumerators.size())) {
-          error = describeParameter(parameter) + " holds " + std::to_string(saturatingTruncate(value)) + ", which is not one of its " +
-                  std::to_string(enumerators.size()) + " values";
+          error = describeParameter(parameter) + " holds " + std::to_string(saturatingTruncate(value)) +
+                  ", which is not one of its " + std::to_string(enumerators.size()) + " values";
           return false;
         }
         putDescriptorValue(descriptor, descriptorEnumerated(parameter.key, parameter.terminologyType,

@@ -35,9 +35,7 @@ std::span<const uint8_t> encodeDescriptor(const Descriptor& values) {
   return {reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(DescriptorValue)};
 }
 
-PiDescriptorReader* reader(PiReadToken token) {
-  return engine().internals->readTokens.count(token) ? token : nullptr;
-}
+PiDescriptorReader* reader(PiReadToken token) { return engine().internals->readTokens.count(token) ? token : nullptr; }
 PiDescriptorWriter* writer(PiWriteToken token) {
   return engine().internals->writeTokens.count(token) ? token : nullptr;
 }
@@ -88,9 +86,12 @@ PiBoolean getKey(PiReadToken token, PiKey* key, PiKey* type, int32_t* flags) {
 const DescriptorValue* currentOf(PiReadToken token, PiKey type, const void* out, PiResult& result) {
   PiDescriptorReader* open = reader(token);
   result = kPiNoError;
-  if (!open || !out) result = kPiBadParameters;
-  else if (!open->current) result = kDescriptorNoCurrentKey;
-  else if (open->current->type != type) result = kDescriptorWrongType;
+  if (!open || !out)
+    result = kPiBadParameters;
+  else if (!open->current)
+    result = kDescriptorNoCurrentKey;
+  else if (open->current->type != type)
+    result = kDescriptorWrongType;
   return result == kPiNoError ? open->current : nullptr;
 }
 
@@ -108,15 +109,13 @@ PiResult getFloat(PiReadToken token, double* value) {
 
 PiResult getBoolean(PiReadToken token, PiBoolean* value) {
   PiResult result;
-  if (const DescriptorValue* current = currentOf(token, kPiTypeBoolean, value, result))
-    *value = current->integer != 0;
+  if (const DescriptorValue* current = currentOf(token, kPiTypeBoolean, value, result)) *value = current->integer != 0;
   return result;
 }
 
 PiResult getEnumerated(PiReadToken token, PiKey* value) {
   PiResult result;
-  if (const DescriptorValue* current = currentOf(token, kPiTypeEnumerated, value, result))
-    *value = current->enumValue;
+  if (const DescriptorValue* current = currentOf(token, kPiTypeEnumerated, value, result)) *value = current->enumValue;
   return result;
 }
 
@@ -173,8 +172,10 @@ PiResult put(PiWriteToken token, const DescriptorValue& value) {
   if (!open) return kPiBadParameters;
   const auto same = std::find_if(open->values.begin(), open->values.end(),
                                  [&](const DescriptorValue& v) { return v.key == value.key; });
-  if (same != open->values.end()) *same = value;
-  else open->values.push_back(value);
+  if (same != open->values.end())
+    *same = value;
+  else
+    open->values.push_back(value);
   return kPiNoError;
 }
 

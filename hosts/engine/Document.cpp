@@ -68,8 +68,7 @@ double readDocumentSample(const EngineDocument& document, int32_t x, int32_t y, 
       std::memcpy(&value, sample, sizeof value);
       return value;
     }
-    default:
-      return *sample;
+    default: return *sample;
   }
 }
 
@@ -86,8 +85,7 @@ void writeDocumentSample(EngineDocument& document, int32_t x, int32_t y, int pla
       std::memcpy(sample, &stored, sizeof stored);
       break;
     }
-    default:
-      *sample = saturate<uint8_t>(value, 255);
+    default: *sample = saturate<uint8_t>(value, 255);
   }
 }
 

@@ -104,7 +104,8 @@ void reduceRowsInto(const uint8_t* pixels, int32_t width, int32_t height, int pl
       const uint64_t count = uint64_t(endRow - firstRow) * uint64_t(end - first);
       for (int plane = request.loPlane; plane <= request.hiPlane; ++plane, to += sizeof(Sample)) {
         typename Rules::Sum sum = 0;
-        for (int64_t column = first; column < end; ++column) sum += sums[size_t(column) * size_t(planes) + size_t(plane)];
+        for (int64_t column = first; column < end; ++column)
+          sum += sums[size_t(column) * size_t(planes) + size_t(plane)];
         const Sample value = Rules::mean(sum, count);
         std::memcpy(to, &value, sizeof value);
       }
@@ -172,8 +173,8 @@ EngineDocument reducedDocument(const EngineDocument& document, int32_t rate) {
   reduced.transparency = document.transparency;
   reduced.width = reducedSize(document.width, rate);
   reduced.height = reducedSize(document.height, rate);
-  SampleRequest whole{{0, 0, reduced.height, reduced.width}, 0, int16_t(documentPlanes(document) - 1), rate,
-                      kPiPaddingEdgeReplicate};
+  SampleRequest whole{
+      {0, 0, reduced.height, reduced.width}, 0, int16_t(documentPlanes(document) - 1), rate, kPiPaddingEdgeReplicate};
   reduced.pixels.assign(size_t(documentRowBytes(reduced)) * size_t(reduced.height), 0);
   sampleDocument(document, whole, reduced.pixels.data());
   if (!document.mask.empty()) {

@@ -18,9 +18,7 @@ uint64_t little(std::span<const uint8_t> bytes, size_t at, size_t count) {
 }
 
 // True when [offset, offset + size) lies inside a file of fileSize bytes.
-bool fits(uint64_t offset, uint64_t size, uint64_t fileSize) {
-  return offset <= fileSize && size <= fileSize - offset;
-}
+bool fits(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
 
 struct SectionHeader {
   uint32_t name, type;
@@ -41,7 +39,10 @@ bool readElfSections(std::span<const uint8_t> file, std::vector<ElfSection>& out
     error = "too short for an ELF header (" + std::to_string(file.size()) + " bytes)";
     return false;
   }
-  if (std::memcmp(file.data(), "\x7f" "ELF", 4) != 0) {
+  if (std::memcmp(file.data(),
+                  "\x7f"
+                  "ELF",
+                  4) != 0) {
     error = "not an ELF file";
     return false;
   }
@@ -79,9 +80,8 @@ bool readElfSections(std::span<const uint8_t> file, std::vector<ElfSection>& out
 
   for (uint16_t index = 0; index < count; ++index) {
     const SectionHeader header = sectionHeader(file, tableOffset, index);
-    const void* end = header.name < names.size()
-                          ? std::memchr(names.data() + header.name, 0, names.size() - header.name)
-                          : nullptr;
+    const void* end =
+        header.name < names.size() ? std::memchr(names.data() + header.name, 0, names.size() - header.name) : nullptr;
     if (!end) {
       error = "name of section " + std::to_string(index) + " lies outside the section name table";
       return false;
@@ -92,8 +92,8 @@ bool readElfSections(std::span<const uint8_t> file, std::vector<ElfSection>& out
     if (header.type != kSectionNoBits) {
       if (!fits(header.offset, header.size, file.size())) {
         error = "section " + section.name + " (" + std::to_string(header.size) + " bytes at byte " +
-                std::to_string(header.offset) + ") runs past the end of the file (" +
-                std::to_string(file.size()) + " bytes)";
+                std::to_string(header.offset) + ") runs past the end of the file (" + std::to_string(file.size()) +
+                " bytes)";
         return false;
       }
       section.bytes = file.subspan(size_t(header.offset), size_t(header.size));

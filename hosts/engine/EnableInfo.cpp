@@ -12,11 +12,12 @@ struct ModeName {
 };
 
 constexpr ModeName kModeNames[] = {
-    {"BitmapMode", 0},        {"GrayScaleMode", 1},         {"IndexedMode", 2},    {"RGBMode", 3},
-    {"CMYKMode", 4},          {"HSLMode", 5},               {"HSBMode", 6},        {"MultichannelMode", 7},
-    {"DuotoneMode", 8},       {"LabMode", 9},               {"Gray16Mode", 10},    {"RGB48Mode", 11},
-    {"Lab48Mode", 12},        {"CMYK64Mode", 13},           {"DeepMultichannelMode", 14},
-    {"Duotone16Mode", 15},    {"RGB96Mode", 16},            {"Gray32Mode", 17},
+    {"BitmapMode", 0},     {"GrayScaleMode", 1},    {"IndexedMode", 2},
+    {"RGBMode", 3},        {"CMYKMode", 4},         {"HSLMode", 5},
+    {"HSBMode", 6},        {"MultichannelMode", 7}, {"DuotoneMode", 8},
+    {"LabMode", 9},        {"Gray16Mode", 10},      {"RGB48Mode", 11},
+    {"Lab48Mode", 12},     {"CMYK64Mode", 13},      {"DeepMultichannelMode", 14},
+    {"Duotone16Mode", 15}, {"RGB96Mode", 16},       {"Gray32Mode", 17},
 };
 
 constexpr int kDeepestNesting = 64;

@@ -155,7 +155,8 @@ std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document
   if (properties.entryPoint.empty()) return "no entry point for 64-bit x86";
   if (std::string refusal = modeRefusal(properties, document.imageMode); !refusal.empty()) return refusal;
   if (!properties.filterCases.empty()) {
-    if (filterCase < 1 || filterCase > kFilterCaseCount) return "filter case " + std::to_string(filterCase) + " unknown";
+    if (filterCase < 1 || filterCase > kFilterCaseCount)
+      return "filter case " + std::to_string(filterCase) + " unknown";
     const FilterCaseInfo& info = properties.filterCases[size_t(filterCase - 1)];
     if (info.inputHandling == kFilterCaseCannotFilter || info.outputHandling == kFilterCaseCannotFilter)
       return "the filter cannot run in filter case " + std::to_string(filterCase);

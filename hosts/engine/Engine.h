@@ -27,15 +27,15 @@ struct EngineDocument {
   int16_t depth = 8;  // bits per sample: 8, 16 or 32 (float)
   int16_t colourPlanes = 3;
   bool transparency = false;
-  std::vector<uint8_t> pixels;  // documentRowBytes apart
-  std::vector<uint8_t> mask;    // selection, one byte per pixel (255 selected); empty: none
+  std::vector<uint8_t> pixels;      // documentRowBytes apart
+  std::vector<uint8_t> mask;        // selection, one byte per pixel (255 selected); empty: none
   std::vector<uint8_t> iccProfile;  // the document's colour profile; empty: none
 };
 
 // Depth and colour planes follow the image mode (1 gray, 3 RGB, 7 multichannel, 10/11 16-bit,
 // 16/17 32-bit); every sample starts at 0, a selection fully selected.
-EngineDocument makeDocument(int32_t width, int32_t height, int16_t imageMode,
-                            bool transparency = false, bool selection = false);
+EngineDocument makeDocument(int32_t width, int32_t height, int16_t imageMode, bool transparency = false,
+                            bool selection = false);
 int16_t documentPlanes(const EngineDocument& document);
 int32_t documentSampleBytes(const EngineDocument& document);
 int32_t documentRowBytes(const EngineDocument& document);
@@ -51,17 +51,17 @@ struct EngineControls {
   bool noBufferProcs = false;
   bool refuseBuffers = false;  // the buffer suite is there but every allocation fails
   PiKey hostSignature = piKey("8BIM");
-  int16_t filterCase = 0;       // 0: from the document (floating 3, transparency 4/5, selection 2/5, else 1)
+  int16_t filterCase = 0;  // 0: from the document (floating 3, transparency 4/5, selection 2/5, else 1)
   // 32-bit rectangles only, the 16-bit ones read as empty. Documents wider or taller than
   // kEngineLargest16BitSide use them whatever this says.
   bool bigDocument = false;
   // Non-empty: a floating selection of this rectangle of the document (see advanceState below).
   PiRect32 floatingSelection{};
   int32_t playInfo = kPiPlayDisplay;
-  int32_t abortAfter = -1;      // -1: never; N: the abort test answers true from call N + 1 on
+  int32_t abortAfter = -1;              // -1: never; N: the abort test answers true from call N + 1 on
   bool (*cancelRequested)() = nullptr;  // when set, the abort test also answers true while it does
   void (*progressObserver)(int32_t done, int32_t total) = nullptr;  // told of every progress report
-  PiResult advanceStateResult = kPiNoError;  // non-zero: advanceState fails with it
+  PiResult advanceStateResult = kPiNoError;                         // non-zero: advanceState fails with it
   bool checkProperties = true;  // engineRun refuses what the property list does not enable
 };
 
@@ -134,12 +134,12 @@ struct Engine {
   EngineControls controls;
   EngineDocument document;
 
-  FilterRecord record{};        // kept across calls, as an editor keeps it for a session
+  FilterRecord record{};  // kept across calls, as an editor keeps it for a session
   PiAboutRecord aboutRecord{};
-  intptr_t dataSlot = 0;        // the plug-in's cell; holds its Data handle between calls
+  intptr_t dataSlot = 0;  // the plug-in's cell; holds its Data handle between calls
   PiResult lastResult = kPiNoError;
   std::vector<int16_t> selectorsCalled;  // every selector passed to the plug-in, in order
-  std::string refusal;          // why engineRun declined, empty otherwise
+  std::string refusal;                   // why engineRun declined, empty otherwise
   EngineCounters counters;
 
   // displayPixels draws into the device context it is given, or into this one when given none.

@@ -52,7 +52,7 @@ struct EngineInternals {
   PiBigDocument bigDocument{};
 
   ServedArea input, output, mask;
-  bool outputPending = false;  // output was served and may hold the plug-in's writes
+  bool outputPending = false;                       // output was served and may hold the plug-in's writes
   std::map<int32_t, EngineDocument> reducedCopies;  // by rate
 };
 

@@ -139,8 +139,8 @@ EngineHandle* findHandle(Engine& engine, PiHandle handle) {
 }
 
 void installHandleServices(EngineInternals& internals) {
-  internals.handleProcs = {kPiHandleProcsVersion, kPiHandleProcsCount, newHandle,  disposeHandle,
-                           handleSize,            setHandleSize,       lockHandle, unlockHandle};
+  internals.handleProcs = {kPiHandleProcsVersion, kPiHandleProcsCount, newHandle,   disposeHandle, handleSize,
+                           setHandleSize,         lockHandle,          unlockHandle};
   internals.bufferProcs = {kPiBufferProcsVersion, kPiBufferProcsCount, allocateBuffer, lockBuffer,
                            unlockBuffer,          freeBuffer,          bufferSpace};
 }

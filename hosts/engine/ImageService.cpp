@@ -139,8 +139,7 @@ void serveMask(Engine& engine, const SampleRequest& request, ServedArea& served)
   if (lendsMaskRows(document, request)) {
     served.lent = true;
     served.rowBytes = document.width;
-    served.data = document.mask.data() + size_t(request.rect.top) * size_t(document.width) +
-                  size_t(request.rect.left);
+    served.data = document.mask.data() + size_t(request.rect.top) * size_t(document.width) + size_t(request.rect.left);
     return;
   }
   served.rowBytes = request.rect.right - request.rect.left;
@@ -174,8 +173,8 @@ void commitOutput(Engine& engine) {
   EngineDocument& document = engine.document;
   const ServedArea& out = internals.output;
   if (!out.data || out.rate != 1 || out.lent) return;
-  const PiRect32 inside{std::max(out.rect.top, 0), std::max(out.rect.left, 0), std::min(out.rect.bottom, document.height),
-                        std::min(out.rect.right, document.width)};
+  const PiRect32 inside{std::max(out.rect.top, 0), std::max(out.rect.left, 0),
+                        std::min(out.rect.bottom, document.height), std::min(out.rect.right, document.width)};
   if (isEmpty(inside)) return;
   const size_t sampleBytes = size_t(documentSampleBytes(document));
   const size_t pixelBytes = size_t(documentPlanes(document)) * sampleBytes;

@@ -22,8 +22,7 @@ const ElfSection* findResource(const std::vector<ElfSection>& sections, PiKey ty
 // Decodes one resource from its section and checks that the header agrees with the section name.
 template <class Record>
 bool readResource(const std::vector<ElfSection>& sections, PiKey type, int16_t id, const char* what,
-                  bool (*decode)(std::span<const uint8_t>, Record&, std::string&), Record& out,
-                  std::string& error) {
+                  bool (*decode)(std::span<const uint8_t>, Record&, std::string&), Record& out, std::string& error) {
   std::string sectionName;
   const ElfSection* section = findResource(sections, type, id, sectionName);
   if (!section) {
@@ -68,9 +67,8 @@ bool readPluginFile(const std::string& path, PluginFile& out, std::string& error
     return false;
   }
   const TerminologyLink& link = out.properties.terminology;
-  if (out.properties.hasTerminology &&
-      !readResource(sections, kResourceTerminology, link.resourceId, "terminology", decodeTerminology,
-                    out.terminology, detail)) {
+  if (out.properties.hasTerminology && !readResource(sections, kResourceTerminology, link.resourceId, "terminology",
+                                                     decodeTerminology, out.terminology, detail)) {
     error = path + ": " + detail;
     return false;
   }

@@ -27,7 +27,8 @@ Imf::Slice planeSlice(EngineDocument& document, int plane, const Imath::Box2i& w
   const size_t pixelBytes = size_t(documentPlanes(document)) * sizeof(float);
   const size_t rowBytes = size_t(documentRowBytes(document));
   char* first = reinterpret_cast<char*>(document.pixels.data()) + size_t(plane) * sizeof(float);
-  char* origin = first - ptrdiff_t(window.min.x) * ptrdiff_t(pixelBytes) - ptrdiff_t(window.min.y) * ptrdiff_t(rowBytes);
+  char* origin =
+      first - ptrdiff_t(window.min.x) * ptrdiff_t(pixelBytes) - ptrdiff_t(window.min.y) * ptrdiff_t(rowBytes);
   return Imf::Slice(Imf::FLOAT, origin, pixelBytes, rowBytes);
 }
 
@@ -96,8 +97,7 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
     const Imf::ChannelList& channels = file.header().channels();
     const bool colour = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
     const bool alpha = channels.findChannel("A") != nullptr;
-    if (!colour && !channels.findChannel("Y"))
-      return "the OpenEXR file has neither R, G and B nor Y channels";
+    if (!colour && !channels.findChannel("Y")) return "the OpenEXR file has neither R, G and B nor Y channels";
     const Imath::Box2i window = file.header().dataWindow();
     const int64_t width = int64_t(window.max.x) - window.min.x + 1;
     const int64_t height = int64_t(window.max.y) - window.min.y + 1;

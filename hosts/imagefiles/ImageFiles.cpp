@@ -68,11 +68,16 @@ Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
   auto starts = [&](std::initializer_list<uint8_t> magic) {
     return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
   };
-  if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) format = ImageFileFormat::png;
-  else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) format = ImageFileFormat::tiff;
-  else if (starts({0x76, 0x2F, 0x31, 0x01})) format = ImageFileFormat::exr;
-  else if (starts({0xFF, 0xD8, 0xFF})) format = ImageFileFormat::jpeg;
-  else return Sniffed::unknown;
+  if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
+    format = ImageFileFormat::png;
+  else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}))
+    format = ImageFileFormat::tiff;
+  else if (starts({0x76, 0x2F, 0x31, 0x01}))
+    format = ImageFileFormat::exr;
+  else if (starts({0xFF, 0xD8, 0xFF}))
+    format = ImageFileFormat::jpeg;
+  else
+    return Sniffed::unknown;
   return Sniffed::known;
 }
 
@@ -82,8 +87,10 @@ std::string sizeText(int64_t width, int64_t height) {
 
 std::string byteText(double bytes) {
   char text[32];
-  if (bytes >= double(1 << 30)) std::snprintf(text, sizeof text, "%.1f GiB", bytes / double(1 << 30));
-  else std::snprintf(text, sizeof text, "%.1f MiB", bytes / double(1 << 20));
+  if (bytes >= double(1 << 30))
+    std::snprintf(text, sizeof text, "%.1f GiB", bytes / double(1 << 30));
+  else
+    std::snprintf(text, sizeof text, "%.1f MiB", bytes / double(1 << 20));
   return text;
 }
 
@@ -110,7 +117,8 @@ std::string documentSideProblem(int64_t width, int64_t height, const DocumentLim
   return {};
 }
 
-std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits) {
+std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth,
+                                const DocumentLimits& limits) {
   if (std::string problem = documentSideProblem(width, height, limits); !problem.empty()) return problem;
   const std::string size = sizeText(width, height);
   // Rows stay within 32 bits whatever the limits say: the engine counts row bytes in them.
@@ -120,16 +128,15 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
   const int64_t rowBytes = width * pixelBytes;
   // Divided rather than multiplied, so that no limit can make the product wrap.
   if (height > limits.largestBytes / rowBytes)
-    return "the image is " + size + " of " + byteText(double(rowBytes) * double(height)) +
-           ", beyond the limit of " + byteText(double(limits.largestBytes));
+    return "the image is " + size + " of " + byteText(double(rowBytes) * double(height)) + ", beyond the limit of " +
+           byteText(double(limits.largestBytes));
   return {};
 }
 
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
                              bool transparency, const DocumentLimits& limits) {
   const int planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
-  if (std::string problem = documentSizeProblem(width, height, planes, depth, limits); !problem.empty())
-    return problem;
+  if (std::string problem = documentSizeProblem(width, height, planes, depth, limits); !problem.empty()) return problem;
   document = EngineDocument{};
   document.width = int32_t(width);
   document.height = int32_t(height);

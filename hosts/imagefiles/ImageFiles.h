@@ -18,7 +18,7 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 // The largest document a reader makes. A header is checked against it before anything of the
 // image's size is allocated, so a few damaged bytes cannot ask for gigabytes.
 struct DocumentLimits {
-  int64_t largestSide = 100000;            // the renderer's largest side
+  int64_t largestSide = 100000;             // the renderer's largest side
   int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
 };
 

@@ -213,8 +213,7 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   png_destroy_write_struct(&session.png, &session.info);
   written = (std::fclose(session.file) == 0) && written;
   if (written) return {};
-  return session.message[0] ? std::string("cannot write the PNG (") + session.message + ")"
-                            : "cannot write the PNG";
+  return session.message[0] ? std::string("cannot write the PNG (") + session.message + ")" : "cannot write the PNG";
 }
 
 }  // namespace corvantix::hosts

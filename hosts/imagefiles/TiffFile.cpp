@@ -74,9 +74,12 @@ std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
   }
   if (planar != PLANARCONFIG_CONTIG) return "TIFF images with separate planes are not supported";
   if (TIFFIsTiled(tiff)) return "tiled TIFF images are not supported";
-  if (bits == 8 && format == SAMPLEFORMAT_UINT) layout.depth = 8;
-  else if (bits == 16 && format == SAMPLEFORMAT_UINT) layout.depth = 16;
-  else if (bits == 32 && format == SAMPLEFORMAT_IEEEFP) layout.depth = 32;
+  if (bits == 8 && format == SAMPLEFORMAT_UINT)
+    layout.depth = 8;
+  else if (bits == 16 && format == SAMPLEFORMAT_UINT)
+    layout.depth = 16;
+  else if (bits == 32 && format == SAMPLEFORMAT_IEEEFP)
+    layout.depth = 32;
   else
     return "TIFF samples of " + std::to_string(bits) + " bits in format " + std::to_string(format) +
            " are not supported (8 or 16-bit integer, 32-bit float)";
@@ -135,7 +138,8 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  if (std::string problem = allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
+  if (std::string problem =
+          allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
       !problem.empty())
     return problem;
   const size_t rowBytes = size_t(documentRowBytes(document));

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,9 +38,7 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Every file below a folder with its bytes, so that any change or any new file shows.
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
@@ -55,7 +53,8 @@ EngineDocument gradient(int32_t width, int32_t height) {
   EngineDocument document = makeDocument(width, height, kPiModeRgb);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x)
-      for (int plane = 0; plane < 3; ++plane) writeDocumentSample(document, x, y, plane, (x * 29 + y * 11 + plane * 5) % 256);
+      for (int plane = 0; plane < 3; ++plane)
+        writeDocumentSample(document, x, y, plane, (x * 29 + y * 11 + plane * 5) % 256);
   return document;
 }
 
@@ -189,8 +188,12 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
                "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"zzzz\", \"type\": \"integer\", \"value\": 1}]}");
     if (haveImageMagick()) {
       const std::string picture = (inputs / "picture.png").string();
-      ASSERT_EQ(std::system(("convert '" + picture + "' -colorspace CMYK '" + (inputs / "cmyk.tif").string() + "'").c_str()), 0);
-      ASSERT_EQ(std::system(("convert '" + picture + "' -type Palette '" + (inputs / "palette.tif").string() + "'").c_str()), 0);
+      ASSERT_EQ(
+          std::system(("convert '" + picture + "' -colorspace CMYK '" + (inputs / "cmyk.tif").string() + "'").c_str()),
+          0);
+      ASSERT_EQ(
+          std::system(("convert '" + picture + "' -type Palette '" + (inputs / "palette.tif").string() + "'").c_str()),
+          0);
     }
   }
   static void TearDownTestSuite() {
@@ -255,7 +258,10 @@ TEST_P(BadInputTest, ExitsWithItsCodeNamesTheCulpritAndLeavesNoTrace) {
 const BadInput kRows[] = {
     {"MissingInput", {"apply", "in/missing.png", "out/o.png"}, 1, {"in/missing.png: cannot open the file"}},
     {"FolderAsInput", {"apply", "in/folder.png", "out/o.png"}, 1, {"in/folder.png: a folder, not a picture file"}},
-    {"UnreadableInput", {"apply", "in/locked.png", "out/o.png"}, 1, {"in/locked.png: cannot open the file"},
+    {"UnreadableInput",
+     {"apply", "in/locked.png", "out/o.png"},
+     1,
+     {"in/locked.png: cannot open the file"},
      Needs::notRoot},
     {"EmptyInput", {"apply", "in/empty.png", "out/o.png"}, 1, {"in/empty.png: the file is empty"}},
     {"TruncatedPng", {"apply", "in/cut.png", "out/o.png"}, 1, {"in/cut.png: damaged PNG"}},
@@ -263,42 +269,81 @@ const BadInput kRows[] = {
     {"TruncatedExr", {"apply", "in/cut.exr", "out/o.exr"}, 1, {"in/cut.exr: damaged or unreadable OpenEXR"}},
     {"TruncatedJpeg", {"apply", "in/cut.jpg", "out/o.png"}, 1, {"in/cut.jpg: damaged or truncated JPEG"}},
     {"ZeroSizedImage", {"apply", "in/zero.png", "out/o.png"}, 1, {"in/zero.png: damaged PNG", "Image width is zero"}},
-    {"CmykTiff", {"apply", "in/cmyk.tif", "out/o.png"}, 1, {"in/cmyk.tif: CMYK TIFF images are not supported"},
+    {"CmykTiff",
+     {"apply", "in/cmyk.tif", "out/o.png"},
+     1,
+     {"in/cmyk.tif: CMYK TIFF images are not supported"},
      Needs::imageMagick},
-    {"PaletteTiff", {"apply", "in/palette.tif", "out/o.png"}, 1,
-     {"in/palette.tif: palette TIFF images are not supported"}, Needs::imageMagick},
-    {"MaskOfTheWrongSize", {"apply", "in/picture.png", "out/o.png", "--mask", "in/mask5x5.png"}, 1,
+    {"PaletteTiff",
+     {"apply", "in/palette.tif", "out/o.png"},
+     1,
+     {"in/palette.tif: palette TIFF images are not supported"},
+     Needs::imageMagick},
+    {"MaskOfTheWrongSize",
+     {"apply", "in/picture.png", "out/o.png", "--mask", "in/mask5x5.png"},
+     1,
      {"in/mask5x5.png: the mask is 5 x 5 but the image is 8 x 6"}},
-    {"OutputInAMissingFolder", {"apply", "in/picture.png", "out/none/o.png"}, 1,
+    {"OutputInAMissingFolder",
+     {"apply", "in/picture.png", "out/none/o.png"},
+     1,
      {"out/none/o.png: cannot write in out/none"}},
-    {"OutputInALockedFolder", {"apply", "in/picture.png", "out/locked/o.png"}, 1,
-     {"out/locked/o.png: cannot write in out/locked"}, Needs::notRoot},
+    {"OutputInALockedFolder",
+     {"apply", "in/picture.png", "out/locked/o.png"},
+     1,
+     {"out/locked/o.png: cannot write in out/locked"},
+     Needs::notRoot},
     {"OutputInAnUnknownFormat", {"apply", "in/picture.png", "out/o.gif"}, 2, {"out/o.gif: unknown picture format"}},
-    {"UnknownSetName", {"apply", "in/picture.png", "out/o.png", "--set", "sun size=3"}, 2,
+    {"UnknownSetName",
+     {"apply", "in/picture.png", "out/o.png", "--set", "sun size=3"},
+     2,
      {"--set sun size=3", "no parameter \"sun size\""}},
-    {"SetBeyondItsType", {"apply", "in/picture.png", "out/o.png", "--set", "sun radius=2147483648"}, 2,
+    {"SetBeyondItsType",
+     {"apply", "in/picture.png", "out/o.png", "--set", "sun radius=2147483648"},
+     2,
      {"--set sun radius=2147483648", "from -2147483648 to 2147483647"}},
-    {"SetBeyondTheEnumeration", {"apply", "in/picture.png", "out/o.png", "--set", "glue=sg20"}, 2,
+    {"SetBeyondTheEnumeration",
+     {"apply", "in/picture.png", "out/o.png", "--set", "glue=sg20"},
+     2,
      {"--set glue=sg20", "is not a value of \"glue\""}},
-    {"SetBooleanBeyondTwo", {"apply", "in/picture.png", "out/o.png", "--set", "vortices=2"}, 2,
+    {"SetBooleanBeyondTwo",
+     {"apply", "in/picture.png", "out/o.png", "--set", "vortices=2"},
+     2,
      {"--set vortices=2", "is not a value of \"vortices\""}},
-    {"SetNonNumeric", {"apply", "in/picture.png", "out/o.png", "--set", "sun radius=big"}, 2,
+    {"SetNonNumeric",
+     {"apply", "in/picture.png", "out/o.png", "--set", "sun radius=big"},
+     2,
      {"--set sun radius=big", "is not a value of \"sun radius\""}},
-    {"SetFloatBeyondDouble", {"apply", "in/picture.png", "out/o.png", "--set", "flare X=1e999"}, 2,
+    {"SetFloatBeyondDouble",
+     {"apply", "in/picture.png", "out/o.png", "--set", "flare X=1e999"},
+     2,
      {"--set flare X=1e999", "is not a value of \"flare X\""}},
-    {"EmptyPreset", {"apply", "in/picture.png", "out/o.png", "--preset", "in/empty.r4u"}, 1,
+    {"EmptyPreset",
+     {"apply", "in/picture.png", "out/o.png", "--preset", "in/empty.r4u"},
+     1,
      {"in/empty.r4u: not a settings file"}},
-    {"PresetOfVersionZero", {"apply", "in/picture.png", "out/o.png", "--preset", "in/zero-version.r4u"}, 1,
+    {"PresetOfVersionZero",
+     {"apply", "in/picture.png", "out/o.png", "--preset", "in/zero-version.r4u"},
+     1,
      {"in/zero-version.r4u: not a settings file"}},
-    {"MissingPreset", {"apply", "in/picture.png", "out/o.png", "--preset", "in/none.r4u"}, 1,
+    {"MissingPreset",
+     {"apply", "in/picture.png", "out/o.png", "--preset", "in/none.r4u"},
+     1,
      {"in/none.r4u: cannot read the settings file"}},
-    {"BrokenActionFile", {"apply", "in/picture.png", "out/o.png", "--action", "in/broken.json"}, 2,
+    {"BrokenActionFile",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/broken.json"},
+     2,
      {"in/broken.json:3: not valid JSON"}},
-    {"ActionFileWithANumberBeyondDouble", {"apply", "in/picture.png", "out/o.png", "--action", "in/huge-number.json"}, 2,
+    {"ActionFileWithANumberBeyondDouble",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/huge-number.json"},
+     2,
      {"in/huge-number.json:2: not valid JSON: a number too large"}},
-    {"ActionFileWithAnUnknownKey", {"apply", "in/picture.png", "out/o.png", "--action", "in/unknown-key.json"}, 2,
+    {"ActionFileWithAnUnknownKey",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/unknown-key.json"},
+     2,
      {"in/unknown-key.json", "zzzz"}},
-    {"RecordIntoAMissingFolder", {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"}, 1,
+    {"RecordIntoAMissingFolder",
+     {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"},
+     1,
      {"out/none/r.json: cannot write in out/none"}},
 };
 

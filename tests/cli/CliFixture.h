@@ -54,10 +54,10 @@ class CliFixture : public ::testing::Test {
   Outcome run(const std::string& arguments, const std::string& environment = "",
               const fs::path& executable = {}) const {
     const fs::path out = scratch / "out", err = scratch / "err";
-    const std::string command = "cd " + quote(work().string()) + " && env -u CORVANTIX_PLUGIN XDG_CACHE_HOME=" +
-                                quote((scratch / "cache").string()) + " " + environment + " " +
-                                quote((executable.empty() ? program : executable).string()) + " " + arguments +
-                                " >" + quote(out.string()) + " 2>" + quote(err.string());
+    const std::string command = "cd " + quote(work().string()) +
+                                " && env -u CORVANTIX_PLUGIN XDG_CACHE_HOME=" + quote((scratch / "cache").string()) +
+                                " " + environment + " " + quote((executable.empty() ? program : executable).string()) +
+                                " " + arguments + " >" + quote(out.string()) + " 2>" + quote(err.string());
     const int status = std::system(command.c_str());
     Outcome outcome;
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -38,7 +38,8 @@ class CliRunTest : public CliFixture {
     EngineDocument document = makeDocument(width, height, kPiModeRgb);
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x)
-        for (int plane = 0; plane < 3; ++plane) writeDocumentSample(document, x, y, plane, (x * 40 + y * 7 + plane * 3) % 256);
+        for (int plane = 0; plane < 3; ++plane)
+          writeDocumentSample(document, x, y, plane, (x * 40 + y * 7 + plane * 3) % 256);
     return document;
   }
 
@@ -131,7 +132,7 @@ TEST_F(CliRunTest, CtrlCCancelsTheRunAndWritesNothing) {
   environment.push_back("CLI_TEST_FILTER_READY=" + ready.string());
   environment.push_back("XDG_CACHE_HOME=" + (scratch / "cache").string());
   // --last: the filter gets no descriptor, so no run for its defaults comes first.
-  std::vector<std::string> arguments = {program.string(), "apply", "in.png", "out.png", "--last",
+  std::vector<std::string> arguments = {program.string(), "apply",  "in.png",   "out.png",  "--last",
                                         "--record",       "r.json", "--plugin", kTestFilter};
   std::vector<char*> argv, envp;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -178,10 +179,8 @@ TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueUnlessSetSaysO
     const char* message;
   };
   const Case cases[] = {
-      {"render 0x16 o.png", "\"0x16\" is not a size"},
-      {"render 16x o.png", "\"16x\" is not a size"},
-      {"render 16 o.png", "\"16\" is not a size"},
-      {"render 100001x2 o.png", "each side from 1 to 100000"},
+      {"render 0x16 o.png", "\"0x16\" is not a size"},       {"render 16x o.png", "\"16x\" is not a size"},
+      {"render 16 o.png", "\"16\" is not a size"},           {"render 100001x2 o.png", "each side from 1 to 100000"},
       {"render 8x8 o.bmp", "o.bmp: unknown picture format"},
   };
   for (const Case& c : cases) {
@@ -202,8 +201,8 @@ TEST_F(CliRunTest, TimeAndProgressGoToStandardErrorOnlyWhenAsked) {
   EXPECT_TRUE(std::regex_match(outcome.err, std::regex("corvantix: filter time [0-9]+\\.[0-9]{6} s\n"))) << outcome.err;
 
   // On a terminal the bar runs to 100 % and is cleared at the end.
-  const std::string command = "cd " + quote(work().string()) + " && " + quote(program.string()) +
-                              " apply in.png c.png " + withTestFilter();
+  const std::string command =
+      "cd " + quote(work().string()) + " && " + quote(program.string()) + " apply in.png c.png " + withTestFilter();
   outcome = run("-qec " + quote(command) + " /dev/null", "", "/usr/bin/script");
   ASSERT_EQ(outcome.code, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("corvantix: [##########"), std::string::npos) << outcome.out;
@@ -232,7 +231,8 @@ TEST_F(CliRunTest, RecordThenReplayGivesTheSameFileAndTheSameRecord) {
   EXPECT_EQ(recordedValues("b.json")["0014"], 20);
   const json action = readJson("a.json");
   EXPECT_EQ(action["event"], "Tcvx");
-  EXPECT_EQ(action["parameters"][20], json({{"key", "0021"}, {"name", "vortices"}, {"type", "boolean"}, {"value", true}}));
+  EXPECT_EQ(action["parameters"][20],
+            json({{"key", "0021"}, {"name", "vortices"}, {"type", "boolean"}, {"value", true}}));
 }
 
 TEST_F(CliRunTest, SetChangesExactlyTheNamedValues) {
@@ -326,7 +326,8 @@ TEST_F(CliRunTest, UnknownNamesAndMalformedValuesExitTwoAndWriteNothing) {
       {"'sun radius'", "--set sun radius: write NAME=VALUE", ""},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = run("apply in.png out.png --record r.json --set " + std::string(c.set) + " " + withPlugin());
+    const Outcome outcome =
+        run("apply in.png out.png --record r.json --set " + std::string(c.set) + " " + withPlugin());
     EXPECT_EQ(outcome.code, 2) << c.set;
     EXPECT_EQ(outcome.err.rfind("corvantix: --set ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find(c.names), std::string::npos) << outcome.err;
@@ -420,7 +421,9 @@ class CliPresetTest : public CliRunTest {
       for (int i = 0; i < 128 * 128; ++i) pixels.rgba.insert(pixels.rgba.end(), {200, 100, 50, 255});
       ASSERT_TRUE(storeThumbnail(pixels, thumbnail));
     }
-    ASSERT_EQ(writeSettingsFile((work() / name).c_str(), LinkPolicy::follow, settings, withThumbnail ? &thumbnail : nullptr), 0);
+    ASSERT_EQ(
+        writeSettingsFile((work() / name).c_str(), LinkPolicy::follow, settings, withThumbnail ? &thumbnail : nullptr),
+        0);
     releaseImageBuffer(thumbnail);
   }
 };
@@ -479,7 +482,8 @@ TEST_F(CliPresetTest, AnUnreadablePresetExitsOneAndNamesTheFile) {
       {"in.png", "not a settings file"},
   };
   for (const auto& c : cases) {
-    for (const std::string& command : {"preset " + std::string(c.file), "apply in.png o.png --preset " + std::string(c.file)}) {
+    for (const std::string& command :
+         {"preset " + std::string(c.file), "apply in.png o.png --preset " + std::string(c.file)}) {
       const Outcome outcome = run(command + " " + withPlugin());
       EXPECT_EQ(outcome.code, 1) << command;
       EXPECT_EQ(outcome.err.rfind("corvantix: " + std::string(c.file) + ": " + c.message, 0), 0u) << outcome.err;

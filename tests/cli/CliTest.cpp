@@ -12,10 +12,27 @@ TEST_F(CliTest, HelpTeachesCommandsOptionsExitCodesAndExamples) {
   for (const char* asked : {"--help", "-h", "help"}) {
     const Outcome outcome = run(asked);
     EXPECT_EQ(outcome.code, 0) << asked;
-    for (const char* part : {"Commands:", "apply", "render", "preset", "about", "params", "--plugin PATH",
-                             "CORVANTIX_PLUGIN", "--set NAME=VALUE", "--preset FILE", "--action FILE", "--last",
-                             "--mask SELECTION", "--record FILE", "--dialog", "--time", "--thumbnail OUT",
-                             "Exit codes:", "130", "Examples:", "corvantix apply photo.png"})
+    for (const char* part : {"Commands:",
+                             "apply",
+                             "render",
+                             "preset",
+                             "about",
+                             "params",
+                             "--plugin PATH",
+                             "CORVANTIX_PLUGIN",
+                             "--set NAME=VALUE",
+                             "--preset FILE",
+                             "--action FILE",
+                             "--last",
+                             "--mask SELECTION",
+                             "--record FILE",
+                             "--dialog",
+                             "--time",
+                             "--thumbnail OUT",
+                             "Exit codes:",
+                             "130",
+                             "Examples:",
+                             "corvantix apply photo.png"})
       EXPECT_NE(outcome.out.find(part), std::string::npos) << asked << " lacks " << part;
     EXPECT_EQ(outcome.err, "");
   }

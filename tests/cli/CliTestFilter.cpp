@@ -45,15 +45,16 @@ int16_t continueRun(FilterRecord& r, RunData& data) {
   if (std::strcmp(mode(), "fail") == 0 && data.nextRow == 1) return kPiFailedReported;
   invertRow(r);
   r.progressProc(++data.nextRow, height);
-  if (data.nextRow < height) requestRow(r, data.nextRow);
-  else clearRects(r);
+  if (data.nextRow < height)
+    requestRow(r, data.nextRow);
+  else
+    clearRects(r);
   return kPiNoError;
 }
 
 }  // namespace
 
-void filterMain(int16_t selector, void* hostRecord,
-                                                                  intptr_t* dataSlot, int16_t* result) {
+void filterMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* result) {
   *result = kPiNoError;
   if (selector == kPiSelectorAbout) return;
   FilterRecord& r = *static_cast<FilterRecord*>(hostRecord);

@@ -103,12 +103,12 @@ TEST(GlueModes, ChannelFormulasAtKnownPoints) {
   };
   // Each value worked out from the formula on the 15-bit scale.
   const Case cases[] = {
-      {2, 12288, 12288, 32768},  // procedural +: k = 8192, 4096, 0 -> (s k + (H - k) b) >> 14
-      {3, 12288, 30720, 32768},  // procedural -: s + (s b) >> 15, capped
-      {5, 16384, 24576, 32768},  // lighten
-      {6, 8192, 8192, 16384},    // darken
-      {8, 0, 16384, 0},          // subtract
-      {9, 4096, 6144, 16384},    // multiply
+      {2, 12288, 12288, 32768},   // procedural +: k = 8192, 4096, 0 -> (s k + (H - k) b) >> 14
+      {3, 12288, 30720, 32768},   // procedural -: s + (s b) >> 15, capped
+      {5, 16384, 24576, 32768},   // lighten
+      {6, 8192, 8192, 16384},     // darken
+      {8, 0, 16384, 0},           // subtract
+      {9, 4096, 6144, 16384},     // multiply
       {10, 20480, 26624, 32768},  // screen: s + ((F - s) b) >> 15
       {12, 8192, 20480, 32768},   // hard light: s < H: (b s) >> 14, else F - ((F - b)(F - s)) >> 14
       {13, 8192, 12288, 32768},   // overlay: decided by b

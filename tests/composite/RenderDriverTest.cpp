@@ -247,7 +247,8 @@ TEST_F(RenderDriverTest, TheSelectionMaskLimitsTheSunPixelByPixel) {
   };
   engine().document.mask.resize(size_t(document.width) * size_t(document.height));
   for (int32_t y = 0; y < document.height; ++y)
-    for (int32_t x = 0; x < document.width; ++x) engine().document.mask[size_t(y) * size_t(document.width) + x] = maskAt(x, y);
+    for (int32_t x = 0; x < document.width; ++x)
+      engine().document.mask[size_t(y) * size_t(document.width) + x] = maskAt(x, y);
   const std::vector<uint8_t> masked = finalRender(engine(), 0);
   int32_t between = 0;
   for (int32_t y = 0; y < document.height; ++y) {
@@ -280,7 +281,8 @@ TEST_F(RenderDriverTest, AServedPlaneTheFilterMayNotEditKeepsItsSamples) {
   EngineDocument layered = makeDocument(300, 140, kPiModeRgb, true);
   for (int32_t y = 0; y < 140; ++y)
     for (int32_t x = 0; x < 300; ++x) {
-      for (int p = 0; p < 3; ++p) writeDocumentSample(layered, x, y, p, flat[(size_t(y) * 300 + size_t(x)) * 3 + size_t(p)]);
+      for (int p = 0; p < 3; ++p)
+        writeDocumentSample(layered, x, y, p, flat[(size_t(y) * 300 + size_t(x)) * 3 + size_t(p)]);
       writeDocumentSample(layered, x, y, 3, double((x * 3 + y * 5) % 256));
     }
   const std::vector<uint8_t> before = layered.pixels;

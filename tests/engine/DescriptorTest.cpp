@@ -78,8 +78,9 @@ TEST_F(DescriptorTest, WrittenValuesReadBackInOrderWithTheirTypes) {
 }
 
 TEST_F(DescriptorTest, KeysOutsideTheKeyArrayArePassedOverAndMissingOnesReported) {
-  setEngineDescriptor(*engine, {descriptorInteger(piKey("zzzz"), 1), descriptorEnumerated(piKey("sgky"), piKey("sgty"), piKey("sg07")),
-                                descriptorFloat(piKey("yyyy"), 2)});
+  setEngineDescriptor(
+      *engine, {descriptorInteger(piKey("zzzz"), 1), descriptorEnumerated(piKey("sgky"), piKey("sgty"), piKey("sg07")),
+                descriptorFloat(piKey("yyyy"), 2)});
   PiHandle descriptor = engine->record.descriptorParameters->descriptor;
   const PiKey keys[] = {piKey("0001"), piKey("sgky"), 0};
   PiReadToken token = read->openReadDescriptorProc(descriptor, keys);
@@ -139,7 +140,7 @@ TEST_F(DescriptorTest, ForeignHandlesAndTokensAreRefused) {
   EXPECT_EQ(write->putTextProc(token, piKey("TEXT"), nullptr), kDescriptorUnsupported);
   PiHandle descriptor = nullptr;
   EXPECT_EQ(write->closeWriteDescriptorProc(token, &descriptor), kPiNoError);
-  EXPECT_EQ(engineHandleData(*engine, descriptor).size(), 0u);  // an empty descriptor
+  EXPECT_EQ(engineHandleData(*engine, descriptor).size(), 0u);                       // an empty descriptor
   EXPECT_EQ(write->closeWriteDescriptorProc(token, &descriptor), kPiBadParameters);  // already closed
 }
 

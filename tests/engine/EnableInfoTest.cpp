@@ -17,9 +17,8 @@ TEST(EnableInfo, TheFiltersExpressionsAcrossImageModes) {
     bool first, second;
   };
   // gray 1, RGB 3, CMYK 4, multichannel 7, Lab 9, gray16 10, RGB48 11, RGB96 16, gray32 17
-  const Case cases[] = {{1, true, true},    {3, true, true},   {4, false, false}, {7, false, false},
-                        {9, false, false},  {10, true, true},  {11, true, true},  {16, false, true},
-                        {17, false, true},  {0, false, false}};
+  const Case cases[] = {{1, true, true},  {3, true, true},  {4, false, false}, {7, false, false}, {9, false, false},
+                        {10, true, true}, {11, true, true}, {16, false, true}, {17, false, true}, {0, false, false}};
   for (const Case& c : cases) {
     bool enabled = !c.first;
     std::string error;

@@ -67,7 +67,7 @@ TEST_F(ProbeEngineTest, AWholeRunFiltersEveryPixelAndIsRecorded) {
     int16_t expectedCase;
   };
   const Case cases[] = {
-      {kPiModeRgb, false, false, 1},   {kPiModeGrayScale, false, true, 2}, {kPiModeRgb48, true, false, 4},
+      {kPiModeRgb, false, false, 1},  {kPiModeGrayScale, false, true, 2}, {kPiModeRgb48, true, false, 4},
       {kPiModeGray32, true, true, 5}, {kPiModeRgb96, false, false, 1},
   };
   for (const Case& c : cases) {
@@ -149,9 +149,8 @@ TEST_F(ProbeEngineTest, AnAbortEndsTheRunWithoutFinish) {
   engine->document = makeDocument(2, 5, kPiModeGrayScale);
   engine->controls.abortAfter = 2;
   EXPECT_EQ(engineRun(*engine, false), kPiUserCancelled);
-  EXPECT_EQ(engine->selectorsCalled,
-            (std::vector<int16_t>{kPiSelectorPrepare, kPiSelectorStart, kPiSelectorContinue, kPiSelectorContinue,
-                                  kPiSelectorContinue}));
+  EXPECT_EQ(engine->selectorsCalled, (std::vector<int16_t>{kPiSelectorPrepare, kPiSelectorStart, kPiSelectorContinue,
+                                                           kPiSelectorContinue, kPiSelectorContinue}));
   EXPECT_EQ(engine->counters.abortCalls, 3);
   EXPECT_EQ(engine->lastResult, kPiUserCancelled);
 }
@@ -191,10 +190,12 @@ TEST_F(ProbeEngineTest, CheckPluginNamesEveryReason) {
       {"version", [](PropertyList& p) { p.versionMajor = 5; }, 1, "interface version 5.0"},
       {"entry point", [](PropertyList& p) { p.entryPoint.clear(); }, 1, "no entry point"},
       {"enable info", [](PropertyList& p) { p.enableInfo = {"in (PSHOP_ImageMode, "}; }, 1, "does not parse"},
-      {"supported modes", [](PropertyList& p) {
+      {"supported modes",
+       [](PropertyList& p) {
          p.enableInfo.clear();
          p.supportedModes = supportedModeFlag(kPiModeGrayScale);
-       }, 1, "not among the supported modes"},
+       },
+       1, "not among the supported modes"},
       {"filter case", [](PropertyList& p) { p.filterCases[3].inputHandling = 0; }, 4, "filter case 4"},
       {"unknown case", [](PropertyList&) {}, 8, "filter case 8 unknown"},
   };

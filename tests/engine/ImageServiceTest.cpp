@@ -116,7 +116,7 @@ TEST_F(ImageService, PaddingDecidesWhatLiesOutsideTheDocument) {
       ASSERT_EQ(record.advanceState(), kPiNoError);
       for (int plane = 0; plane < 3; ++plane) {
         const double edge = readDocumentSample(engine->document, 0, 0, plane);
-        const double expected = c.corner < 0 ? edge
+        const double expected = c.corner < 0  ? edge
                                 : depth == 32 ? double(float(c.corner / 255.0))
                                               : std::round(c.corner * fullScale(depth) / 255.0);
         EXPECT_EQ(servedSample(record.inData, record.inRowBytes, depth, 0, plane), expected);
@@ -301,7 +301,8 @@ TEST_F(FloatingRuns, ThePlugInPaintsInsideTheSelectionOnly) {
   for (int32_t y = 0; y < before.height; ++y)
     for (int32_t x = 0; x < before.width; ++x)
       for (int plane = 0; plane < 3; ++plane) {
-        const bool changed = readDocumentSample(engine->document, x, y, plane) != readDocumentSample(before, x, y, plane);
+        const bool changed =
+            readDocumentSample(engine->document, x, y, plane) != readDocumentSample(before, x, y, plane);
         ASSERT_TRUE(inSelection(x, y) || !changed) << x << "," << y;
         changedInside += changed;
       }

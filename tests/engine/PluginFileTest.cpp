@@ -28,8 +28,10 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 }
 
 std::string writeCopy(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const auto path = (std::filesystem::temp_directory_path() / ("corvantix-" + std::to_string(getpid()) + "-" + name)).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const auto path =
+      (std::filesystem::temp_directory_path() / ("corvantix-" + std::to_string(getpid()) + "-" + name)).string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }
 
@@ -91,8 +93,8 @@ TEST_F(PluginFileTest, TheBuiltPluginCarriesBothResources) {
 
 TEST_F(PluginFileTest, TruncatedCopiesAreErrorsThatNameTheFile) {
   const size_t resource = size_t(little(original, sectionHeaderOffset(".rsrc.aete.16000") + 24, 8));
-  for (size_t length : {size_t(0), size_t(4), size_t(63), size_t(64), size_t(4096), resource + 10,
-                        original.size() / 2, original.size() - 1}) {
+  for (size_t length : {size_t(0), size_t(4), size_t(63), size_t(64), size_t(4096), resource + 10, original.size() / 2,
+                        original.size() - 1}) {
     const std::string path = writeCopy({original.begin(), original.begin() + std::ptrdiff_t(length)}, "truncated.so");
     PluginFile plugin;
     std::string error;

@@ -48,8 +48,7 @@ void recordRun(FilterRecord& r, int32_t runs) {
 
 }  // namespace
 
-void filterMain(int16_t selector, void* hostRecord,
-                                                                  intptr_t* dataSlot, int16_t* result) {
+void filterMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* result) {
   *result = kPiNoError;
   if (selector == kPiSelectorAbout) return;
   FilterRecord& r = *static_cast<FilterRecord*>(hostRecord);
@@ -76,12 +75,12 @@ void filterMain(int16_t selector, void* hostRecord,
       }
       invertRow(r);
       r.progressProc(++data->nextRow, height);
-      if (data->nextRow < height) requestRow(r, data->nextRow);
-      else clearRects(r);
+      if (data->nextRow < height)
+        requestRow(r, data->nextRow);
+      else
+        clearRects(r);
       break;
-    case kPiSelectorFinish:
-      recordRun(r, parameters->runs);
-      break;
+    case kPiSelectorFinish: recordRun(r, parameters->runs); break;
   }
   r.handleProcs->unlockProc(r.parameters);
   r.handleProcs->unlockProc(reinterpret_cast<PiHandle>(*dataSlot));

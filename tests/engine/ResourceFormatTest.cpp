@@ -95,22 +95,22 @@ TEST(TerminologyResource, DescribesOneEventWithTheParameterTable) {
     const char* type;
   };
   const Expected expected[] = {
-      {"sun red", "0001", "long"},          {"sun green", "0002", "long"},        {"sun blue", "0003", "long"},
-      {"flare red", "0004", "long"},        {"flare green", "0005", "long"},      {"flare blue", "0006", "long"},
-      {"halo red", "0007", "long"},         {"halo green", "0008", "long"},       {"halo blue", "0009", "long"},
-      {"spike brightness", "0010", "long"}, {"spike width", "0011", "long"},      {"spike radius", "0012", "long"},
-      {"spike count", "0013", "long"},      {"sun radius", "0014", "long"},       {"sun cold/hot", "0015", "long"},
-      {"sun smear", "0016", "long"},        {"sun swirl size", "0017", "long"},   {"sun swirl count", "0018", "long"},
-      {"sun detail", "0019", "long"},       {"spike gamma", "0020", "long"},      {"vortices", "0021", "long"},
-      {"monopoles", "0022", "long"},        {"halo radius", "0023", "long"},      {"halo brightness", "0024", "long"},
-      {"bow radius", "0025", "long"},       {"bow width", "0026", "long"},        {"bow brightness", "0027", "long"},
-      {"flare width", "0028", "long"},      {"flare count", "0029", "long"},      {"spike red", "0030", "long"},
-      {"spike green", "0031", "long"},      {"spike blue", "0032", "long"},       {"bow smear", "0033", "long"},
-      {"flare radius", "0034", "long"},     {"sun type", "suky", "suty"},         {"glue", "sgky", "sgty"},
-      {"master brightness", "0037", "long"}, {"flare detail", "0038", "long"},    {"flip bow", "0039", "long"},
-      {"spike diffraction", "0040", "long"}, {"spike detail ", "0041", "long"},   {"flare X", "0042", "long"},
-      {"flare Y", "0043", "long"},          {"spike X", "0045", "long"},          {"spike Y", "0046", "long"},
-      {"random seed", "0048", "long"},      {"flare brightness", "0049", "long"}, {"X center", "0050", "doub"},
+      {"sun red", "0001", "long"},           {"sun green", "0002", "long"},        {"sun blue", "0003", "long"},
+      {"flare red", "0004", "long"},         {"flare green", "0005", "long"},      {"flare blue", "0006", "long"},
+      {"halo red", "0007", "long"},          {"halo green", "0008", "long"},       {"halo blue", "0009", "long"},
+      {"spike brightness", "0010", "long"},  {"spike width", "0011", "long"},      {"spike radius", "0012", "long"},
+      {"spike count", "0013", "long"},       {"sun radius", "0014", "long"},       {"sun cold/hot", "0015", "long"},
+      {"sun smear", "0016", "long"},         {"sun swirl size", "0017", "long"},   {"sun swirl count", "0018", "long"},
+      {"sun detail", "0019", "long"},        {"spike gamma", "0020", "long"},      {"vortices", "0021", "long"},
+      {"monopoles", "0022", "long"},         {"halo radius", "0023", "long"},      {"halo brightness", "0024", "long"},
+      {"bow radius", "0025", "long"},        {"bow width", "0026", "long"},        {"bow brightness", "0027", "long"},
+      {"flare width", "0028", "long"},       {"flare count", "0029", "long"},      {"spike red", "0030", "long"},
+      {"spike green", "0031", "long"},       {"spike blue", "0032", "long"},       {"bow smear", "0033", "long"},
+      {"flare radius", "0034", "long"},      {"sun type", "suky", "suty"},         {"glue", "sgky", "sgty"},
+      {"master brightness", "0037", "long"}, {"flare detail", "0038", "long"},     {"flip bow", "0039", "long"},
+      {"spike diffraction", "0040", "long"}, {"spike detail ", "0041", "long"},    {"flare X", "0042", "long"},
+      {"flare Y", "0043", "long"},           {"spike X", "0045", "long"},          {"spike Y", "0046", "long"},
+      {"random seed", "0048", "long"},       {"flare brightness", "0049", "long"}, {"X center", "0050", "doub"},
       {"Y center", "0051", "doub"},
   };
   ASSERT_EQ(event.parameters.size(), std::size(expected));
@@ -190,10 +190,12 @@ TEST(ResourceDecoding, CorruptionsNameWhatIsWrong) {
       {"text length", [](auto& b) { b[28] = 200; }, "truncated name"},
       {"text shorter than value", [](auto& b) { b[28] = 1; }, "stray bytes"},
       {"duplicate property", [](auto& b) { setU32(b, 36, piKey("name")); }, "property name appears twice"},
-      {"stray bytes", [](auto& b) {
+      {"stray bytes",
+       [](auto& b) {
          b.push_back(0);
          setU32(b, 12, uint32_t(b.size() - 16));
-       }, "stray bytes after the property list"},
+       },
+       "stray bytes after the property list"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = copyOf(kSmallList);

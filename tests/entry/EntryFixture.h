@@ -20,8 +20,8 @@ class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    cacheFolder = std::filesystem::temp_directory_path() /
-                  ("corvantix-entry-" + std::to_string(::getpid()) + "-" + test->name());
+    cacheFolder =
+        std::filesystem::temp_directory_path() / ("corvantix-entry-" + std::to_string(::getpid()) + "-" + test->name());
     std::filesystem::remove_all(cacheFolder);
     std::filesystem::create_directories(cacheFolder);
     ::setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);

@@ -61,11 +61,11 @@ TEST_F(Scripting, GlueOutsideTheEnumerationTravelsAsNo) {
 
 TEST_F(Scripting, ValuesReadBackWithTheirConversions) {
   ASSERT_EQ(call(kPiSelectorPrepare), kPiNoError);
-  setEngineDescriptor(*engine, {descriptorInteger(piKey("0001"), 142), descriptorInteger(piKey("0002"), 300),
-                                descriptorInteger(piKey("0014"), 300), descriptorBoolean(piKey("0021"), false),
-                                descriptorFloat(piKey("0050"), 0.25),
-                                descriptorEnumerated(piKey("suky"), piKey("suty"), piKey("su03")),
-                                descriptorInteger(piKey("zzzz"), 5)});
+  setEngineDescriptor(
+      *engine, {descriptorInteger(piKey("0001"), 142), descriptorInteger(piKey("0002"), 300),
+                descriptorInteger(piKey("0014"), 300), descriptorBoolean(piKey("0021"), false),
+                descriptorFloat(piKey("0050"), 0.25), descriptorEnumerated(piKey("suky"), piKey("suty"), piKey("su03")),
+                descriptorInteger(piKey("zzzz"), 5)});
   ASSERT_EQ(call(kPiSelectorStart), kPiNoError);
   const SettingsRecord& s = *settings();
   EXPECT_EQ(s.sunRed, 0x8E00);

@@ -89,7 +89,8 @@ class CatalogPages : public ExportFolderTest {
     const std::string output = runCommand("tidy -q -e " + quoted(page), status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << output;
     EXPECT_EQ(output.find("Error:"), std::string::npos) << output;
-    EXPECT_NE(fileText(page).find("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"), std::string::npos);
+    EXPECT_NE(fileText(page).find("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"),
+              std::string::npos);
   }
 
   // The picture as djpeg decodes it: its size and the colour at (x, y).
@@ -219,14 +220,15 @@ TEST_F(CatalogPages, MemoryDotsPageListsTheFilledDotsInOrder) {
   filled[1] = filled[6] = true;
   const PictureSize size = dotPictureSize(600, 400);
   OwnedBuffer picture(size.width, size.height);
-  ASSERT_TRUE(writeMemoryDotsPageWith(path("site/dots.html").c_str(), filled,
-                                      DotPictures{size, paintFlatDot, picture.buffer}));
+  ASSERT_TRUE(
+      writeMemoryDotsPageWith(path("site/dots.html").c_str(), filled, DotPictures{size, paintFlatDot, picture.buffer}));
   const std::string page = fileText(path("site/dots.html"));
   EXPECT_NE(page.find("<title>Corvantix memory dots</title>"), std::string::npos);
   ASSERT_NE(page.find(">dot 2</font>"), std::string::npos) << page;
   EXPECT_LT(page.find(">dot 2</font>"), page.find(">dot 7</font>"));
-  EXPECT_EQ(countOf(page, "<table id=\"Table_01\" width=\"306\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
-                          "height=\"207\">"),
+  EXPECT_EQ(countOf(page,
+                    "<table id=\"Table_01\" width=\"306\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
+                    "height=\"207\">"),
             2u);
   EXPECT_NE(page.find("src=\"web_images/dot%202.jpg\" alt=\"dot 2.jpg\" width=\"300\" height=\"200\""),
             std::string::npos);
@@ -241,8 +243,8 @@ TEST(DotPictures, TheLongerSideBecomes300) {
   struct Case {
     int32_t width, height, expectedWidth, expectedHeight;
   };
-  const Case cases[] = {{4000, 3000, 300, 225}, {100, 50, 300, 150}, {50, 100, 150, 300},
-                        {1, 5000, 1, 300},       {300, 300, 300, 300}, {7, 3, 300, 128}};
+  const Case cases[] = {{4000, 3000, 300, 225}, {100, 50, 300, 150},  {50, 100, 150, 300},
+                        {1, 5000, 1, 300},      {300, 300, 300, 300}, {7, 3, 300, 128}};
   for (const Case& c : cases) {
     const PictureSize size = dotPictureSize(c.width, c.height);
     EXPECT_EQ(size.width, c.expectedWidth) << c.width << "x" << c.height;

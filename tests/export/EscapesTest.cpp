@@ -46,13 +46,11 @@ TEST(FileNameCleaning, BytesBecomeHarmless) {
     std::string name, cleaned;
   };
   const Case cases[] = {
-      {"A&B.jpg", "A&B.jpg"},
-      {"tab\there\n", "tab here "},
-      {"a/b\\c:d", "a_b_c_d"},
-      {"\xc8", "h"},             // (200 & 127) + 32 = 104
-      {"\xe9", "\x89"},          // (233 & 127) + 32 = 137
-      {"\x8e", "_"},             // 142 folds into a full stop
-      {"\x8f\xbc\x9a", "___"},   // folded into slash, backslash and colon
+      {"A&B.jpg", "A&B.jpg"},  {"tab\there\n", "tab here "},
+      {"a/b\\c:d", "a_b_c_d"}, {"\xc8", "h"},  // (200 & 127) + 32 = 104
+      {"\xe9", "\x89"},                        // (233 & 127) + 32 = 137
+      {"\x8e", "_"},                           // 142 folds into a full stop
+      {"\x8f\xbc\x9a", "___"},                 // folded into slash, backslash and colon
   };
   for (const Case& c : cases) EXPECT_EQ(cleanedFileName(c.name), c.cleaned) << c.name;
 }

@@ -63,8 +63,8 @@ struct ByteCursor {
   }
   uint32_t u32() {
     if (!has(4)) return fail(4);
-    const uint32_t v = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-                       bytes[at + 3];
+    const uint32_t v =
+        uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
     at += 4;
     return v;
   }

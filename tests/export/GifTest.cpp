@@ -52,7 +52,7 @@ TEST_F(GifFiles, LzwStreamsDecodeAcrossWidthsAndResets) {
   };
   // Few colours (minimum code size 2), a full table, long runs, and noise that fills the
   // 4096-code table many times over.
-  const Case cases[] = {{1, 1, 2, 1}, {7, 3, 4, 1}, {94, 5, 5, 3}, {64, 64, 16, 1},
+  const Case cases[] = {{1, 1, 2, 1},       {7, 3, 4, 1},       {94, 5, 5, 3},    {64, 64, 16, 1},
                         {300, 200, 256, 1}, {257, 129, 200, 9}, {500, 400, 3, 50}};
   unsigned seed = 1;
   for (const Case& c : cases) {

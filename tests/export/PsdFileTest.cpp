@@ -106,7 +106,8 @@ TEST_F(PsdExportTest, LayerRecordAndChannelsAtEveryDepth) {
           const std::vector<uint8_t>& data = layer.channelData[std::size_t(channel)];
           const std::size_t i = std::size_t(y * w + x);
           if (bits == 8) {
-            ASSERT_EQ(data[i], channelOf(pattern8(x, y, LayerAlpha::varying), channel)) << channel << " " << x << "," << y;
+            ASSERT_EQ(data[i], channelOf(pattern8(x, y, LayerAlpha::varying), channel))
+                << channel << " " << x << "," << y;
           } else if (bits == 16) {
             ASSERT_EQ(be16At(data, 2 * i), expected16(channelOf(pattern16(x, y, LayerAlpha::varying), channel)))
                 << channel << " " << x << "," << y;
@@ -201,8 +202,7 @@ TEST_F(PsdExportTest, ImageResourcesInTheirOrder) {
   EXPECT_EQ(resourceIds(psd), (std::vector<uint32_t>{1001, 1005, 1011, 1016, 1035, 1028, 1058, 1024, 1026}));
   const std::vector<std::size_t> sizes = {120, 16, 9, 112, std::strlen(kMakerWebsite)};
   for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(psd.resources[i].data.size(), sizes[i]) << i;
-  EXPECT_EQ(psd.resources[1].data,
-            (std::vector<uint8_t>{0, 0x48, 0, 0, 0, 1, 0, 1, 0, 0x48, 0, 0, 0, 1, 0, 1}));
+  EXPECT_EQ(psd.resources[1].data, (std::vector<uint8_t>{0, 0x48, 0, 0, 0, 1, 0, 1, 0, 0x48, 0, 0, 0, 1, 0, 1}));
   EXPECT_EQ(psd.resources[2].data, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1}));
   std::vector<uint8_t> transfer = {0, 0};
   for (int i = 0; i < 11; ++i) transfer.insert(transfer.end(), {0xFF, 0xFF});

@@ -32,8 +32,7 @@ TEST_F(PsdExportTest, ImageMagickListsOneLayerAndDecodesTheMergedImage) {
     SCOPED_TRACE(c.bits);
     const std::vector<uint8_t> bytes = exportBytes(psdExportSettingsFor(w, h, c.bits));
     int status = 0;
-    const std::string listing =
-        runCommand("identify -format '%p %w %h %z\\n' " + quoted(path("export.psd")), status);
+    const std::string listing = runCommand("identify -format '%p %w %h %z\\n' " + quoted(path("export.psd")), status);
     ASSERT_EQ(status, 0) << listing;
     const std::string size = std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(c.bits);
     EXPECT_EQ(listing, "0 " + size + "\n1 " + size + "\n");
@@ -53,8 +52,8 @@ TEST_F(PsdExportTest, ImageMagickReadsTheThirtyTwoBitLayer) {
   EXPECT_EQ(listing, "0 10 8 32\n1 10 8 32\n");
   // Green is 0.02 y in the layer and never above 1, so it survives any quantum range.
   const std::string output =
-      runCommand("convert " + quoted(path("export.psd") + "[0]") + " -channel G -separate -depth 16 -endian MSB gray:" +
-                     quoted(path("green.raw")),
+      runCommand("convert " + quoted(path("export.psd") + "[0]") +
+                     " -channel G -separate -depth 16 -endian MSB gray:" + quoted(path("green.raw")),
                  status);
   ASSERT_EQ(status, 0) << output;
   const std::vector<uint8_t> green = fileBytes(path("green.raw"));
@@ -68,10 +67,11 @@ TEST_F(PsdExportTest, ExiftoolReadsResolutionIptcAndExif) {
   settings.glue = 10;
   exportBytes(psdExportSettingsFor(8, 8, 16));
   int status = 0;
-  const std::string output = runCommand("exiftool -S -XResolution -YResolution -DisplayedUnitsX -Keywords "
-                                        "-Caption-Abstract -DateCreated -Software " +
-                                            quoted(path("export.psd")),
-                                        status);
+  const std::string output = runCommand(
+      "exiftool -S -XResolution -YResolution -DisplayedUnitsX -Keywords "
+      "-Caption-Abstract -DateCreated -Software " +
+          quoted(path("export.psd")),
+      status);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("XResolution: 72\n"), std::string::npos) << output;
   EXPECT_NE(output.find("YResolution: 72\n"), std::string::npos) << output;

@@ -19,9 +19,7 @@ TEST_F(ProgressTest, StartProgressKeepsAtLeastOnePassAndShowsTwoPercentInFinalRe
 
 TEST_F(ProgressTest, PassNumbersStayWithinThePassCount) {
   host.settings.passCount = 3;
-  const struct {
-    int32_t n, passNumber;
-  } cases[] = {{5, 3}, {2, 2}, {1, 1}, {0, 1}, {-4, 1}};
+  const struct { int32_t n, passNumber; } cases[] = {{5, 3}, {2, 2}, {1, 1}, {0, 1}, {-4, 1}};
   for (const auto& c : cases) {
     setPassNumber(host.settings, c.n);
     EXPECT_EQ(host.settings.passNumber, c.passNumber) << c.n;

@@ -49,8 +49,7 @@ TEST(ReduceLevelBlock, KernelWeightsFallWhereTheTableSays) {
   } cases[] = {
       {10, 10, 256}, {9, 10, 64}, {11, 10, 4}, {8, 10, 0}, {9, 9, 16}, {11, 11, 0}, {10, 11, 4}, {9, 11, 1},
   };
-  for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(readRawFloat(*b, 1, c.x, c.y).red, c.weight) << c.x << ", " << c.y;
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(readRawFloat(*b, 1, c.x, c.y).red, c.weight) << c.x << ", " << c.y;
 }
 
 TEST(ReduceLevelBlock, FloatResultsAreLimitedToZeroAnd65535) {

@@ -116,7 +116,8 @@ TEST_F(DocumentLimitsTest, ExrHeadersAreCheckedBeforeOpenExrAllocatesByThem) {
   put32(bytes, channels, 0x7FFFFFF0);
   writeBytes(path("long-attribute.exr"), bytes);
   EXPECT_FALSE(readWithin(path("long-attribute.exr"), {}, error));
-  EXPECT_EQ(error, path("long-attribute.exr") + ": damaged OpenEXR (the attribute \"channels\" is longer than the file)");
+  EXPECT_EQ(error,
+            path("long-attribute.exr") + ": damaged OpenEXR (the attribute \"channels\" is longer than the file)");
 
   bytes = small;
   const size_t window = exrAttributeSize(bytes, std::string("dataWindow\0box2i", 16));

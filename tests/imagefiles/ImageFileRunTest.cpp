@@ -90,7 +90,8 @@ TEST_F(FileRuns, JpegDecodesThroughTheFilterAndEncodesAgain) {
   EngineDocument smooth = makeDocument(200, 150, kPiModeRgb);
   for (int32_t y = 0; y < 150; ++y)
     for (int32_t x = 0; x < 200; ++x)
-      for (int plane = 0; plane < 3; ++plane) writeDocumentSample(smooth, x, y, plane, (x + y + plane * 40) % 256 / 2 + 60);
+      for (int plane = 0; plane < 3; ++plane)
+        writeDocumentSample(smooth, x, y, plane, (x + y + plane * 40) % 256 / 2 + 60);
   std::string error;
   ASSERT_TRUE(writeImageFile(path("in.jpg"), smooth, error)) << error;
   EngineDocument decoded;

@@ -74,7 +74,8 @@ inline std::vector<uint8_t> fileBytes(const std::string& file) {
 }
 
 inline void writeBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline int16_t modeOf(bool colour, int16_t depth) {
@@ -91,8 +92,9 @@ inline EngineDocument patternDocument(int32_t width, int32_t height, bool colour
     for (int32_t x = 0; x < width; ++x)
       for (int plane = 0; plane < planes; ++plane) {
         const int64_t step = int64_t(x) * 37 + int64_t(y) * 101 + plane * 53;
-        double value = depth == 32 ? double(step % 1000) / 400.0 - 0.5 : depth == 16 ? double(step * 97 % 32769)
-                                                                                      : double(step % 256);
+        double value = depth == 32   ? double(step % 1000) / 400.0 - 0.5
+                       : depth == 16 ? double(step * 97 % 32769)
+                                     : double(step % 256);
         if (x == 1 && y == 0) value = depth == 32 ? 1.0 : depth == 16 ? 32768 : 255;
         writeDocumentSample(document, x, y, plane, value);
       }

@@ -33,9 +33,9 @@ void expectSameDocument(const EngineDocument& read, const EngineDocument& writte
 
 TEST(ImageFileFormat, FollowsTheExtensionWhateverItsCase) {
   const std::pair<const char*, ImageFileFormat> cases[] = {
-      {"a.png", ImageFileFormat::png},   {"b/c.PNG", ImageFileFormat::png},  {"d.tif", ImageFileFormat::tiff},
-      {"e.TiFf", ImageFileFormat::tiff}, {"f.exr", ImageFileFormat::exr},    {"g.JPG", ImageFileFormat::jpeg},
-      {"h.jpeg", ImageFileFormat::jpeg}, {"i.gif", ImageFileFormat::unknown}, {"png", ImageFileFormat::unknown},
+      {"a.png", ImageFileFormat::png},         {"b/c.PNG", ImageFileFormat::png},   {"d.tif", ImageFileFormat::tiff},
+      {"e.TiFf", ImageFileFormat::tiff},       {"f.exr", ImageFileFormat::exr},     {"g.JPG", ImageFileFormat::jpeg},
+      {"h.jpeg", ImageFileFormat::jpeg},       {"i.gif", ImageFileFormat::unknown}, {"png", ImageFileFormat::unknown},
       {"j.png.txt", ImageFileFormat::unknown},
   };
   for (const auto& [name, format] : cases) EXPECT_EQ(imageFileFormatFor(name), format) << name;
@@ -59,10 +59,10 @@ class ImageFiles : public ImageFileTest {};
 
 TEST_F(ImageFiles, LosslessFormatsKeepEverySampleAndShape) {
   const Shape shapes[] = {
-      {".png", false, 8, false}, {".png", false, 8, true},  {".png", true, 8, false},  {".png", true, 8, true},
-      {".png", false, 16, false}, {".png", true, 16, true}, {".tif", false, 8, false}, {".tif", true, 8, true},
+      {".png", false, 8, false},  {".png", false, 8, true},  {".png", true, 8, false},   {".png", true, 8, true},
+      {".png", false, 16, false}, {".png", true, 16, true},  {".tif", false, 8, false},  {".tif", true, 8, true},
       {".tiff", true, 16, false}, {".tif", false, 16, true}, {".tif", false, 32, false}, {".tif", true, 32, true},
-      {".exr", true, 32, false},  {".exr", true, 32, true}, {".exr", false, 32, false}, {".exr", false, 32, true},
+      {".exr", true, 32, false},  {".exr", true, 32, true},  {".exr", false, 32, false}, {".exr", false, 32, true},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(describe(shape));
@@ -79,8 +79,8 @@ TEST_F(ImageFiles, LosslessFormatsKeepEverySampleAndShape) {
 TEST_F(ImageFiles, AnotherReaderSeesTheSamplesOnTheFileScale) {
   REQUIRE_IMAGEMAGICK();
   const Shape shapes[] = {
-      {".png", true, 8, true}, {".png", false, 16, false}, {".png", true, 16, true},
-      {".tif", true, 8, false}, {".tif", false, 8, true}, {".tif", true, 16, true},
+      {".png", true, 8, true},  {".png", false, 16, false}, {".png", true, 16, true},
+      {".tif", true, 8, false}, {".tif", false, 8, true},   {".tif", true, 16, true},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(describe(shape));
@@ -89,8 +89,8 @@ TEST_F(ImageFiles, AnotherReaderSeesTheSamplesOnTheFileScale) {
     std::string error, identified;
     ASSERT_TRUE(writeImageFile(file, document, error)) << error;
     ASSERT_TRUE(runCommand("identify -format '%w %h %z %[channels]' '" + file + "'", identified));
-    EXPECT_EQ(identified, "9 5 " + std::to_string(shape.depth) + " " + (shape.colour ? "srgb" : "gray") +
-                              (shape.alpha ? "a" : ""));
+    EXPECT_EQ(identified,
+              "9 5 " + std::to_string(shape.depth) + " " + (shape.colour ? "srgb" : "gray") + (shape.alpha ? "a" : ""));
     const std::vector<uint32_t> seen = magickSamples(file, magickLayout(document), shape.depth);
     ASSERT_EQ(seen.size(), size_t(9 * 5 * documentPlanes(document)));
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -120,8 +120,9 @@ TEST_F(ImageFiles, FilesOfAnotherWriterReadAsThatWriterReadsThem) {
       {"bilevel.png", "-size 23x9 xc:black -fill white -draw 'rectangle 2,2 9,6' -type bilevel PNG:", false, false, 8},
       {"grey16.png", "-size 23x9 gradient:black-white -depth 16 -type grayscale PNG:", false, false, 16},
       {"plasma16.tif", "-seed 5 -size 23x9 plasma: -depth 16 TIFF:", true, false, 16},
-      {"greya8.tif", "-size 23x9 gradient:black-white -alpha set -channel A -fx 'j/h' -depth 8 -type grayscalealpha TIFF:",
-       false, true, 8},
+      {"greya8.tif",
+       "-size 23x9 gradient:black-white -alpha set -channel A -fx 'j/h' -depth 8 -type grayscalealpha TIFF:", false,
+       true, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +138,8 @@ TEST_F(ImageFiles, FilesOfAnotherWriterReadAsThatWriterReadsThem) {
     ASSERT_EQ(seen.size(), size_t(23 * 9 * documentPlanes(document)));
     const int planes = documentPlanes(document);
     for (size_t i = 0; i < seen.size(); ++i) {
-      const double host = readDocumentSample(document, int32_t(i / size_t(planes) % 23), int32_t(i / size_t(planes) / 23),
-                                             int(i % size_t(planes)));
+      const double host = readDocumentSample(document, int32_t(i / size_t(planes) % 23),
+                                             int32_t(i / size_t(planes) / 23), int(i % size_t(planes)));
       const double expected = c.depth == 16 ? std::round(seen[i] * 32768.0 / 65535.0) : seen[i] / 257.0;
       ASSERT_EQ(host, expected) << "sample " << i;
     }
@@ -171,8 +172,8 @@ TEST_F(ImageFiles, JpegKeepsShapeAndStaysCloseToTheSamples) {
 
 TEST_F(ImageFiles, ColourProfilesTravelInEveryFormatButExr) {
   const Shape shapes[] = {
-      {".png", true, 8, false}, {".png", false, 16, true}, {".tif", true, 32, false}, {".jpg", true, 8, false},
-      {".jpg", false, 8, false},
+      {".png", true, 8, false}, {".png", false, 16, true}, {".tif", true, 32, false},
+      {".jpg", true, 8, false}, {".jpg", false, 8, false},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(describe(shape));

@@ -37,8 +37,7 @@ void request(FilterRecord& r, int32_t index) {
 
 }  // namespace
 
-void filterMain(int16_t selector, void* hostRecord, intptr_t*,
-                                                                  int16_t* result) {
+void filterMain(int16_t selector, void* hostRecord, intptr_t*, int16_t* result) {
   *result = kPiNoError;
   if (selector != kPiSelectorStart) return;
   FilterRecord& r = *static_cast<FilterRecord*>(hostRecord);

@@ -34,8 +34,8 @@ constexpr auto kPropertyList = encodeResource<kResourcePropertyList, kResourceNu
 
 }  // namespace
 
-extern "C" [[gnu::section(".rsrc.PiPL.16000"), gnu::used, gnu::visibility("default")]] const std::array<
-    uint8_t, kPropertyList.size()>
+extern "C" [[gnu::section(".rsrc.PiPL.16000"), gnu::used,
+             gnu::visibility("default")]] const std::array<uint8_t, kPropertyList.size()>
     testFilterPropertyList = kPropertyList;
 
 }  // namespace corvantix

@@ -45,11 +45,8 @@ TEST(ChromaToRgb, SolvesThePrimaryMatrix) {
   };
   // Columns of the matrix give the unit vectors; their sum gives white.
   const Case cases[] = {
-      {0.64, 0.33, 0.03, {1, 0, 0}},
-      {0.29, 0.60, 0.11, {0, 1, 0}},
-      {0.15, 0.06, 0.79, {0, 0, 1}},
-      {1.08, 0.99, 0.93, {1, 1, 1}},
-      {0.0082, 0.5384, 0.4534, {0, 0, 0}},  // checked below: red is negative there
+      {0.64, 0.33, 0.03, {1, 0, 0}}, {0.29, 0.60, 0.11, {0, 1, 0}},       {0.15, 0.06, 0.79, {0, 0, 1}},
+      {1.08, 0.99, 0.93, {1, 1, 1}}, {0.0082, 0.5384, 0.4534, {0, 0, 0}},  // checked below: red is negative there
   };
   for (const Case& c : cases) {
     const Rgb rgb = chromaToRgb(c.x, c.y, c.z);

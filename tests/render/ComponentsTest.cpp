@@ -40,8 +40,8 @@ TEST(RenderFrame, RadiiInQuarterPixels) {
   EXPECT_EQ(p.frame.rsun, 4);  // one pixel, never less
   EXPECT_EQ(p.frame.rsunRim, 8);
   EXPECT_EQ(p.frame.edgeStart, 6);
-  settings.sunRadius = 38;      // 57 pixels on a 400-pixel side
-  settings.haloRadius = 0;      // still one pixel wide
+  settings.sunRadius = 38;  // 57 pixels on a 400-pixel side
+  settings.haloRadius = 0;  // still one pixel wide
   settings.spikeCount = 300;
   settings.flareCount = -4;
   p = prepare(settings);
@@ -156,8 +156,9 @@ TEST(ValueNoise, TheFourMainOctavesAreTheirValueNoises) {
       // Coordinates anywhere, near 0 and where the octaves' products wrap.
       a = k % 3 == 0 ? 0xFFFFFFFFu - static_cast<uint32_t>(k) : a * 1664525u + 1013904223u;
       b = k % 5 == 0 ? static_cast<uint32_t>(k) : b * 22695477u + 1u;
-      const int32_t expected = (valueNoise(t, 16 * (a + 4), 16 * (b + 4), 0) + 2 * valueNoise(t, 4 * a + 4, 4 * b + 4, 1136) +
-                                valueNoise(t, a + 1, b + 1, 403)) * 5 +
+      const int32_t expected = (valueNoise(t, 16 * (a + 4), 16 * (b + 4), 0) +
+                                2 * valueNoise(t, 4 * a + 4, 4 * b + 4, 1136) + valueNoise(t, a + 1, b + 1, 403)) *
+                                   5 +
                                7 * valueNoise(t, 8 * a, 8 * b, 184);
       ASSERT_EQ(mainOctaves(t, a, b), expected) << a << ", " << b;
     }
@@ -171,7 +172,8 @@ TEST(SmearNoise, ZeroLengthIsOneSampleAndTheWalkAveragesSamples) {
   EXPECT_EQ(smearNoise(t, 40, 50, 40, 50), fractalNoise(t, 40, 50));
   const int64_t stride = t.smearStep;
   // Along the x axis the walk takes the samples at x0, x0 + S, ... up to the first at or past x1.
-  const int32_t expected = (fractalNoise(t, 40, 50) + fractalNoise(t, 40 + stride, 50) + fractalNoise(t, 40 + 2 * stride, 50)) / 3;
+  const int32_t expected =
+      (fractalNoise(t, 40, 50) + fractalNoise(t, 40 + stride, 50) + fractalNoise(t, 40 + 2 * stride, 50)) / 3;
   EXPECT_EQ(smearNoise(t, 40, 50, 40 + 2 * stride, 50), expected);
   EXPECT_EQ(smearNoise(t, 40, 50, 40 + 2 * stride - 1, 50), expected);
 }
@@ -246,8 +248,8 @@ TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
     settings.randomSeed = c.seed;
     const Prepared p = prepare(settings);
     // The four blocks around the centre see every angle.
-    for (const Rect block : {Rect{72, 132, 200, 260}, Rect{72, 260, 200, 388}, Rect{200, 132, 328, 260},
-                             Rect{200, 260, 328, 388}}) {
+    for (const Rect block :
+         {Rect{72, 132, 200, 260}, Rect{72, 260, 200, 388}, Rect{200, 132, 328, 260}, Rect{200, 260, 328, 388}}) {
       FlareTask task;
       startFlareTask(task, *p.tables, p.frame, block);
       int64_t lit = 0;
@@ -257,7 +259,8 @@ TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
           if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
           const Light kept = flareLight(*p.tables, p.frame, pixel, &task);
           const Light drawn = flareLight(*p.tables, p.frame, pixel, nullptr);
-          for (int ch = 0; ch < kChannels; ++ch) ASSERT_EQ(kept.channel[ch], drawn.channel[ch]) << row << ", " << column;
+          for (int ch = 0; ch < kChannels; ++ch)
+            ASSERT_EQ(kept.channel[ch], drawn.channel[ch]) << row << ", " << column;
           lit += drawn.channel[0] > 0;
         }
       }
@@ -355,7 +358,7 @@ TEST(Flares, AWedgeNearTheEndOfTheTurnCatchesSmallAngles) {
     if (plain == 0) continue;
     lit = true;
     EXPECT_EQ(red(pixel.g - 500 + 16384), plain);  // the same wedge a turn on
-    EXPECT_EQ(red(pixel.g), 0);                     // on the wedge's edge: outside
+    EXPECT_EQ(red(pixel.g), 0);                    // on the wedge's edge: outside
     EXPECT_EQ(red(8000), 0);
   }
   EXPECT_TRUE(lit);

@@ -27,10 +27,16 @@ TEST(Saturate, QuotientTruncatesTowardZeroAtEveryWidth) {
   struct Case {
     int64_t a, b, expected;
   };
-  const Case cases[] = {{7, 2, 3},          {-7, 2, -3},          {7, -2, -3},
-                        {-7, -2, 3},        {kMin32, -1, -kMin32}, {kMin32, 1, kMin32},
-                        {kMax32 + 1, 2, 1 << 30}, {-(int64_t{1} << 40), 3, -366503875925},
-                        {int64_t{1} << 40, int64_t{1} << 33, 128}, {5, kMax32 + 1, 0}};
+  const Case cases[] = {{7, 2, 3},
+                        {-7, 2, -3},
+                        {7, -2, -3},
+                        {-7, -2, 3},
+                        {kMin32, -1, -kMin32},
+                        {kMin32, 1, kMin32},
+                        {kMax32 + 1, 2, 1 << 30},
+                        {-(int64_t{1} << 40), 3, -366503875925},
+                        {int64_t{1} << 40, int64_t{1} << 33, 128},
+                        {5, kMax32 + 1, 0}};
   for (const Case& c : cases) EXPECT_EQ(quotient(c.a, c.b), c.expected) << c.a << " / " << c.b;
 }
 
@@ -40,7 +46,7 @@ TEST(RadiusPixels, QuarterAtFiftyWholeSideAtHundredNeverBelowOne) {
   EXPECT_EQ(radiusPixels(-50, 4000), 1000);  // the square ignores the sign
   EXPECT_EQ(radiusPixels(38, 400), 57);      // 400 × (1444 div 10) / 1000 = 57.6
   EXPECT_EQ(radiusPixels(0, 4000), 1);
-  EXPECT_EQ(radiusPixels(3, 4000), 1);       // 9 div 10 = 0
+  EXPECT_EQ(radiusPixels(3, 4000), 1);  // 9 div 10 = 0
   EXPECT_EQ(radiusPixels(100, 0), 1);
   EXPECT_EQ(radiusPixels(100, -20), 1);
   EXPECT_EQ(radiusPixels(1000, 100000), 10000000);
@@ -59,9 +65,9 @@ TEST(PadAngle, AxesAndCentre) {
     int32_t degrees;
   };
   const Case cases[] = {
-      {1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {0, -1, 270}, {0, 0, 270},
-      {std::nanf(""), std::nanf(""), 270},  // an undefined pad counts as the centre
-      {0.01f, 0.01f, 270},                  // below one pad step
+      {1, 0, 0},           {0, 1, 90},  {-1, 0, 180},
+      {0, -1, 270},        {0, 0, 270}, {std::nanf(""), std::nanf(""), 270},  // an undefined pad counts as the centre
+      {0.01f, 0.01f, 270},                                                    // below one pad step
   };
   for (const Case& c : cases) EXPECT_EQ(padAngle(c.x, c.y), c.degrees) << c.x << ", " << c.y;
   const int32_t anyAngle = padAngle(std::numeric_limits<float>::infinity(), -1e30f);
@@ -73,9 +79,9 @@ TEST(RampLookup, InterpolatesIn128StepsAtCurveScaleTimes128) {
   for (int i = 0; i < 256; ++i) curve[i] = i;
   EXPECT_EQ(rampLookup(curve, 0), 0);
   EXPECT_EQ(rampLookup(curve, -500), 0);
-  EXPECT_EQ(rampLookup(curve, 129), 127 * 1 + 1 * 2);       // index (130 >> 7) = 1, fraction 1
-  EXPECT_EQ(rampLookup(curve, 32768), 255 * 128);           // index 256 capped at 255
-  EXPECT_EQ(rampLookup(curve, 65535), 0 * 1 + 1 * 127);     // the index keeps 9 bits
+  EXPECT_EQ(rampLookup(curve, 129), 127 * 1 + 1 * 2);    // index (130 >> 7) = 1, fraction 1
+  EXPECT_EQ(rampLookup(curve, 32768), 255 * 128);        // index 256 capped at 255
+  EXPECT_EQ(rampLookup(curve, 65535), 0 * 1 + 1 * 127);  // the index keeps 9 bits
   EXPECT_EQ(rampLookup(curve, std::numeric_limits<int32_t>::max()), 0 * 1 + 1 * 127);
   int32_t negative[256];
   for (int i = 0; i < 256; ++i) negative[i] = -i;
@@ -86,13 +92,13 @@ TEST(BodyNoiseStep, PowerOfTwoByDetailScaledByZoomAndSize) {
   EXPECT_FLOAT_EQ(bodyNoiseStep(0, 1, 1.0f), 2.0f);     // 2^(4 - 3)
   EXPECT_FLOAT_EQ(bodyNoiseStep(100, 1, 1.0f), 0.25f);  // 2^(4 - 6)
   EXPECT_FLOAT_EQ(bodyNoiseStep(0, 2, 4.0f), 1.0f);
-  EXPECT_FLOAT_EQ(bodyNoiseStep(50, 1, 1.0f), 0.70f);   // trunc(100 × 2^(4 - 4.5)) = 70
+  EXPECT_FLOAT_EQ(bodyNoiseStep(50, 1, 1.0f), 0.70f);  // trunc(100 × 2^(4 - 4.5)) = 70
   EXPECT_TRUE(std::isfinite(bodyNoiseStep(-1000, std::numeric_limits<int32_t>::max(), 1e-6f)));
 }
 
 TEST(StreakScale, PowerOfTwoByDetailTimesSize) {
-  EXPECT_EQ(streakScale(0, 1.0f), 2048);   // 2^3 × 256
-  EXPECT_EQ(streakScale(100, 1.0f), 64);   // 2^-2 × 256
+  EXPECT_EQ(streakScale(0, 1.0f), 2048);  // 2^3 × 256
+  EXPECT_EQ(streakScale(100, 1.0f), 64);  // 2^-2 × 256
   EXPECT_EQ(streakScale(0, 3.0f), 6144);
   EXPECT_EQ(streakScale(-1000, 100.0f), std::numeric_limits<int32_t>::max());
 }
@@ -108,7 +114,7 @@ TEST(PixelGeometry, QuarterDistanceAndDiamondAngle) {
   struct Case {
     int32_t u, v, angle;
   };
-  const Case cases[] = {{0, 0, 0}, {5, 0, 0}, {0, 5, 4096}, {-5, 0, 8192}, {0, -5, 12288},
+  const Case cases[] = {{0, 0, 0},    {5, 0, 0},     {0, 5, 4096},    {-5, 0, 8192},  {0, -5, 12288},
                         {1, 1, 2048}, {-1, 1, 6144}, {-1, -1, 10240}, {1, -1, 14336}, {3, 1, 1024}};
   for (const Case& c : cases) EXPECT_EQ(diamondAngle(c.u, c.v), c.angle) << c.u << ", " << c.v;
 }

@@ -141,8 +141,8 @@ TEST(RenderBlock, FullScalePerDepth) {
     int64_t value;
   };
   const Case cases[] = {
-      {8, 100, 255, 255},      {16, 100, 32768, 32768}, {32, 100, 32768, 65535},
-      {8, 25, 255, 32768 / 129}, {16, 25, 32768, 32768}, {32, 25, 32768, 32768},  // full curve = 1.0
+      {8, 100, 255, 255},        {16, 100, 32768, 32768}, {32, 100, 32768, 65535},
+      {8, 25, 255, 32768 / 129}, {16, 25, 32768, 32768},  {32, 25, 32768, 32768},  // full curve = 1.0
   };
   for (const Case& c : cases) {
     settings.masterBrightness = c.master;
@@ -168,8 +168,8 @@ TEST(RenderBlock, EightBitLightIsDividedBy129) {
 TEST(RenderBlock, APixelFarFromTheCentreKeepsItsTrueDistance) {
   SettingsRecord settings = darkSettings();
   settings.xCenter = settings.yCenter = 0;
-  settings.sunRadius = 10;     // 300 pixels on a 30000-pixel side
-  settings.haloRadius = 100;   // 30000 pixels
+  settings.sunRadius = 10;    // 300 pixels on a 30000-pixel side
+  settings.haloRadius = 100;  // 30000 pixels
   TablesPtr tables = preparedTables(settings, imageInput(30000, 30000));
   const RenderFrame frame = makeRenderFrame(*tables, limitRenderSettings(settings));
   ASSERT_EQ(frame.rsun, 1200);

@@ -40,7 +40,8 @@ inline TablesPtr preparedTables(const SettingsRecord& settings, const RenderInpu
 }
 
 // Renders one block and returns its cells without the margin, row by row.
-inline std::vector<ScratchCell> renderCells(const RenderTables& tables, const SettingsRecord& settings, const Rect& block) {
+inline std::vector<ScratchCell> renderCells(const RenderTables& tables, const SettingsRecord& settings,
+                                            const Rect& block) {
   const int32_t width = block.right - block.left, height = block.bottom - block.top;
   std::vector<ScratchCell> grid(static_cast<size_t>((width + 2) * (height + 2)));
   renderBlock(tables, settings, block, grid.data());

@@ -14,8 +14,8 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
     int32_t spikeCount, spikeWidth, spikeRadius, zoom;
     uint32_t seed;
   };
-  const Case cases[] = {{94, 50, 77, 1, 1}, {1, 0, 100, 1, 7}, {255, 100, 100, 1, 12345},
-                        {255, 100, 30, 4, 99}, {40, 5, 100, 8, 3}};
+  const Case cases[] = {
+      {94, 50, 77, 1, 1}, {1, 0, 100, 1, 7}, {255, 100, 100, 1, 12345}, {255, 100, 30, 4, 99}, {40, 5, 100, 8, 3}};
   for (const Case& c : cases) {
     SettingsRecord settings = defaultSettings();
     settings.spikeCount = c.spikeCount;
@@ -31,7 +31,8 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
       const int64_t uFirst = 64 - (v % 5);
       // Unlit stretches at either end, in the middle, of one column, of none and ending before they
       // start (none either).
-      const UnlitColumns unlit{static_cast<int32_t>(v + 150) % 130, static_cast<int32_t>(v + 150) % 130 + static_cast<int32_t>(v % 7) * 10};
+      const UnlitColumns unlit{static_cast<int32_t>(v + 150) % 130,
+                               static_cast<int32_t>(v + 150) % 130 + static_cast<int32_t>(v % 7) * 10};
       spikeRowSums(*tables, frame, v, uFirst, kColumns, unlit, sums);
       for (int32_t i = 0; i < kColumns; ++i) {
         if (unlit.first <= i && i < unlit.end) {

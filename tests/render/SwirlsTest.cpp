@@ -50,9 +50,17 @@ Points pointsAround(const Swirled& s, std::mt19937& random) {
   Points points;
   for (int32_t k = 0; k < 800; ++k) {
     const SwirlCentre c = s.tables->swirlCentres[centre(random)];
-    const int32_t along[][2] = {{0, 0}, {1, 0}, {-1, 1}, {reach - 1, 0}, {1 - reach, 2}, {reach, 0},
-                                {diagonal, diagonal}, {diagonal + 1, -diagonal}, {-diagonal - 1, diagonal + 1},
-                                {offset(random), offset(random)}, {offset(random), offset(random)}};
+    const int32_t along[][2] = {{0, 0},
+                                {1, 0},
+                                {-1, 1},
+                                {reach - 1, 0},
+                                {1 - reach, 2},
+                                {reach, 0},
+                                {diagonal, diagonal},
+                                {diagonal + 1, -diagonal},
+                                {-diagonal - 1, diagonal + 1},
+                                {offset(random), offset(random)},
+                                {offset(random), offset(random)}};
     const auto& d = along[k % 11];
     points.x.push_back(c.x + d[0]);
     points.y.push_back(c.y + d[1]);
@@ -64,7 +72,7 @@ Points pointsAround(const Swirled& s, std::mt19937& random) {
 
 TEST(SwirlDisplacements, FourAtATimeEqualOneAtATime) {
   const SwirlCase cases[] = {{1, 1, 100, 100, 100, 1}, {1, 0, 26, 40, -100, 1}, {0, 1, 7, 12, 100, 1},
-                             {1, 1, 100, 100, 100, 8}, {1, 0, 100, 0, 100, 4}, {0, 1, 60, 100, -30, 2}};
+                             {1, 1, 100, 100, 100, 8}, {1, 0, 100, 0, 100, 4},  {0, 1, 60, 100, -30, 2}};
   std::mt19937 random(20261218);
   for (const SwirlCase& c : cases) {
     const Swirled s = prepareSwirls(c);

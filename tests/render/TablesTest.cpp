@@ -51,7 +51,8 @@ TEST(PrepareRender, IdenticalSettingsGiveIdenticalTables) {
 }
 
 TEST(PrepareRender, NoiseBytesFollowTheSeededSwapWalk) {
-  for (int32_t seed : {203, 204, 0, -1, 2047, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+  for (int32_t seed :
+       {203, 204, 0, -1, 2047, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
     SettingsRecord settings = defaultSettings();
     settings.randomSeed = seed;
     TablesPtr tables = preparedTables(settings, imageInput(64, 64));
@@ -98,8 +99,8 @@ TEST(PrepareRender, ColourCurvesEndNearTheirScale) {
   EXPECT_EQ(tables->flareRamp[2][255], 230);
   // Sun, cold/hot 0 (cold): red follows the cube, green the square, blue the line.
   const int32_t r = settings.sunRed >> 7, g = settings.sunGreen >> 7, b = settings.sunBlue >> 7;
-  EXPECT_EQ(tables->sunRamp[0][128], ((32 * 50) / 50) * r / 256);   // c3 = 128³ >> 16 = 32
-  EXPECT_EQ(tables->sunRamp[1][128], ((64 * 50) / 50) * g / 256);   // c2 = 64, d = 50
+  EXPECT_EQ(tables->sunRamp[0][128], ((32 * 50) / 50) * r / 256);  // c3 = 128³ >> 16 = 32
+  EXPECT_EQ(tables->sunRamp[1][128], ((64 * 50) / 50) * g / 256);  // c2 = 64, d = 50
   EXPECT_EQ(tables->sunRamp[2][128], (b * 128) >> 8);
 }
 

@@ -22,7 +22,8 @@ std::vector<uint8_t> gradientRgb(int width, int height) {
   return rgb;
 }
 
-std::vector<uint8_t> compress(const std::vector<uint8_t>& rgb, int width, int height, const JpegSegments& segments = {}) {
+std::vector<uint8_t> compress(const std::vector<uint8_t>& rgb, int width, int height,
+                              const JpegSegments& segments = {}) {
   std::vector<uint8_t> out(std::size_t(width) * std::size_t(height) * 6);
   out.resize(compressJpeg(rgb.data(), width, height, 80, segments, out.data(), out.size()));
   return out;
@@ -53,13 +54,12 @@ TEST(JpegCodec, WritesCommentExifAndIptcBeforeTheImage) {
 }
 
 TEST(JpegCodec, UsesTheProgramsTablesAndFullResolutionChroma) {
-  const int luminance[64] = {2, 2, 2, 2, 3,  4,  5,  6,  2, 2, 2, 2, 3,  4,  5,  6,  2, 2, 2, 2,  4,  5,  7,  9,
-                             2, 2, 2, 4, 5,  7,  9,  12, 3, 3, 4, 5, 8,  13, 12, 12, 4, 4, 5, 7,  13, 12, 12, 12,
-                             5, 5, 7, 9, 12, 12, 12, 12, 6, 6, 9, 12, 12, 12, 12, 12};
-  const int chrominance[64] = {3,  3,  5,  9,  10, 15, 15, 15, 3,  4,  6,  13, 14, 12, 12, 12,
-                               5,  6,  9,  14, 12, 12, 12, 12, 9,  13, 14, 12, 12, 12, 12, 12,
-                               10, 14, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12,
-                               15, 12, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12};
+  const int luminance[64] = {2,  2,  2,  2,  3, 4, 5, 6, 2,  2,  2,  2,  3, 4, 5, 6,  2,  2,  2,  2, 4, 5,
+                             7,  9,  2,  2,  2, 4, 5, 7, 9,  12, 3,  3,  4, 5, 8, 13, 12, 12, 4,  4, 5, 7,
+                             13, 12, 12, 12, 5, 5, 7, 9, 12, 12, 12, 12, 6, 6, 9, 12, 12, 12, 12, 12};
+  const int chrominance[64] = {3,  3,  5,  9,  10, 15, 15, 15, 3,  4,  6,  13, 14, 12, 12, 12, 5,  6,  9,  14, 12, 12,
+                               12, 12, 9,  13, 14, 12, 12, 12, 12, 12, 10, 14, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12,
+                               12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12, 15, 12, 12, 12, 12, 12, 12, 12};
   const std::vector<int> zigzag = zigzagPositions();
   std::vector<std::vector<int>> tables(2);
   bool sawFrame = false;

@@ -16,9 +16,12 @@ struct DataSet {
 // Parses "Photoshop 3.0", the 8BIM resource header and the data sets after it.
 std::vector<DataSet> parseIptcJpegBlock(const std::vector<uint8_t>& block, std::size_t& declaredLength) {
   std::vector<DataSet> sets;
-  const char header[] = "Photoshop 3.0\0" "8BIM\x04\x04\0\0";
+  const char header[] =
+      "Photoshop 3.0\0"
+      "8BIM\x04\x04\0\0";
   EXPECT_EQ(std::memcmp(block.data(), header, 22), 0);
-  declaredLength = std::size_t(block[22]) << 24 | std::size_t(block[23]) << 16 | std::size_t(block[24]) << 8 | block[25];
+  declaredLength =
+      std::size_t(block[22]) << 24 | std::size_t(block[23]) << 16 | std::size_t(block[24]) << 8 | block[25];
   EXPECT_EQ(declaredLength, block.size() - 26);
   std::size_t at = 26;
   while (at + 5 <= block.size() && block[at] == 28) {
@@ -39,13 +42,13 @@ std::vector<DataSet> parseIptcJpegBlock(const std::vector<uint8_t>& block, std::
 }  // namespace
 
 TEST(PictureMetadata, ExifBlockIsFortyTwoBytes) {
-  const std::vector<uint8_t> expected = {
-      0x45, 0x78, 0x69, 0x66, 0x00, 0x00,                                      // "Exif", two zeros
-      0x4D, 0x4D, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,                          // TIFF header
-      0x00, 0x01,                                                              // one entry
-      0x01, 0x31, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x1A,  // software, text, 10, at 26
-      0x00, 0x00, 0x00, 0x00,                                                  // no next directory
-      'C',  'o',  'r',  'v',  'a',  'n',  't',  'i',  'x',  0x00};
+  const std::vector<uint8_t> expected = {0x45, 0x78, 0x69, 0x66, 0x00, 0x00,              // "Exif", two zeros
+                                         0x4D, 0x4D, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,  // TIFF header
+                                         0x00, 0x01,                                      // one entry
+                                         0x01, 0x31, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00,
+                                         0x00, 0x1A,              // software, text, 10, at 26
+                                         0x00, 0x00, 0x00, 0x00,  // no next directory
+                                         'C',  'o',  'r',  'v',  'a',  'n',  't',  'i',  'x',  0x00};
   EXPECT_EQ(exifJpegBlock(), expected);
   EXPECT_EQ(exifTiffBlock(), std::vector<uint8_t>(expected.begin() + 6, expected.end()));
 }
@@ -78,15 +81,16 @@ TEST(PictureMetadata, KeywordsFollowAndTheLengthStaysEven) {
     EXPECT_EQ(sets[5].number, 25);
     EXPECT_EQ(sets[5].data, keyword);
     EXPECT_EQ(length % 2, 0u) << keyword;
-    EXPECT_EQ(iptcDataSets(keywords, CalendarDate{2026, 12, 18}), std::vector<uint8_t>(block.begin() + 26, block.end()));
+    EXPECT_EQ(iptcDataSets(keywords, CalendarDate{2026, 12, 18}),
+              std::vector<uint8_t>(block.begin() + 26, block.end()));
   }
 }
 
 TEST(PictureMetadata, KeywordListRefusesDuplicatesEmptyLongAndOverflow) {
   KeywordList list{};
   addKeyword(list, "Vortices");
-  addKeyword(list, "vORT");        // an entry already begins with it
-  addKeyword(list, "vortices2");   // no entry begins with this
+  addKeyword(list, "vORT");       // an entry already begins with it
+  addKeyword(list, "vortices2");  // no entry begins with this
   addKeyword(list, "");
   addKeyword(list, std::string(50, 'x').c_str());
   addKeyword(list, std::string(49, 'y').c_str());

@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "SettingsTestSupport.h"
-#include "support/RunCommand.h"
 #include "settings/JpegImage.h"
 #include "settings/MakerInfo.h"
 #include "settings/PictureMetadata.h"
+#include "support/RunCommand.h"
 
 namespace corvantix {
 
@@ -68,9 +68,8 @@ TEST_F(RealReaders, AGrayStreamDecodesIntoAllThreeChannels) {
   for (int i = 0; i < 256; ++i) pgm += char(i);
   writeFileBytes(path("gray.pgm"), std::vector<uint8_t>(pgm.begin(), pgm.end()));
   int status = 0;
-  const std::string output = runCommand("cjpeg -grayscale -quality 100 -outfile '" + path("gray.jpg") + "' '" +
-                                            path("gray.pgm") + "'",
-                                        status);
+  const std::string output = runCommand(
+      "cjpeg -grayscale -quality 100 -outfile '" + path("gray.jpg") + "' '" + path("gray.pgm") + "'", status);
   ASSERT_EQ(status, 0) << output;
   const std::vector<uint8_t> jpeg = fileBytes(path("gray.jpg"));
   OwnedBuffer image(16, 16);

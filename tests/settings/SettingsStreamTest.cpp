@@ -19,14 +19,14 @@ SettingsRecord unusualSettings() {
                           &s.spikeRed, &s.spikeGreen, &s.spikeBlue, &s.spare2Red, &s.spare2Green, &s.spare2Blue};
   int n = 0;
   for (uint16_t* c : channels) *c = uint16_t((11 * ++n) << 8);
-  int32_t* integers[] = {&s.spikeBrightness, &s.spikeWidth,   &s.spikeRadius,     &s.spikeCount,
-                         &s.sunRadius,       &s.sunColdHot,   &s.sunSmear,        &s.sunSwirlSize,
-                         &s.sunSwirlCount,   &s.sunDetail,    &s.spikeGamma,      &s.vortices,
-                         &s.monopoles,       &s.sunType,      &s.haloRadius,      &s.haloBrightness,
-                         &s.bowRadius,       &s.bowWidth,     &s.bowBrightness,   &s.bowSmear,
-                         &s.flareRadius,     &s.flareWidth,   &s.flareCount,      &s.masterBrightness,
-                         &s.flareDetail,     &s.flareBrightness, &s.flipBow,      &s.spikeDiffraction,
-                         &s.spikeDetail,     &s.randomSeed,   &s.glue};
+  int32_t* integers[] = {&s.spikeBrightness, &s.spikeWidth,      &s.spikeRadius,   &s.spikeCount,
+                         &s.sunRadius,       &s.sunColdHot,      &s.sunSmear,      &s.sunSwirlSize,
+                         &s.sunSwirlCount,   &s.sunDetail,       &s.spikeGamma,    &s.vortices,
+                         &s.monopoles,       &s.sunType,         &s.haloRadius,    &s.haloBrightness,
+                         &s.bowRadius,       &s.bowWidth,        &s.bowBrightness, &s.bowSmear,
+                         &s.flareRadius,     &s.flareWidth,      &s.flareCount,    &s.masterBrightness,
+                         &s.flareDetail,     &s.flareBrightness, &s.flipBow,       &s.spikeDiffraction,
+                         &s.spikeDetail,     &s.randomSeed,      &s.glue};
   for (int32_t* i : integers) *i = 300 + ++n;  // stored as they come, even outside 0 ... 100
   s.flareX = -0.3f, s.flareY = 0.57f, s.flareZ = 0.76f;
   s.spikeX = 0.29f, s.spikeY = -0.7f, s.spikeZ = 0.65f;
@@ -82,11 +82,11 @@ TEST(SettingsStream, ValuesReadBackWriteAsTheSameIntegers) {
 TEST(SettingsStream, VersionOneConvertsAndLeavesLaterFieldsAlone) {
   // 35 values after the version: nine colour channels, 13 sizes, five halo/bow values,
   // flareWidth and flareCount, the spare triple and the spike colour.
-  std::vector<uint8_t> bytes = bigEndian({1, 10 << 8, 20 << 8, 30 << 8, 40 << 8, 50 << 8, 60 << 8, 70 << 8, 80 << 8,
-                                          90 << 8});
+  std::vector<uint8_t> bytes =
+      bigEndian({1, 10 << 8, 20 << 8, 30 << 8, 40 << 8, 50 << 8, 60 << 8, 70 << 8, 80 << 8, 90 << 8});
   append(bytes, bigEndian({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 1}));  // spikeBrightness ... monopoles
-  append(bytes, bigEndian({21, 22, 23, 24, 25}));                     // haloRadius ... bowBrightness
-  append(bytes, bigEndian({26, 27}));                                 // flareWidth, flareCount
+  append(bytes, bigEndian({21, 22, 23, 24, 25}));                       // haloRadius ... bowBrightness
+  append(bytes, bigEndian({26, 27}));                                   // flareWidth, flareCount
   append(bytes, bigEndian({5 << 8, 6 << 8, 7 << 8, 8 << 8, 9 << 8, 10 << 8}));
   ASSERT_EQ(bytes.size(), 36u * 4);
   // An extra integer must not be taken for a later field.
@@ -147,7 +147,8 @@ TEST(SettingsStream, OlderVersionsConvertTheirValues) {
     std::size_t from = 1;
     for (std::size_t group = 0; group < std::size(lastIndex); ++group) {
       if (c.version >= sinceVersion[group])
-        bytes.insert(bytes.end(), current.begin() + std::ptrdiff_t(4 * from), current.begin() + std::ptrdiff_t(4 * (lastIndex[group] + 1)));
+        bytes.insert(bytes.end(), current.begin() + std::ptrdiff_t(4 * from),
+                     current.begin() + std::ptrdiff_t(4 * (lastIndex[group] + 1)));
       from = lastIndex[group] + 1;
     }
     SettingsRecord start = defaultSettings();

@@ -173,7 +173,8 @@ TEST_F(ThumbnailFile, WithoutAThumbnailBufferOnlyValuesAreRead) {
   const std::vector<uint8_t> jpeg = jpegOfGradient();
   std::vector<uint8_t> section = bigEndian({1, 128, 128, int32_t(jpeg.size())});
   append(section, jpeg);
-  EXPECT_FALSE(readSettingsBytes(fileWithSection(section), kReadSettingsValues, settings, {nullptr, &loadedWidth, &loadedHeight}));
+  EXPECT_FALSE(readSettingsBytes(fileWithSection(section), kReadSettingsValues, settings,
+                                 {nullptr, &loadedWidth, &loadedHeight}));
   EXPECT_EQ(settings.spikeCount, 77);
   EXPECT_EQ(loadedWidth, 128);
 }
