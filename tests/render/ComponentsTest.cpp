@@ -188,17 +188,32 @@ TEST(Halo, EntryAtTheSunEdgeIsTheCurveTop) {
 }
 
 TEST(Bow, OneUnitSpanUsesEntryZeroAndWeightsSumToThree) {
-  SettingsRecord settings = defaultSettings();
-  Prepared p = prepare(settings);
-  RenderFrame frame = p.frame;
-  frame.rbow = 100;
-  frame.rbowOut = 101;
-  frame.bowSpan = 1;
-  const int16_t* red = p.tables->bowColour[0];
-  EXPECT_EQ(bowLight(*p.tables, frame, 100).channel[0], (red[0] * 3 * 129) >> 1);
-  frame.bowSpan = 800;  // one table step per 4 quarter pixels
-  EXPECT_EQ(bowLight(*p.tables, frame, 105).channel[0], ((red[2] * 1 + red[1] * 2) * 129) >> 1);
-  EXPECT_EQ(bowLight(*p.tables, frame, 899).channel[0], ((red[200] * 3 + red[199] * 0) * 129) >> 1);
+  Prepared p = prepare(defaultSettings());
+  // The real table is dark at both ends; entries that differ by channel and index make a
+  // wrong entry, weight or scale show.
+  for (int c = 0; c < kChannels; ++c)
+    for (int i = 0; i < kBowColourEntries; ++i) p.tables->bowColour[c][i] = int16_t(1000 * (c + 1) + 3 * i);
+  struct Case {
+    int32_t span, n;
+    int64_t red, green, blue;
+  };
+  const Case cases[] = {
+      {1, 100, 193500, 387000, 580500},    // the single position: entry 0 × 3 × 129 / 2
+      {800, 105, 194274, 387774, 581274},  // entry 1 × 2 + entry 2 × 1
+      {800, 106, 194467, 387967, 581467},  // entry 1 × 1 + entry 2 × 2
+      {800, 107, 194661, 388161, 581661},  // entry 2 × 3
+      {800, 899, 309600, 503100, 696600},  // the last position: entry 200 × 3
+  };
+  for (const Case& c : cases) {
+    RenderFrame frame = p.frame;
+    frame.rbow = 100;
+    frame.rbowOut = 100 + c.span;
+    frame.bowSpan = c.span;
+    const Light light = bowLight(*p.tables, frame, c.n);
+    EXPECT_EQ(light.channel[0], c.red) << "span " << c.span << ", n " << c.n;
+    EXPECT_EQ(light.channel[1], c.green) << "span " << c.span << ", n " << c.n;
+    EXPECT_EQ(light.channel[2], c.blue) << "span " << c.span << ", n " << c.n;
+  }
 }
 
 namespace {
