@@ -104,9 +104,9 @@ QImage drawPadBackground() {
     shaded.lineTo(tip);
     shaded.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(point % 2 == 0 ? 0xff7d8794 : 0xff9aa3ae));
+    painter.setBrush(QColor(point % 2 == 0 ? 0xff97a0ab : 0xffb0b8c1));
     painter.drawPath(lit);
-    painter.setBrush(QColor(point % 2 == 0 ? 0xff525c69 : 0xff76808c));
+    painter.setBrush(QColor(point % 2 == 0 ? 0xff6c7683 : 0xff8a949f));
     painter.drawPath(shaded);
   }
   painter.setBrush(QColor(0xff434b56));
