@@ -4,6 +4,7 @@
 file(GLOB pictures "${PICTURE_DIR}/*.png")
 list(SORT pictures)
 
+string(REPEAT "0x..," 24 line_of_bytes)  # CMake's expressions know no counted repeats
 set(arrays "")
 set(rows "")
 set(index 0)
@@ -16,7 +17,7 @@ foreach(path IN LISTS pictures)
   set(id ${CMAKE_MATCH_2})
   file(READ "${path}" hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(REGEX REPLACE "(${line_of_bytes})" "\\1\n" bytes "${bytes}")
   string(APPEND arrays "constexpr uint8_t kPicture${index}[] = {\n${bytes}\n};\n")
   string(APPEND rows "    {PictureKind::${kind}, ${id}, kPicture${index}},\n")
   math(EXPR index "${index} + 1")
