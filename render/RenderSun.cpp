@@ -87,7 +87,7 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   }
   const bool hdr =
       target ? target->pixelType == kPixelRGBAFloat : mode == kRenderFinal && image.depth == DepthClass::floatingPoint;
-  BandPixelsPool pool{nullptr};
+  BandPixelsPool pool;
   const RenderBandContext context{
       &work.renderTables,
       &settings,
@@ -118,7 +118,6 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
     writeDebugText(figures);
   }
   endProgress(settings);
-  releaseBandPixelsPool(pool);
 }
 
 }  // namespace
