@@ -3,7 +3,6 @@
 #include "export/CatalogJpeg.h"
 #include "export/MemoryDotsPage.h"
 #include "export/PresetsPage.h"
-#include "export/PsdExportSettings.h"
 #include "image/RectHelpers.h"
 #include "platform/ShellOpen.h"
 #include "render/HostState.h"
