@@ -3,67 +3,58 @@
 #include "export/CatalogJpeg.h"
 #include "export/MemoryDotsPage.h"
 #include "export/PresetsPage.h"
-#include "export/PsdExportSettings.h"
-#include "host/CallContext.h"
-#include "host/HostPixels.h"
-#include "host/HostState.h"
-#include "host/RunState.h"
 #include "image/RectHelpers.h"
 #include "platform/ShellOpen.h"
+#include "render/HostState.h"
 #include "render/RenderSun.h"
 
 namespace corvantix {
 
 namespace {
 
-PixelType hostPixelType() {
-  switch (hostDepthClass()) {
-    case DepthClass::sixteenBit: return kPixelRGBA16;
-    case DepthClass::floatingPoint: return kPixelRGBAFloat;
-    case DepthClass::eightBit: break;
-  }
-  return kPixelRGBA8;
-}
-
-ThumbnailTarget runThumbnail(RunState& run) {
-  return ThumbnailTarget{&run.thumbnail, &run.loadedThumbnailWidth, &run.loadedThumbnailHeight};
-}
+// What every dot's picture is rendered with.
+struct DotRender {
+  PictureSize size;
+  SettingsRecord& settings;
+  ThumbnailTarget thumbnail;
+  RenderRun& run;
+  RenderWork& work;
+  const RenderHost& host;
+};
 
 void renderDotPicture(int32_t dot, FileHandle file, void* context) {
-  const PictureSize size = *static_cast<const PictureSize*>(context);
-  SettingsRecord& settings = *callContext.settings;
-  RunState& run = *callContext.runState;
-  const HostState kept = saveHostState();
+  const DotRender& render = *static_cast<const DotRender*>(context);
+  SettingsRecord& settings = render.settings;
+  const HostState kept = saveHostState(settings, render.run, render.host);
   settings.renderMode = kRenderBuffer;
-  ImageBuffer* target = newImageBuffer(size.width, size.height, hostPixelType());
+  ImageBuffer* target = newImageBuffer(render.size.width, render.size.height, pixelTypeFor(render.host.image().depth));
   if (target) {
-    saveMemoryDot(kScratchMemoryDot, settings, run.thumbnail);
-    loadMemoryDot(dot, settings, runThumbnail(run));
+    saveMemoryDot(kScratchMemoryDot, settings, *render.thumbnail.buffer);
+    loadMemoryDot(dot, settings, render.thumbnail);
     settings.renderMode = kRenderBuffer;
-    renderIntoBuffer(target);
-    if (WorkArea* work = workAreaOf(run)) work->renderTarget = nullptr;
+    renderIntoBuffer(target, settings, render.run, render.work, render.host);
+    render.work.renderTarget = nullptr;
     writeCatalogJpeg(file, target);
-    loadMemoryDot(kScratchMemoryDot, settings, runThumbnail(run));
+    loadMemoryDot(kScratchMemoryDot, settings, render.thumbnail);
     destroyImageBuffer(target);
   } else {
     closeFile(file);
   }
-  restoreHostState(kept);
+  restoreHostState(kept, settings, render.run, render.host);
 }
 
 }  // namespace
 
-void presetsPageCommand(const char* sourceFolder, const char* pagePath) {
-  if (!callContext.runState) return;
-  writePresetsPage(sourceFolder, pagePath, callContext.runState->thumbnail);
+void presetsPageCommand(const char* sourceFolder, const char* pagePath, ImageBuffer& thumbnail) {
+  writePresetsPage(sourceFolder, pagePath, thumbnail);
   shellOpen(pagePath);
 }
 
-void memoryDotsPageCommand(const char* pagePath, const bool (&filled)[kMemoryDotCount]) {
-  if (!callContext.settings || !callContext.runState) return;
-  const RunState& run = *callContext.runState;
-  PictureSize size = dotPictureSize(rectWidth(run.filterArea), rectHeight(run.filterArea));
-  writeMemoryDotsPageWith(pagePath, filled, DotPictures{size, renderDotPicture, &size});
+void memoryDotsPageCommand(const char* pagePath, const bool (&filled)[kMemoryDotCount], SettingsRecord& settings,
+                           ThumbnailTarget thumbnail, RenderRun& run, RenderWork& work, const RenderHost& host) {
+  DotRender render{
+      dotPictureSize(rectWidth(run.filterArea), rectHeight(run.filterArea)), settings, thumbnail, run, work, host};
+  writeMemoryDotsPageWith(pagePath, filled, DotPictures{render.size, renderDotPicture, &render});
   shellOpen(pagePath);
 }
 

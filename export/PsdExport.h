@@ -1,6 +1,10 @@
 // The PSD export command: the filter's result at the full size of the image, as a layered PSD.
 #pragma once
 
+#include "render/RenderHost.h"
+#include "render/RenderRun.h"
+#include "settings/SettingsRecord.h"
+
 namespace corvantix {
 
 // Sets the export's percentage text in its progress window (null: no window).
@@ -9,7 +13,8 @@ using ShowProgressText = void (*)(const char* text);
 // Renders the layer through the render driver into the Render target buffer and writes the
 // file at path (created when missing, replaced from its start). Returns 0, 99 when the file
 // cannot be opened (nothing written), or -99 when the buffer cannot be created. The render
-// mode, pan, zoom and host rectangles are as before afterwards.
-int runPsdExport(const char* path, ShowProgressText showProgressText);
+// mode, pan, zoom and host rectangles are as before afterwards, and the work keeps no target.
+int runPsdExport(const char* path, ShowProgressText showProgressText, SettingsRecord& settings, RenderRun& run,
+                 RenderWork& work, const RenderHost& host);
 
 }  // namespace corvantix

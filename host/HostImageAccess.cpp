@@ -2,8 +2,6 @@
 
 #include "host/CallContext.h"
 #include "host/HostRects.h"
-#include "host/RunState.h"
-#include "settings/SettingsRecord.h"
 
 namespace corvantix {
 
@@ -24,12 +22,11 @@ void requestPlanesAndRates(FilterRecord& record, int32_t zoom) {
 
 }  // namespace
 
-void requestArea(const Rect& area) {
+void requestArea(const Rect& area, const HostSampling& sampling) {
   FilterRecord& record = *filterRecord();
-  const SettingsRecord& settings = *callContext.settings;
-  const int32_t zoom = settings.previewZoom;
+  const int32_t zoom = sampling.zoom;
   Rect rect = offsetRect(area, getFloatCoordH() / zoom, getFloatCoordV() / zoom);
-  rect = offsetRect(rect, settings.panX / zoom, settings.panY / zoom);
+  rect = offsetRect(rect, sampling.panX / zoom, sampling.panY / zoom);
   setInRect(rect);
   setOutRect(rect);
   if (record.haveMask) setMaskRect(rect);
@@ -42,26 +39,13 @@ bool advanceHost() {
   return result == kPiNoError;
 }
 
-void setupRenderArea(int32_t zoom) {
+void requestRenderArea(const Rect& area, int32_t zoom) {
   FilterRecord& record = *filterRecord();
-  RunState& run = *callContext.runState;
-  callContext.settings->previewZoom = zoom;
-  run.filterWidth = rectWidth(renderArea);
-  run.filterHeight = rectHeight(renderArea);
-  run.renderLastColumn = run.filterWidth - 1;
-  run.renderLastRow = run.filterHeight - 1;
-  setInRect(renderArea);
-  setOutRect(renderArea);
+  setInRect(area);
+  setOutRect(area);
   const Rect filter = getFilterRect();
-  setMaskRect(record.haveMask ? renderArea : Rect{filter.top, filter.left, filter.top + 1, filter.left + 1});
+  setMaskRect(record.haveMask ? area : Rect{filter.top, filter.left, filter.top + 1, filter.left + 1});
   requestPlanesAndRates(record, zoom);
-  run.maskRowOffset = renderArea.top - filter.top;
-  run.inputRowOffset = renderArea.top - filter.top;
-}
-
-void setupFinalArea() {
-  renderArea = getFilterRect();
-  setupRenderArea(1);
 }
 
 int32_t outputWidth() { return rectWidth(getOutRect()); }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "image/JobServices.h"
 #include "image/Rect.h"
 
 namespace corvantix {
 
-// Asks the host (at the next advanceHost) for a rectangle in the coordinates of the current
-// sampling: shifted by the floating selection's origin and the pan, all planes, rate previewZoom.
-void requestArea(const Rect& area);
+// Asks the host (at the next advanceHost) for a rectangle at the sampling: shifted by the
+// floating selection's origin and the pan, divided by the zoom, all planes, rate zoom.
+void requestArea(const Rect& area, const HostSampling& sampling);
 // Calls advanceState; its result goes to the result slot. Returns true when the data is there.
 bool advanceHost();
-// Makes renderArea the area of the next render at the given zoom and prepares the host's
-// rectangles, planes, rates and paddings for it.
-void setupRenderArea(int32_t zoom);
-// The final render: the filter rectangle at zoom 1.
-void setupFinalArea();
+// Prepares the host's rectangles, planes, rates and paddings for a render of the area at the
+// zoom: in and out the area, the mask the area where the host has one and otherwise the pixel
+// at the filter rectangle's corner.
+void requestRenderArea(const Rect& area, int32_t zoom);
 
 // Out rectangle size of the host (the render target's size comes with buffer renders).
 int32_t outputWidth();

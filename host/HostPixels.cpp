@@ -57,7 +57,7 @@ HostPixelLayout layoutOf(int16_t loPlane, int16_t hiPlane, DepthClass depth) {
 }
 
 void writeProxyPixel(int32_t x, int32_t y, const PixelValue& value) {
-  RunState& run = *callContext.runState;
+  RenderRun& run = callContext.runState->render;
   if (!run.proxyPixels || x < 0 || y < 0 || x >= run.proxyWidth || y >= run.proxyHeight) return;
   const float channels[3] = {value.red, value.green, value.blue};
   const int32_t planes = run.proxyPlanes < 3 ? 1 : 3;
@@ -100,28 +100,6 @@ DepthClass hostDepthClass() {
     return DepthClass::sixteenBit;
   return DepthClass::eightBit;
 }
-
-namespace {
-
-struct DepthTraits {
-  std::size_t sampleBytes;
-  float fullScale;
-};
-
-DepthTraits traitsOf(DepthClass depth) {
-  switch (depth) {
-    case DepthClass::eightBit: return {1, 255.0f};
-    case DepthClass::sixteenBit: return {2, 32768.0f};
-    case DepthClass::floatingPoint: return {4, 1.0f};
-  }
-  return {1, 255.0f};
-}
-
-}  // namespace
-
-float depthFullScale(DepthClass depth) { return traitsOf(depth).fullScale; }
-
-std::size_t depthSampleBytes(DepthClass depth) { return traitsOf(depth).sampleBytes; }
 
 PixelValue readSourcePixel(int32_t x, int32_t y, const Rect& band) {
   const FilterRecord& record = *filterRecord();

@@ -1,19 +1,12 @@
 #pragma once
 
-#include <cstddef>
-
 #include "image/Rect.h"
+#include "image/SampleDepth.h"
 
 namespace corvantix {
 
 // How the host stores a sample: decided from the image mode and the depth field.
-enum class DepthClass { eightBit, sixteenBit, floatingPoint };
-
 DepthClass hostDepthClass();
-// 255, 32768 or 1.0: the value that means full intensity, and the alpha of an opaque pixel.
-float depthFullScale(DepthClass depth);
-// 1, 2 or 4: the bytes of one host sample.
-std::size_t depthSampleBytes(DepthClass depth);
 
 struct PixelValue {
   float red, green, blue, alpha;

@@ -4,8 +4,6 @@
 
 namespace corvantix {
 
-Rect renderArea{};
-
 namespace {
 
 const PiBigDocument* bigDocument() {

@@ -19,7 +19,4 @@ void setMaskRect(const Rect& rect);
 int32_t getFloatCoordH();
 int32_t getFloatCoordV();
 
-// The area the current render covers. Prepare sets it to the filter rectangle.
-extern Rect renderArea;
-
 }  // namespace corvantix

@@ -6,6 +6,7 @@
 #include "host/ProcessRandom.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
+#include "render/RenderArea.h"
 #include "settings/SettingsDefaults.h"
 
 namespace corvantix {
@@ -22,16 +23,11 @@ void lowerMaxSpace(FilterRecord& record, const Rect& filterRect) {
 }
 
 void prepareRun(RunState& run, SettingsRecord& settings) {
-  run.filterArea = getFilterRect();
-  renderArea = run.filterArea;
-  run.filterWidth = rectWidth(run.filterArea);
-  run.filterHeight = rectHeight(run.filterArea);
-  run.renderLastColumn = run.filterWidth - 1;
-  run.renderLastRow = run.filterHeight - 1;
-  run.maskRowOffset = 0;
-  run.inputRowOffset = 0;
-  settings.xCenterPixel = run.filterWidth / 2;
-  settings.yCenterPixel = run.filterHeight / 2;
+  RenderRun& render = run.render;
+  render.filterArea = getFilterRect();
+  setRenderGeometry(render, render.filterArea, render.filterArea);
+  settings.xCenterPixel = render.filterWidth / 2;
+  settings.yCenterPixel = render.filterHeight / 2;
   settings.panX = settings.panY = 0;
   settings.passCount = 1;
   settings.passNumber = 0;

@@ -6,7 +6,6 @@
 #include "host/CallContext.h"
 #include "host/HostHandles.h"
 #include "host/HostRects.h"
-#include "host/JobServicesBinding.h"
 #include "host/RunState.h"
 #include "settings/SettingsRecord.h"
 
@@ -38,7 +37,6 @@ void lockHandles() {
   callContext.settings = static_cast<SettingsRecord*>(lockHostHandle(record->parameters));
   callContext.runState = static_cast<RunState*>(lockHostHandle(dataHandle()));
   if (!callContext.settings || !callContext.runState) setResult(kPiOutOfMemory);
-  bindJobServices();
 }
 
 void ensureHandles() {
@@ -64,10 +62,10 @@ void ensureHandles() {
 
 void resetRunState() {
   RunState& run = *callContext.runState;
-  run.previewBounds = {};
+  run.render.previewBounds = {};
   run.showDialog = 1;
-  run.proxyPixels = nullptr;
-  run.proxyWidth = run.proxyHeight = run.proxyPlaneSize = 0;
+  run.render.proxyPixels = nullptr;
+  run.render.proxyWidth = run.render.proxyHeight = run.render.proxyPlaneSize = 0;
 }
 
 void clearHostRects() {
@@ -79,7 +77,7 @@ void clearHostRects() {
 void freeWorkBuffers(RunState& run) {
   if (WorkArea* work = workAreaOf(run)) {
     destroyImageBuffer(work->dotPreview);
-    releaseRenderTables(work->renderTables);
+    releaseRenderTables(work->render.renderTables);
   }
   freeHostBlock(run.workArea);
 }
@@ -91,8 +89,8 @@ void releaseRunState() {
   freeWorkBuffers(*run);
   releaseImageBuffer(run->thumbnail);
   // The preview copy is ours too; leaving it would leak one picture per run.
-  std::free(run->proxyPixels);
-  run->proxyPixels = nullptr;
+  std::free(run->render.proxyPixels);
+  run->render.proxyPixels = nullptr;
 }
 
 void unlockHandles() {
@@ -101,7 +99,6 @@ void unlockHandles() {
   if (record->parameters) unlockHostHandle(record->parameters);
   callContext.settings = nullptr;
   callContext.runState = nullptr;
-  bindJobServices();
 }
 
 }  // namespace corvantix

@@ -7,6 +7,7 @@
 #include "host/HostImageAccess.h"
 #include "host/HostPixels.h"
 #include "host/RunState.h"
+#include "settings/SettingsRecord.h"
 
 namespace corvantix {
 
@@ -35,7 +36,7 @@ uint8_t toProxySample(const uint8_t* at, DepthClass depth) {
 
 void copySourceProxy() {
   FilterRecord& record = *filterRecord();
-  RunState& run = *callContext.runState;
+  RenderRun& run = callContext.runState->render;
   std::free(run.proxyPixels);
   run.proxyPixels = nullptr;
   run.proxyPlanes = record.planes;
@@ -43,7 +44,8 @@ void copySourceProxy() {
   if (run.proxyTotalSize > 0) run.proxyPixels = static_cast<uint8_t*>(std::malloc(std::size_t(run.proxyTotalSize)));
   if (!run.proxyPixels || currentResult() != kPiNoError) return;
 
-  requestArea({0, 0, run.proxyHeight, run.proxyWidth});
+  const SettingsRecord& settings = *callContext.settings;
+  requestArea({0, 0, run.proxyHeight, run.proxyWidth}, {settings.previewZoom, settings.panX, settings.panY});
   const DepthClass depth = hostDepthClass();
   const std::size_t sampleBytes = depthSampleBytes(depth);
   for (int16_t plane = 0; plane < run.proxyPlanes; ++plane) {

@@ -1,5 +1,6 @@
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
+#include "host/HostServices.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
@@ -22,10 +23,6 @@ constexpr char kRefusalText[] =
     "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 "
     "plug-in standard.";
 
-ThumbnailTarget thumbnailTarget(RunState& run) {
-  return {&run.thumbnail, &run.loadedThumbnailWidth, &run.loadedThumbnailHeight};
-}
-
 bool allocateWorkBuffers(RunState& run) {
   run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail, HostContents::zeroed);
   WorkArea* work = workAreaOf(run);
@@ -37,7 +34,7 @@ bool allocateWorkBuffers(RunState& run) {
 void startRun(RunState& run, SettingsRecord& settings) {
   createImageBuffer(run.thumbnail, kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   resetDispatcher(processorCount());
-  if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTarget(run));
+  if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTargetOf(run));
   run.firstStart = 0;
   settings.settingsFolder[0] = settings.exportFolder[0] = settings.sourceFolder[0] = '\0';
   run.loadedThumbnailWidth = run.loadedThumbnailHeight = 0;
@@ -89,7 +86,7 @@ void runStart() {
     releaseRunState();
     return;
   }
-  renderSun(kRenderFinal);
+  if (WorkArea* work = workAreaOf(run)) renderSun(kRenderFinal, settings, run.render, work->render, hostServices());
   saveCachedSettings(settings);
   // A host calls no Finish after a failed Start, so the run's memory goes now.
   if (currentResult() != kPiNoError) releaseRunState();

@@ -5,7 +5,6 @@
 
 #include "image/DispatchTimes.h"
 #include "image/DispatcherState.h"
-#include "image/JobServices.h"
 #include "image/Progress.h"
 #include "image/RectHelpers.h"
 #include "image/ReduceLevel.h"
@@ -27,6 +26,7 @@ struct ThreadSlot {
 struct Dispatch {
   JobKind kind;
   const JobParameters& parameters;
+  const JobServices& host;
   ThreadSlot* slots;
   PiResult failure;  // non-zero once a task could not be started or a request failed
 
@@ -40,9 +40,9 @@ struct Dispatch {
 // Adds the time since `since` to `total`.
 void accountTime(double since, double& total) { total += clockSeconds() - since; }
 
-PiResult timedRequest(const Job& job) {
+PiResult timedRequest(const Dispatch& dispatch, const Job& job) {
   const double start = clockSeconds();
-  const PiResult result = hostRequestBlock(jobImageBlock(job));
+  const PiResult result = hostRequestBlock(dispatch.host, jobImageBlock(job), job.parameters.sampling);
   accountTime(start, dispatchTimes.requestSeconds);
   return result;
 }
@@ -63,9 +63,9 @@ void workerMain(void* raw) {
   setEvent(done);  // the job belongs to the calling thread from here on
 }
 
-void freeJob(Job* job) {
+void freeJob(const Dispatch& dispatch, Job* job) {
   if (job->parameters.releaseBand) job->parameters.releaseBand(*job);
-  freeScratchGrid(job->grid);
+  freeScratchGrid(job->grid, dispatch.host);
   delete job;
 }
 
@@ -76,19 +76,19 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
   job->layout = layoutForTask(dispatcher.layout, index);
   job->parameters = dispatch.parameters;
   if (dispatch.kind == kJobRenderBand) {
-    if (!allocateScratchGrid(job->grid, rectWidth(job->layout.block), rectHeight(job->layout.block))) {
-      freeJob(job);
+    if (!allocateScratchGrid(job->grid, rectWidth(job->layout.block), rectHeight(job->layout.block), dispatch.host)) {
+      freeJob(dispatch, job);
       return dispatch.fail(kPiOutOfMemory);
     }
-    if (const PiResult result = timedRequest(*job); result != kPiNoError) {
-      freeJob(job);
+    if (const PiResult result = timedRequest(dispatch, *job); result != kPiNoError) {
+      freeJob(dispatch, job);
       return dispatch.fail(result);
     }
     const double prepareStart = clockSeconds();
     const bool prepared = !job->parameters.prepareBand || job->parameters.prepareBand(*job);
     accountTime(prepareStart, dispatchTimes.bandSeconds);
     if (!prepared) {
-      freeJob(job);
+      freeJob(dispatch, job);
       return dispatch.fail(kPiOutOfMemory);
     }
   }
@@ -113,23 +113,19 @@ bool dispatchFinished(const Dispatch& dispatch) {
          (dispatch.stopping() && dispatcher.tasksCompleted >= dispatcher.tasksStarted);
 }
 
-int32_t currentRenderMode() {
-  return jobServices.settings ? jobServices.settings->renderMode : int32_t(kRenderPreview);
-}
-
-void testCancel() {
-  if (hostAbortRequested()) {
+void testCancel(const JobServices& host) {
+  if (hostAbortRequested(host)) {
     dispatcher.cancelled = true;
-    setHostResult(kPiUserCancelled);
-  } else if (hostResult() == kPiUserCancelled) {
+    setHostResult(host, kPiUserCancelled);
+  } else if (hostResult(host) == kPiUserCancelled) {
     dispatcher.cancelled = true;
   }
 }
 
 void composite(Dispatch& dispatch, Job& job) {
   if (!job.parameters.compositeBand) return;
-  if (currentRenderMode() != kRenderBuffer) {
-    if (const PiResult result = timedRequest(job); result != kPiNoError) return dispatch.fail(result);
+  if (dispatch.parameters.renderMode != kRenderBuffer) {
+    if (const PiResult result = timedRequest(dispatch, job); result != kPiNoError) return dispatch.fail(result);
   }
   const double start = clockSeconds();
   job.parameters.compositeBand(job);
@@ -140,15 +136,15 @@ void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
   Job* job = slot.job;
   slot.job = nullptr;
   if (dispatch.kind == kJobRenderBand) {
-    if (currentRenderMode() == kRenderFinal) testCancel();
+    if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
     if (!dispatcher.cancelled) composite(dispatch, *job);
   }
-  freeJob(job);
+  freeJob(dispatch, job);
   if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
     startTask(dispatch, dispatcher.tasksStarted, slot);
   ++dispatcher.tasksCompleted;
   dispatcher.running = !dispatchFinished(dispatch);
-  reportTaskProgress(jobServices.settings);
+  reportTaskProgress(dispatch.parameters, dispatch.host);
 }
 
 bool createSlotEvents(ThreadSlot* slots, int32_t count) {
@@ -175,12 +171,12 @@ int32_t threadCountFor(int32_t processors, int32_t tasks) {
   return std::min({std::max(processors, 1), tasks, kMaxWorkerThreads});
 }
 
-PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
+PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobServices& host) {
   dispatchTimes = DispatchTimes{};
   const double dispatchStart = clockSeconds();
   dispatcher.tasksCompleted = 0;
   dispatcher.tasksStarted = 0;
-  restartProgressClock();
+  restartProgressClock(host);
   dispatcher.layout = makeTaskLayout(parameters.jobRect);
   dispatcher.tasksTotal = dispatcher.layout.taskCount;
   if (dispatcher.tasksTotal == 0) return kPiNoError;
@@ -188,9 +184,9 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
   dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
 
   ThreadSlot slots[kMaxWorkerThreads];
-  Dispatch dispatch{kind, parameters, slots, kPiNoError};
+  Dispatch dispatch{kind, parameters, host, slots, kPiNoError};
   if (!createSlotEvents(slots, dispatcher.threadCount)) {
-    if (hostResult() == kPiNoError) setHostResult(kPiOutOfMemory);
+    if (hostResult(host) == kPiNoError) setHostResult(host, kPiOutOfMemory);
     return kPiOutOfMemory;
   }
   EventHandle doneEvents[kMaxWorkerThreads];
@@ -211,7 +207,7 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters) {
     closeEvent(slots[s].doneEvent);
   }
   if (dispatch.failure != kPiNoError) {
-    if (hostResult() == kPiNoError) setHostResult(dispatch.failure);
+    if (hostResult(host) == kPiNoError) setHostResult(host, dispatch.failure);
     return dispatch.failure;
   }
   return kind == kJobRenderBand && dispatcher.cancelled ? kPiUserCancelled : kPiNoError;

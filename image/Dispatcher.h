@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image/Job.h"
+#include "image/JobServices.h"
 #include "pluginapi/FilterRecord.h"
 
 namespace corvantix {
@@ -22,6 +23,6 @@ int32_t threadCountFor(int32_t processors, int32_t tasks);
 // Returns once every started task has finished: 0, the host's cancel (-128, render
 // bands only), -108 when a Job, grid or event could not be had, or the host's code
 // when a block request failed. A failure code is also left as the host result.
-PiResult RunJobs(JobKind kind, const JobParameters& parameters);
+PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobServices& host);
 
 }  // namespace corvantix

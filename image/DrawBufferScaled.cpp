@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "image/PixelAccess.h"
 #include "image/RectHelpers.h"
+#include "platform/HeapMemory.h"
 
 namespace corvantix {
 
@@ -18,7 +18,7 @@ void drawBufferScaled(void* platformContext, PiDisplayPixelsProc displayPixels, 
                       const ImageBuffer& buffer, int32_t startX, int32_t startY, int32_t step) {
   const int32_t rows = rectHeight(destination), columns = rectWidth(destination);
   if (!displayPixels || !hasTiles(buffer) || rows <= 0 || columns <= 0) return;
-  auto* bytes = static_cast<uint8_t*>(std::malloc(size_t(rows) * size_t(columns) * 3));
+  const HeapPointer<uint8_t[]> bytes = allocateHeapArray<uint8_t>(size_t(rows) * size_t(columns) * 3);
   if (!bytes) return;
 
   step = std::max(step, 1);
@@ -26,7 +26,7 @@ void drawBufferScaled(void* platformContext, PiDisplayPixelsProc displayPixels, 
   const int64_t rowStart = (int64_t(startY) * 256) >> level;
   const int64_t columnStart = (int64_t(startX) * 256) >> level;
   const int64_t advance = (int64_t(step) * 256) >> level;
-  uint8_t* out = bytes;
+  uint8_t* out = bytes.get();
   for (int32_t r = 0; r < rows; ++r) {
     const int32_t y = levelPixel(rowStart + r * advance);
     for (int32_t c = 0; c < columns; ++c) {
@@ -44,10 +44,9 @@ void drawBufferScaled(void* platformContext, PiDisplayPixelsProc displayPixels, 
   map.rowBytes = 3 * columns;
   map.colBytes = 3;
   map.planeBytes = 1;
-  map.baseAddr = bytes;
+  map.baseAddr = bytes.get();
   const PiRect32 source{0, 0, rows, columns};
   displayPixels(&map, &source, destination.top, destination.left, platformContext);
-  std::free(bytes);
 }
 
 }  // namespace corvantix

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/HeapMemory.h"
+
 namespace corvantix {
 
 int32_t nextLevelSize(int32_t size) {
@@ -45,9 +47,8 @@ void forgetGeometry(ImageBuffer& buffer) {
   buffer.tiles = nullptr;
 }
 
-void freeTiles(BufferTile* tiles, int32_t count) {
+void freeTileStorage(BufferTile* tiles, int32_t count) {
   for (int32_t i = 0; i < count; ++i) std::free(tiles[i].storage);
-  std::free(tiles);
 }
 }  // namespace
 
@@ -68,7 +69,7 @@ bool createImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Pixel
     tileCount += int64_t(tilesAcrossOf(sizes.width[level])) * tilesAcrossOf(sizes.height[level]);
   if (tileCount > INT32_MAX) return false;
 
-  auto* tiles = static_cast<BufferTile*>(std::malloc(size_t(tileCount) * sizeof(BufferTile)));
+  HeapPointer<BufferTile[]> tiles = allocateHeapArray<BufferTile>(size_t(tileCount));
   if (!tiles) return false;
   for (int64_t i = 0; i < tileCount; ++i) tiles[i] = BufferTile{nullptr, -1, -1, -1};
 
@@ -84,7 +85,7 @@ bool createImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Pixel
       for (int32_t column = 0; column < across; ++column, ++index) {
         void* storage = std::malloc(size_t(bytesPerPixel) * kTileSize * size_t(rows));
         if (!storage) {
-          freeTiles(tiles, index);
+          freeTileStorage(tiles.get(), index);
           forgetGeometry(buffer);
           return false;
         }
@@ -94,7 +95,7 @@ bool createImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Pixel
     buffer.lastTile[level] = index - 1;
   }
 
-  buffer.tiles = tiles;
+  buffer.tiles = tiles.release();
   buffer.tileCount = int32_t(tileCount);
   buffer.topLevel = sizes.topLevel;
   buffer.pixelType = type;
@@ -117,19 +118,17 @@ bool createImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Pixel
 }
 
 ImageBuffer* newImageBuffer(int32_t width, int32_t height, PixelType type) {
-  auto* buffer = static_cast<ImageBuffer*>(std::malloc(sizeof(ImageBuffer)));
+  HeapPointer<ImageBuffer> buffer(static_cast<ImageBuffer*>(std::malloc(sizeof(ImageBuffer))));
   if (!buffer) return nullptr;
   initImageBuffer(*buffer);
-  if (!createImageBuffer(*buffer, width, height, type)) {
-    std::free(buffer);
-    return nullptr;
-  }
+  if (!createImageBuffer(*buffer, width, height, type)) return nullptr;
   buffer->ownsRecord = 1;
-  return buffer;
+  return buffer.release();
 }
 
 void releaseImageBuffer(ImageBuffer& buffer) {
-  freeTiles(buffer.tiles, buffer.tileCount);
+  freeTileStorage(buffer.tiles, buffer.tileCount);
+  std::free(buffer.tiles);
   forgetGeometry(buffer);
 }
 

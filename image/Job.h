@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "image/JobServices.h"
 #include "image/Rect.h"
+#include "image/RenderMode.h"
+#include "image/ScratchCell.h"
 #include "image/TaskLayout.h"
 #include "platform/Threads.h"
 #include "pluginapi/FilterRecord.h"
-#include "render/ScratchCell.h"
 
 namespace corvantix {
 
@@ -45,6 +47,12 @@ struct JobParameters {
   RenderBandComposite compositeBand;
   RenderBandRelease releaseBand;
   const void* renderContext;  // whatever the hooks need, read-only on workers
+  // Render bands, as the settings have them when the dispatch starts: where the results go
+  // (cancel is polled in final renders only), how blocks are asked of the host, and the passes
+  // progress counts in (passNumber below 1: no reports).
+  int32_t renderMode;  // a RenderMode
+  HostSampling sampling;
+  int32_t passCount, passNumber;
 };
 
 // A (block width + 2) x (block height + 2) grid: the block with a one-pixel margin.

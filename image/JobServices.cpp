@@ -4,24 +4,22 @@
 
 namespace corvantix {
 
-JobServices jobServices{};
+bool hostAbortRequested(const JobServices& host) { return host.abortRequested && host.abortRequested(); }
 
-bool hostAbortRequested() { return jobServices.abortRequested && jobServices.abortRequested(); }
-
-void hostReportProgress(int32_t done, int32_t total) {
-  if (jobServices.reportProgress) jobServices.reportProgress(done, total);
+void hostReportProgress(const JobServices& host, int32_t done, int32_t total) {
+  if (host.reportProgress) host.reportProgress(done, total);
 }
 
-PiResult hostResult() { return jobServices.getResult ? jobServices.getResult() : kPiNoError; }
+PiResult hostResult(const JobServices& host) { return host.getResult ? host.getResult() : kPiNoError; }
 
-void setHostResult(PiResult result) {
-  if (jobServices.setResult) jobServices.setResult(result);
+void setHostResult(const JobServices& host, PiResult result) {
+  if (host.setResult) host.setResult(result);
 }
 
-PiResult hostRequestBlock(const Rect& imageBlock) {
-  return jobServices.requestBlock ? jobServices.requestBlock(imageBlock) : kPiNoError;
+PiResult hostRequestBlock(const JobServices& host, const Rect& imageBlock, const HostSampling& sampling) {
+  return host.requestBlock ? host.requestBlock(imageBlock, sampling) : kPiNoError;
 }
 
-double jobClockSeconds() { return jobServices.now ? jobServices.now() : clockSeconds(); }
+double jobClockSeconds(const JobServices& host) { return host.now ? host.now() : clockSeconds(); }
 
 }  // namespace corvantix

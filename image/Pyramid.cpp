@@ -11,8 +11,10 @@ PiResult buildPyramid(ImageBuffer& buffer) {
     parameters.jobRect = levelRect(buffer, level + 1);
     parameters.buffer = &buffer;
     parameters.sourceLevel = level;
-    // Each level reads the one before, so the levels go one dispatch after another.
-    if (const PiResult result = RunJobs(kJobReduceLevel, parameters); result != kPiNoError) return result;
+    // Each level reads the one before, so the levels go one dispatch after another. A reduction
+    // asks nothing of the host: its failures are only returned.
+    if (const PiResult result = RunJobs(kJobReduceLevel, parameters, JobServices{}); result != kPiNoError)
+      return result;
   }
   return kPiNoError;
 }

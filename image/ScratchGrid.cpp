@@ -2,18 +2,16 @@
 
 #include <cstdlib>
 
-#include "image/JobServices.h"
-
 namespace corvantix {
 
-bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHeight) {
+bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHeight, const JobServices& host) {
   grid = ScratchGrid{nullptr, nullptr, blockWidth + 2, blockHeight + 2};
   const size_t bytes = size_t(grid.columns) * size_t(grid.rows) * sizeof(ScratchCell);
-  if (jobServices.allocateBuffer && bytes <= size_t(INT32_MAX)) {
+  if (host.allocateBuffer && bytes <= size_t(INT32_MAX)) {
     PiBufferId id = nullptr;
     // Host memory comes uncleared and stays so: renderBlock writes every cell compositing
     // reads, and clearing a grid per task cost the calling thread a tenth of a render.
-    if (void* memory = jobServices.allocateBuffer(int32_t(bytes), &id)) {
+    if (void* memory = host.allocateBuffer(int32_t(bytes), &id)) {
       grid.cells = static_cast<ScratchCell*>(memory);
       grid.hostBuffer = id;
       return true;
@@ -23,9 +21,9 @@ bool allocateScratchGrid(ScratchGrid& grid, int32_t blockWidth, int32_t blockHei
   return grid.cells != nullptr;
 }
 
-void freeScratchGrid(ScratchGrid& grid) {
-  if (grid.hostBuffer && jobServices.freeBuffer)
-    jobServices.freeBuffer(grid.hostBuffer);
+void freeScratchGrid(ScratchGrid& grid, const JobServices& host) {
+  if (grid.hostBuffer && host.freeBuffer)
+    host.freeBuffer(grid.hostBuffer);
   else if (!grid.hostBuffer)
     std::free(grid.cells);
   grid.cells = nullptr;

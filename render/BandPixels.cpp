@@ -1,9 +1,9 @@
 #include "render/BandPixels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace corvantix {
 
@@ -19,10 +19,9 @@ void copyRows(uint8_t* to, size_t toRowBytes, const uint8_t* from, int32_t fromR
 
 bool reserve(BandPixels& pixels, size_t bytes) {
   if (bytes <= pixels.capacity) return true;
-  void* memory = std::malloc(bytes);
+  HeapPointer<uint8_t[]> memory = allocateHeapArray<uint8_t>(bytes);
   if (!memory) return false;
-  std::free(pixels.memory);
-  pixels.memory = static_cast<uint8_t*>(memory);
+  pixels.memory = std::move(memory);
   pixels.capacity = bytes;
   return true;
 }
@@ -47,19 +46,19 @@ BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int3
   const size_t outRow = size_t(std::max(outColumns, 0)) * size_t(host.outSamples) * sample;
   const size_t inBytes = roundedUp(inRow * size_t(rows)), maskBytes = roundedUp(maskRow * size_t(rows));
 
-  BandPixels* pixels = pool.free;
+  std::unique_ptr<BandPixels> pixels = std::move(pool.free);
   if (pixels) {
-    pool.free = pixels->nextFree;
+    pool.free = std::move(pixels->nextFree);
   } else {
-    pixels = new (std::nothrow) BandPixels{};
+    pixels.reset(new (std::nothrow) BandPixels{});
     if (!pixels) return nullptr;
   }
   // One byte more, so that even a block without samples gets memory of its own.
   if (!reserve(*pixels, inBytes + maskBytes + outRow * size_t(outRows) + 1)) {
-    returnBandPixels(pool, pixels);
+    returnBandPixels(pool, pixels.release());
     return nullptr;
   }
-  uint8_t* in = pixels->memory;
+  uint8_t* in = pixels->memory.get();
   uint8_t* mask = in + inBytes;
   uint8_t* out = mask + maskBytes;
   HostBlockView& view = pixels->view;
@@ -83,22 +82,13 @@ BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int3
     view.outColumns = outColumns;
     view.outRows = outRows;
   }
-  pixels->nextFree = nullptr;
-  return pixels;
+  return pixels.release();
 }
 
 void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels) {
   if (!pixels) return;
-  pixels->nextFree = pool.free;
-  pool.free = pixels;
-}
-
-void releaseBandPixelsPool(BandPixelsPool& pool) {
-  while (BandPixels* pixels = pool.free) {
-    pool.free = pixels->nextFree;
-    std::free(pixels->memory);
-    delete pixels;
-  }
+  pixels->nextFree = std::move(pool.free);
+  pool.free.reset(pixels);
 }
 
 void copyOutputRows(const BandPixels& pixels, const HostBlockView& host) {

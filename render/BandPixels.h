@@ -6,28 +6,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "platform/HeapMemory.h"
 #include "render/HostBlockView.h"
 
 namespace corvantix {
 
 struct BandPixels {
   HostBlockView view;  // the host's layout for the block, pointing into the copies
-  uint8_t* memory;
+  HeapPointer<uint8_t[]> memory;
   size_t capacity;
-  BandPixels* nextFree;
+  std::unique_ptr<BandPixels> nextFree;
 };
 
+// The copies no task holds; they go with the pool.
 struct BandPixelsPool {
-  BandPixels* free;
+  std::unique_ptr<BandPixels> free;
 };
 
 // Calling thread: a copy of the block's rows as the host delivered them (the output only when
-// withOutput), or null when out of memory.
+// withOutput), or null when out of memory. The task holds it until it gives it back.
 BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int32_t columns, int32_t rows,
                            bool withOutput);
 void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels);
-void releaseBandPixelsPool(BandPixelsPool& pool);
 
 // Calling thread: the finished output rows of the copy into the host's output.
 void copyOutputRows(const BandPixels& pixels, const HostBlockView& host);

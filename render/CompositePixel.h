@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "image/PixelTypes.h"
-#include "render/ScratchCell.h"
+#include "image/ScratchCell.h"
 
 namespace corvantix {
 

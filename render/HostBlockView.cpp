@@ -2,17 +2,9 @@
 
 #include <cstring>
 
-#include "host/CallContext.h"
-#include "host/HostRects.h"
-
 namespace corvantix {
 
 namespace {
-
-int32_t samplesOf(int16_t loPlane, int16_t hiPlane) {
-  const int32_t samples = hiPlane - loPlane + 1;
-  return samples > 0 ? samples : 0;
-}
 
 template <typename Sample>
 float load(const uint8_t* at) {
@@ -66,30 +58,6 @@ void writeRow(const HostBlockView& view, int32_t row, int32_t columns, const Rgb
 }
 
 }  // namespace
-
-HostBlockView hostBlockView() {
-  const FilterRecord& record = *filterRecord();
-  const Rect out = getOutRect();
-  HostBlockView view{};
-  view.depth = hostDepthClass();
-  view.in = static_cast<const uint8_t*>(record.inData);
-  view.inRowBytes = record.inRowBytes;
-  view.inSamples = samplesOf(record.inLoPlane, record.inHiPlane);
-  view.inAlpha =
-      hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.inSamples ? record.inLayerPlanes : -1;
-  view.out = static_cast<uint8_t*>(record.outData);
-  view.outRowBytes = record.outRowBytes;
-  view.outSamples = samplesOf(record.outLoPlane, record.outHiPlane);
-  view.outAlpha =
-      hasEditableTransparency(record.filterCase) && record.inLayerPlanes < view.outSamples ? record.inLayerPlanes : -1;
-  view.outColumns = rectWidth(out);
-  view.outRows = rectHeight(out);
-  view.mask = record.haveMask ? static_cast<const uint8_t*>(record.maskData) : nullptr;
-  view.maskRowBytes = record.maskRowBytes;
-  if (view.inSamples == 0) view.in = nullptr;
-  if (view.outSamples == 0) view.out = nullptr;
-  return view;
-}
 
 void readSourceRow(const HostBlockView& view, int32_t row, int32_t columns, RgbaFloat* to) {
   if (!view.in) {

@@ -1,14 +1,13 @@
 // The host's pixels of the block requested last, resolved once per block so that compositing
 // reads and writes rows without asking the host record for every pixel. Same rules as the
-// per-pixel access of host/HostPixels.h: normalised samples, grey read into all three colours
+// per-pixel access of the host layer: normalised samples, grey read into all three colours
 // and written from green, transparency only in the editable-transparency cases.
 #pragma once
 
 #include <cstdint>
 
-#include "host/HostPixels.h"
 #include "image/PixelTypes.h"
-#include "image/Rect.h"
+#include "image/SampleDepth.h"
 
 namespace corvantix {
 
@@ -22,9 +21,6 @@ struct HostBlockView {
   const uint8_t* mask;          // null: fully selected
   int32_t maskRowBytes;
 };
-
-// The view of the current host data for a block of the given size.
-HostBlockView hostBlockView();
 
 // Row by row over a block whose top-left host sample is (0, 0) of the view.
 void readSourceRow(const HostBlockView& view, int32_t row, int32_t columns, RgbaFloat* to);

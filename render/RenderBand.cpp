@@ -91,8 +91,8 @@ bool prepareRenderBand(Job& job) {
   const RenderBandContext& context = contextOf(job);
   if (context.target) return true;
   const Rect& block = job.layout.block;
-  job.pixels = takeBandPixels(*context.pool, hostBlockView(), block.right - block.left, block.bottom - block.top,
-                              context.composite.renderMode == kRenderFinal);
+  job.pixels = takeBandPixels(*context.pool, context.host->blockView(), block.right - block.left,
+                              block.bottom - block.top, context.composite.renderMode == kRenderFinal);
   return job.pixels != nullptr;
 }
 
@@ -109,7 +109,7 @@ void renderBandBody(Job& job) {
 }
 
 void compositeRenderBand(Job& job) {
-  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels, hostBlockView());
+  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels, contextOf(job).host->blockView());
 }
 
 void releaseRenderBand(Job& job) {

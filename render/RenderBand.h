@@ -4,6 +4,7 @@
 #include "image/Job.h"
 #include "render/BandPixels.h"
 #include "render/CompositePixel.h"
+#include "render/RenderHost.h"
 #include "render/RenderTables.h"
 #include "settings/SettingsRecord.h"
 
@@ -24,6 +25,7 @@ struct RenderBandContext {
   ImageBuffer* target;  // buffer renders: source and output
   ProxyView proxy;      // previews: the output
   BandPixelsPool* pool;
+  const RenderHost* host;  // calling thread only: the block views
   // Previews and buffer renders after a cancel that still stands: the tasks that start
   // write nothing, as the calling thread would not composite them.
   bool discard;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "image/Rect.h"
+#include "image/ScratchCell.h"
 #include "render/RenderTables.h"
-#include "render/ScratchCell.h"
 #include "settings/SettingsRecord.h"
 
 namespace corvantix {

@@ -1,16 +1,13 @@
 #include "render/RenderSun.h"
 
-#include "host/CallContext.h"
-#include "host/HostImageAccess.h"
-#include "host/HostPixels.h"
-#include "host/HostRects.h"
-#include "host/RunState.h"
 #include "image/DispatchTimes.h"
 #include "image/Dispatcher.h"
 #include "image/DispatcherState.h"
-#include "image/Progress.h"
+#include "image/RectHelpers.h"
 #include "platform/DebugText.h"
+#include "render/RenderArea.h"
 #include "render/RenderBand.h"
+#include "render/RenderProgress.h"
 #include "render/SourceIntoBuffer.h"
 #include "settings/SettingsDefaults.h"
 
@@ -27,19 +24,19 @@ struct RenderRestore {
   SettingsRecord userSettings;  // the preset subset only
 };
 
-RenderRestore keep(const SettingsRecord& settings, const RunState& run) {
-  RenderRestore kept{settings.panX,     settings.panY,      settings.renderMode,  renderArea,
+RenderRestore keep(const SettingsRecord& settings, const RenderRun& run) {
+  RenderRestore kept{settings.panX,     settings.panY,      settings.renderMode,  run.renderArea,
                      run.filterWidth,   run.filterHeight,   run.renderLastColumn, run.renderLastRow,
                      run.maskRowOffset, run.inputRowOffset, SettingsRecord{}};
   takeSnapshot(settings, kept.userSettings);
   return kept;
 }
 
-void putBack(const RenderRestore& kept, SettingsRecord& settings, RunState& run) {
+void putBack(const RenderRestore& kept, SettingsRecord& settings, RenderRun& run) {
   settings.panX = kept.panX;
   settings.panY = kept.panY;
   settings.renderMode = kept.renderMode;
-  renderArea = kept.renderArea;
+  run.renderArea = kept.renderArea;
   run.filterWidth = kept.filterWidth;
   run.filterHeight = kept.filterHeight;
   run.renderLastColumn = kept.renderLastColumn;
@@ -49,55 +46,56 @@ void putBack(const RenderRestore& kept, SettingsRecord& settings, RunState& run)
   restoreSnapshot(settings, kept.userSettings);
 }
 
-ProxyView proxyOf(const RunState& run) {
+ProxyView proxyOf(const RenderRun& run) {
   return {run.proxyPixels, run.proxyWidth, run.proxyHeight, run.proxyPlanes, run.proxyPlaneSize};
 }
 
 // Sets up the host and the run fields for the mode; the render rectangle, or none.
-bool prepareRectangle(int32_t mode, SettingsRecord& settings, RunState& run, WorkArea& work, Rect& rectangle) {
+bool prepareRectangle(int32_t mode, SettingsRecord& settings, RenderRun& run, RenderWork& work, const RenderHost& host,
+                      Rect& rectangle) {
   switch (mode) {
     case kRenderFinal:
       settings.panX = settings.panY = 0;
       work.renderTarget = nullptr;
-      setupFinalArea();
-      rectangle = renderArea;
+      setupFinalArea(settings, run, host);
+      rectangle = run.renderArea;
       return true;
     case kRenderPreview:
-      renderArea = run.previewBounds;
-      setupRenderArea(settings.previewZoom);
-      rectangle = renderArea;
+      setupRenderArea(settings, run, host, run.previewBounds, settings.previewZoom);
+      rectangle = run.renderArea;
       return true;
     case kRenderBuffer:
       settings.panX = settings.panY = 0;
       if (!work.renderTarget || !hasTiles(*work.renderTarget)) return false;
-      if (!readSourceIntoBuffer(*work.renderTarget)) return false;
+      if (!readSourceIntoBuffer(*work.renderTarget, settings, run, host)) return false;
       rectangle = levelRect(*work.renderTarget, 0);
-      renderArea = rectangle;
+      run.renderArea = rectangle;
       return true;
     default: return false;
   }
 }
 
-void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settings, RunState& run, WorkArea& work) {
-  const FilterRecord& record = *filterRecord();
-  const DepthClass depth = hostDepthClass();
+void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settings, const RenderRun& run,
+                     RenderWork& work, const RenderHost& host) {
+  const HostImage image = host.image();
   ImageBuffer* target = mode == kRenderBuffer ? work.renderTarget : nullptr;
   const RenderInput input{rectWidth(run.filterArea), rectHeight(run.filterArea), rectWidth(rectangle),
-                          settings.previewZoom, int32_t(8 * depthSampleBytes(depth))};
+                          settings.previewZoom, int32_t(8 * depthSampleBytes(image.depth))};
   if (const int16_t failed = prepareRender(work.renderTables, settings, input); failed != kResultOk) {
-    setResult(failed);
+    setHostResult(host.jobs, failed);
     return;
   }
   const bool hdr =
-      target ? target->pixelType == kPixelRGBAFloat : mode == kRenderFinal && depth == DepthClass::floatingPoint;
-  BandPixelsPool pool{nullptr};
+      target ? target->pixelType == kPixelRGBAFloat : mode == kRenderFinal && image.depth == DepthClass::floatingPoint;
+  BandPixelsPool pool;
   const RenderBandContext context{
       &work.renderTables,
       &settings,
-      CompositeSetup{mode, settings.glue, hdr, record.planes < 3, hasEditableTransparency(record.filterCase)},
+      CompositeSetup{mode, settings.glue, hdr, image.planes < 3, image.editableTransparency},
       target,
       proxyOf(run),
       &pool,
+      &host,
       mode != kRenderFinal && dispatcher.cancelled};
   JobParameters parameters{};
   parameters.jobRect = rectangle;
@@ -107,39 +105,37 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   if (mode == kRenderFinal) parameters.compositeBand = compositeRenderBand;
   parameters.releaseBand = releaseRenderBand;
   parameters.renderContext = &context;
-  startProgress(settings, 1);
+  startProgress(settings, 1, host.jobs);
   setPassNumber(settings, 1);
-  RunJobs(kJobRenderBand, parameters);
+  parameters.renderMode = settings.renderMode;
+  parameters.sampling = HostSampling{settings.previewZoom, settings.panX, settings.panY};
+  parameters.passCount = settings.passCount;
+  parameters.passNumber = settings.passNumber;
+  RunJobs(kJobRenderBand, parameters, host.jobs);
   if (mode == kRenderFinal) {
     char figures[256];
     describeDispatchTimes(figures, sizeof figures);
     writeDebugText(figures);
   }
   endProgress(settings);
-  releaseBandPixelsPool(pool);
 }
 
 }  // namespace
 
-void renderSun(int32_t mode) {
-  if (!callContext.settings || !callContext.runState || !filterRecord()) return;
-  SettingsRecord& settings = *callContext.settings;
-  RunState& run = *callContext.runState;
-  WorkArea* work = workAreaOf(run);
-  if (!work) return;
+void renderSun(int32_t mode, SettingsRecord& settings, RenderRun& run, RenderWork& work, const RenderHost& host) {
   const RenderRestore kept = keep(settings, run);
   settings.renderMode = mode;
   Rect rectangle{};
-  if (prepareRectangle(mode, settings, run, *work, rectangle)) renderRectangle(mode, rectangle, settings, run, *work);
+  if (prepareRectangle(mode, settings, run, work, host, rectangle))
+    renderRectangle(mode, rectangle, settings, run, work, host);
   putBack(kept, settings, run);
 }
 
-void renderIntoBuffer(ImageBuffer* buffer) {
-  if (!buffer || !callContext.runState) return;
-  WorkArea* work = workAreaOf(*callContext.runState);
-  if (!work) return;
-  work->renderTarget = buffer;
-  renderSun(kRenderBuffer);
+void renderIntoBuffer(ImageBuffer* buffer, SettingsRecord& settings, RenderRun& run, RenderWork& work,
+                      const RenderHost& host) {
+  if (!buffer) return;
+  work.renderTarget = buffer;
+  renderSun(kRenderBuffer, settings, run, work, host);
 }
 
 }  // namespace corvantix

@@ -4,17 +4,22 @@
 
 #include <cstdint>
 
+#include "render/RenderHost.h"
+#include "render/RenderRun.h"
+#include "settings/SettingsRecord.h"
+
 namespace corvantix {
 
 struct ImageBuffer;
 
 // Renders in the given mode (kRenderFinal, kRenderPreview or kRenderBuffer) and puts the user
 // settings, renderMode, the pan and the render geometry back afterwards. A cancel or a host
-// failure is left in the host result. Mode 2 draws into the work area's render target.
-void renderSun(int32_t mode);
+// failure is left in the host result. Mode 2 draws into the work's render target.
+void renderSun(int32_t mode, SettingsRecord& settings, RenderRun& run, RenderWork& work, const RenderHost& host);
 
-// The buffer render: loads the source image into the buffer, then renders the sun into it.
-// Nothing happens without a buffer.
-void renderIntoBuffer(ImageBuffer* buffer);
+// The buffer render: makes the buffer the render target, loads the source image into it, then
+// renders the sun into it. Nothing happens without a buffer.
+void renderIntoBuffer(ImageBuffer* buffer, SettingsRecord& settings, RenderRun& run, RenderWork& work,
+                      const RenderHost& host);
 
 }  // namespace corvantix

@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "image/RenderMode.h"
+
 namespace corvantix {
 
 constexpr int kSettingsTextCapacity = 260;  // 259 characters and a terminator
-
-enum RenderMode : int32_t {
-  kRenderFinal = 0,    // into the host image
-  kRenderPreview = 1,  // into the dialog's 8-bit preview
-  kRenderBuffer = 2,   // into the Render target buffer
-};
 
 enum SunType : int32_t { kSunNormal = 1, kSunFlat = 2, kSunEclipse = 3 };
 

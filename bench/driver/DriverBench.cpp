@@ -18,7 +18,6 @@
 #include <time.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "image/DispatchTimes.h"
 #include "platform/ProcessorCount.h"
@@ -134,34 +133,24 @@ void BM_PreviewFitZoom(benchmark::State& state) {
   plugin.engine->document = rampDocument(kPiModeRgb);
   if (engineCall(*plugin.engine, kPiSelectorPrepare) != kPiNoError) return state.SkipWithError("Prepare failed");
   plugin.enter();
-  RunState& run = *callContext.runState;
-  SettingsRecord& settings = *callContext.settings;
-  WorkArea* work = plugin.allocateWorkArea();
+  SettingsRecord& settings = plugin.settings();
+  const RenderHost host = plugin.host();
+  OwnRun own(host.image().filterRect);
   resetDispatcher(processorCount());
   constexpr int32_t kZoom = 8;
   const int32_t width = kWidth / kZoom, height = kHeight / kZoom;
-  run.previewBounds = {0, 0, height, width};
-  run.proxyWidth = width;
-  run.proxyHeight = height;
-  run.proxyPlanes = 3;
-  run.proxyPlaneSize = width * height;
-  run.proxyTotalSize = 3 * width * height;
-  run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
+  own.allocatePreview(width, height, 3);
   settings.previewZoom = kZoom;
   engineAdvanceState = plugin.engine->record.advanceState;
   plugin.engine->record.advanceState = timedAdvanceState;
   hostSeconds = 0;
   for (auto _ : state) {
-    renderSun(kRenderPreview);
-    benchmark::DoNotOptimize(run.proxyPixels);
+    renderSun(kRenderPreview, settings, own.run, *own.work, host);
+    benchmark::DoNotOptimize(own.run.proxyPixels);
   }
   state.counters["host_ms"] = hostSeconds * 1000.0 / double(state.iterations());
   if (plugin.result != kPiNoError) state.SkipWithError("the preview failed");
   state.counters["preview_pixels"] = double(width) * height;
-  if (work) releaseRenderTables(work->renderTables);
-  freeHostBlock(run.workArea);
-  std::free(run.proxyPixels);
-  run.proxyPixels = nullptr;
   plugin.leave();
 }
 

@@ -58,11 +58,13 @@ void BM_ResampleToThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleToThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Render bands whose body and composite do nothing: threads, events, Jobs and grids.
+// Render bands of a preview with no host, whose body and composite do nothing: threads,
+// events, Jobs and grids.
 void BM_DispatchEmptyTasks(benchmark::State& state) {
   JobParameters parameters{};
   parameters.jobRect = Rect{0, 0, kHeight, kWidth};
-  for (auto _ : state) benchmark::DoNotOptimize(RunJobs(kJobRenderBand, parameters));
+  parameters.renderMode = kRenderPreview;
+  for (auto _ : state) benchmark::DoNotOptimize(RunJobs(kJobRenderBand, parameters, JobServices{}));
   const double tasks = double((kWidth + 127) / 128) * double((kHeight + 127) / 128);
   state.counters["tasks"] = tasks;
   state.counters["us/task"] =

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "image/Rect.h"
+#include "image/ScratchCell.h"
 #include "render/RenderBlock.h"
 #include "render/RenderTables.h"
-#include "render/ScratchCell.h"
 #include "settings/SettingsDefaults.h"
 
 namespace corvantix {

@@ -1,22 +1,24 @@
 // The engine as host, with the plug-in's code linked into this program instead of the loaded
-// library, so that a test can reach the plug-in's process-wide records between host calls.
+// library, so that a test can enter a host call and drive renders and exports itself.
 #pragma once
 
 #include <sched.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/CallContext.h"
-#include "host/HostBuffers.h"
+#include "host/HostServices.h"
 #include "host/PluginMain.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "hosts/engine/Engine.h"
 #include "hosts/engine/EngineInternals.h"
 #include "image/Dispatcher.h"
+#include "render/RenderArea.h"
+#include "render/RenderRun.h"
 
 namespace corvantix::hosts {
 
@@ -53,12 +55,39 @@ struct InProcessPlugin {
   }
   void leave() { unlockHandles(); }
 
-  // What Start allocates before it renders, for renders the test drives itself.
-  WorkArea* allocateWorkArea() {
-    RunState& run = *callContext.runState;
-    run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::useHeap, HostContents::zeroed);
-    if (run.workArea.data) std::memset(run.workArea.data, 0, sizeof(WorkArea));
-    return workAreaOf(run);
+  // Inside a call: the settings record in the Parameters handle, and the host's services.
+  SettingsRecord& settings() { return *callContext.settings; }
+  RenderHost host() const { return hostServices(); }
+};
+
+// A run state of the test's own for renders between host calls: the render part of a run over
+// the filter area, the renderer's work memory, and the preview pixels when a preview is wanted.
+struct OwnRun {
+  RenderRun run{};
+  std::unique_ptr<RenderWork> work = std::make_unique<RenderWork>();
+  std::vector<uint8_t> preview;
+
+  explicit OwnRun(const Rect& filterArea) {
+    run.filterArea = filterArea;
+    setRenderGeometry(run, filterArea, filterArea);
+  }
+  ~OwnRun() { releaseRenderTables(work->renderTables); }
+  OwnRun(const OwnRun&) = delete;
+  OwnRun& operator=(const OwnRun&) = delete;
+
+  // A preview of the given size at the top left, cleared.
+  void allocatePreview(int32_t width, int32_t height, int16_t planes) {
+    preview.assign(size_t(planes) * size_t(width) * size_t(height), 0);
+    run.previewBounds = {0, 0, height, width};
+    run.proxyWidth = width;
+    run.proxyHeight = height;
+    run.proxyPlanes = planes;
+    run.proxyPlaneSize = width * height;
+    run.proxyTotalSize = planes * width * height;
+    run.proxyPixels = preview.data();
+  }
+  uint8_t previewSample(int32_t x, int32_t y, int plane) const {
+    return preview[size_t(plane) * size_t(run.proxyPlaneSize) + size_t(y) * size_t(run.proxyWidth) + size_t(x)];
   }
 };
 

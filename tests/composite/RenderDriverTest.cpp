@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "composite/InProcessPlugin.h"
-#include "host/HostRects.h"
 #include "image/PixelAccess.h"
+#include "image/RectHelpers.h"
 #include "image/TaskLayout.h"
 #include "platform/ProcessorCount.h"
 #include "render/RenderSun.h"
@@ -37,41 +37,31 @@ class RenderDriverTest : public ::testing::Test {
 
   void useRamp(int32_t width, int32_t height, int16_t mode) { engine().document = rampDocument(width, height, mode); }
 
-  // Prepare, then the work memory Start would allocate, inside the plug-in's context.
+  // Prepare, then a run of the test's own over the filter area, inside the plug-in's context.
   void prepareForOwnRenders() {
     ASSERT_EQ(engineCall(engine(), kPiSelectorPrepare), kPiNoError);
     plugin.enter();
-    ASSERT_NE(plugin.allocateWorkArea(), nullptr);
+    own = std::make_unique<OwnRun>(plugin.host().image().filterRect);
     resetDispatcher(processorCount());
   }
 
   void allocatePreview(int32_t width, int32_t height, int32_t zoom) {
-    RunState& run = *callContext.runState;
-    run.previewBounds = {0, 0, height, width};
-    run.proxyWidth = width;
-    run.proxyHeight = height;
-    run.proxyPlanes = int16_t(engine().record.planes);
-    run.proxyPlaneSize = width * height;
-    run.proxyTotalSize = run.proxyPlanes * width * height;
-    run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
-    callContext.settings->previewZoom = zoom;
+    own->allocatePreview(width, height, int16_t(engine().record.planes));
+    plugin.settings().previewZoom = zoom;
   }
 
+  void render(int32_t mode) { renderSun(mode, plugin.settings(), own->run, *own->work, plugin.host()); }
+
   void finishOwnRenders() {
-    RunState& run = *callContext.runState;
-    freeWorkBuffers(run);
-    std::free(run.proxyPixels);
-    run.proxyPixels = nullptr;
+    own.reset();
     plugin.leave();
   }
 
-  uint8_t previewSample(int32_t x, int32_t y, int plane) {
-    const RunState& run = *callContext.runState;
-    return run.proxyPixels[size_t(plane) * size_t(run.proxyPlaneSize) + size_t(y) * size_t(run.proxyWidth) + size_t(x)];
-  }
+  uint8_t previewSample(int32_t x, int32_t y, int plane) const { return own->previewSample(x, y, plane); }
 
   std::filesystem::path cacheFolder;
   InProcessPlugin plugin;
+  std::unique_ptr<OwnRun> own;
 };
 
 std::vector<uint8_t> finalRender(Engine& engine, int processors) {
@@ -115,7 +105,7 @@ TEST_F(RenderDriverTest, APreviewAtZoomOneMatchesTheFinalRender) {
 
   prepareForOwnRenders();
   allocatePreview(200, 150, 1);
-  renderSun(kRenderPreview);
+  render(kRenderPreview);
   EXPECT_EQ(plugin.result, kPiNoError);
   int differing = 0;
   for (int32_t y = 0; y < 150; ++y)
@@ -133,7 +123,7 @@ TEST_F(RenderDriverTest, APreviewAtZoomTwoIsTheFinalImageReduced) {
 
   prepareForOwnRenders();
   allocatePreview(120, 80, 2);
-  renderSun(kRenderPreview);
+  render(kRenderPreview);
   // Same picture at half the size: preview (x, y) looks like final (2x, 2y), not like final (x, y).
   double reduced = 0, unreduced = 0;
   for (int32_t y = 0; y < 80; ++y) {
@@ -152,17 +142,17 @@ TEST_F(RenderDriverTest, APreviewAtZoomTwoIsTheFinalImageReduced) {
 TEST_F(RenderDriverTest, RendersPutBackSettingsModeAndPan) {
   useRamp(150, 100, kPiModeRgb);
   prepareForOwnRenders();
-  SettingsRecord& settings = *callContext.settings;
+  SettingsRecord& settings = plugin.settings();
   settings.panX = 6;
   settings.panY = 4;
   settings.renderMode = kRenderPreview;
   settings.glue = 14;
   const SettingsRecord before = settings;
-  const RunState runBefore = *callContext.runState;
   allocatePreview(60, 40, 2);
+  const RenderRun runBefore = own->run;
   settings.previewZoom = 2;
-  renderSun(kRenderPreview);
-  renderSun(kRenderFinal);
+  render(kRenderPreview);
+  render(kRenderFinal);
   SettingsRecord presetBefore{}, presetAfter{};
   takeSnapshot(before, presetBefore);
   takeSnapshot(settings, presetAfter);
@@ -171,8 +161,10 @@ TEST_F(RenderDriverTest, RendersPutBackSettingsModeAndPan) {
   EXPECT_EQ(settings.panY, 4);
   EXPECT_EQ(settings.renderMode, kRenderPreview);
   EXPECT_EQ(settings.passNumber, -1);
-  EXPECT_EQ(callContext.runState->renderLastColumn, runBefore.renderLastColumn);
-  EXPECT_EQ(callContext.runState->filterWidth, runBefore.filterWidth);
+  EXPECT_EQ(own->run.renderLastColumn, runBefore.renderLastColumn);
+  EXPECT_EQ(own->run.filterWidth, runBefore.filterWidth);
+  EXPECT_EQ(own->run.maskRowOffset, runBefore.maskRowOffset);
+  EXPECT_TRUE(rectsEqual(own->run.renderArea, runBefore.renderArea));
   finishOwnRenders();
 }
 
@@ -186,7 +178,7 @@ TEST_F(RenderDriverTest, ABufferRenderDrawsOverTheSourceImage) {
   prepareForOwnRenders();
   ImageBuffer* buffer = newImageBuffer(150, 100, kPixelRGBA8);
   ASSERT_NE(buffer, nullptr);
-  renderIntoBuffer(buffer);
+  renderIntoBuffer(buffer, plugin.settings(), own->run, *own->work, plugin.host());
   EXPECT_EQ(plugin.result, kPiNoError);
   int differing = 0;
   for (int32_t y = 0; y < 100; ++y) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "ExportTestSupport.h"
 #include "composite/InProcessPlugin.h"
 #include "export/CatalogCommands.h"
 #include "export/PsdExport.h"
-#include "host/RunStateLifecycle.h"
-#include "image/JobServices.h"
 #include "platform/ProcessorCount.h"
 #include "settings/SettingsHistory.h"
 
@@ -41,14 +40,17 @@ class ExportCommands : public ExportFolderTest {
   void enterAfterPrepare() {
     ASSERT_EQ(engineCall(engine(), kPiSelectorPrepare), kPiNoError);
     plugin.enter();
-    ASSERT_NE(plugin.allocateWorkArea(), nullptr);
     resetDispatcher(processorCount());
-    callContext.runState->filterArea = Rect{0, 0, engine().document.height, engine().document.width};
+    own = std::make_unique<OwnRun>(Rect{0, 0, engine().document.height, engine().document.width});
   }
 
   void leave() {
-    freeWorkBuffers(*callContext.runState);
+    own.reset();
     plugin.leave();
+  }
+
+  int exportPsd(const std::string& file) {
+    return runPsdExport(file.c_str(), nullptr, plugin.settings(), own->run, *own->work, plugin.host());
   }
 
   // Exports the filter result over a ramp and compares the file's layer with a final render.
@@ -56,16 +58,15 @@ class ExportCommands : public ExportFolderTest {
     useRamp(150, 100, mode);
     const EngineDocument rendered = finalRender();
     enterAfterPrepare();
-    SettingsRecord& settings = *callContext.settings;
+    SettingsRecord& settings = plugin.settings();
     settings.panX = 7;
     settings.previewZoom = 3;
     const int32_t modeBefore = settings.renderMode;
-    EXPECT_EQ(runPsdExport(path("result.psd").c_str(), nullptr), 0);
+    EXPECT_EQ(exportPsd(path("result.psd")), 0);
     EXPECT_EQ(settings.panX, 7);
     EXPECT_EQ(settings.previewZoom, 3);
     EXPECT_EQ(settings.renderMode, modeBefore);
-    EXPECT_EQ(workAreaOf(*callContext.runState)->renderTarget, nullptr);
-    EXPECT_EQ(jobServices.completedLayers, nullptr);
+    EXPECT_EQ(own->work->renderTarget, nullptr);
     leave();
 
     const std::vector<uint8_t> bytes = fileBytes(path("result.psd"));
@@ -92,7 +93,16 @@ class ExportCommands : public ExportFolderTest {
     EXPECT_EQ(differing, 0) << "of " << 4 * 150 * 100;
   }
 
+  // The run's Thumbnail buffer as Prepare leaves it: Start has not given it pixels yet.
+  struct Thumbnail {
+    ImageBuffer buffer{};
+    int32_t loadedWidth = 0, loadedHeight = 0;
+    ThumbnailTarget target() { return {&buffer, &loadedWidth, &loadedHeight}; }
+  };
+
   InProcessPlugin plugin;
+  std::unique_ptr<OwnRun> own;
+  Thumbnail thumbnail;
 };
 
 TEST_F(ExportCommands, EightBitPsdLayerIsTheFilterResultAndTheRunFieldsComeBack) {
@@ -106,7 +116,7 @@ TEST_F(ExportCommands, SixteenBitPsdLayerIsTheFilterResultAndTheRunFieldsComeBac
 TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
   useRamp(40, 30, kPiModeRgb);
   enterAfterPrepare();
-  EXPECT_EQ(runPsdExport(path("missing/result.psd").c_str(), nullptr), 99);
+  EXPECT_EQ(exportPsd(path("missing/result.psd")), 99);
   leave();
   EXPECT_FALSE(std::filesystem::exists(path("missing")));
 }
@@ -114,21 +124,21 @@ TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
 TEST_F(ExportCommands, MemoryDotsPageRendersEachDotWithItsOwnSettings) {
   useRamp(120, 60, kPiModeRgb);
   enterAfterPrepare();
-  SettingsRecord& settings = *callContext.settings;
-  RunState& run = *callContext.runState;
+  SettingsRecord& settings = plugin.settings();
   const SettingsRecord before = settings;
   SettingsRecord dot = settings;
   dot.masterBrightness = 0;  // no sun: the picture is the source
-  saveMemoryDot(1, dot, run.thumbnail);
+  saveMemoryDot(1, dot, thumbnail.buffer);
   dot.masterBrightness = 100;
   dot.sunRadius = 60;
-  saveMemoryDot(6, dot, run.thumbnail);
+  saveMemoryDot(6, dot, thumbnail.buffer);
   bool filled[kMemoryDotCount] = {};
   filled[1] = filled[6] = true;
   // No browser in a test: the opener is looked for on an empty PATH.
   const std::string path_ = getenv("PATH");
   setenv("PATH", folder.c_str(), 1);
-  memoryDotsPageCommand(path("dots.html").c_str(), filled);
+  memoryDotsPageCommand(path("dots.html").c_str(), filled, settings, thumbnail.target(), own->run, *own->work,
+                        plugin.host());
   setenv("PATH", path_.c_str(), 1);
   EXPECT_EQ(settings.masterBrightness, before.masterBrightness);
   EXPECT_EQ(settings.sunRadius, before.sunRadius);

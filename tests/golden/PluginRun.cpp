@@ -1,8 +1,8 @@
 #include "golden/PluginRun.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <variant>
+#include <vector>
 
 #include "image/RectHelpers.h"
 #include "render/RenderSun.h"
@@ -40,8 +40,9 @@ DescriptorValue scriptingValue(const SettingsRecord& settings, const ScriptingPa
 // box, drawn into fresh preview pixels. The one place these tests reach past PluginMain.
 void renderPreview(InProcessPlugin& plugin, int32_t zoom, RunOutputs& outputs) {
   plugin.enter();
-  RunState& run = *callContext.runState;
-  SettingsRecord& settings = *callContext.settings;
+  RunState& state = *callContext.runState;
+  RenderRun& run = state.render;
+  SettingsRecord& settings = plugin.settings();
   const Rect& filter = run.filterArea;
   Rect bounds{filter.top / zoom, filter.left / zoom, filter.bottom / zoom, filter.right / zoom};
   bounds.right = std::min(bounds.right, bounds.left + std::min(kPreviewBoxWidth, rectWidth(filter)));
@@ -53,15 +54,15 @@ void renderPreview(InProcessPlugin& plugin, int32_t zoom, RunOutputs& outputs) {
   run.proxyPlanes = plugin.engine->record.planes;
   run.proxyPlaneSize = width * height;
   run.proxyTotalSize = run.proxyPlanes * run.proxyPlaneSize;
-  run.proxyPixels = static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1));
+  std::vector<uint8_t> pixels(size_t(run.proxyTotalSize), 0);
+  run.proxyPixels = pixels.data();
   settings.previewZoom = zoom;
   settings.panX = settings.panY = 0;
-  renderSun(kRenderPreview);
+  renderSun(kRenderPreview, settings, run, workAreaOf(state)->render, plugin.host());
   if (plugin.result != kPiNoError) outputs.failure = "the preview ended with " + std::to_string(plugin.result);
-  outputs.preview.assign(run.proxyPixels, run.proxyPixels + run.proxyTotalSize);
+  outputs.preview = std::move(pixels);
   outputs.previewWidth = width;
   outputs.previewHeight = height;
-  std::free(run.proxyPixels);
   run.proxyPixels = nullptr;
   plugin.leave();
 }

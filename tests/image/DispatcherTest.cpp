@@ -30,6 +30,7 @@ TEST(ThreadCount, OnePerProcessorAtMostOnePerTaskAndNeverAboveAHundred) {
 
 TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelOnce) {
   const Rect jobRect{10, 20, 140, 320};
+  host.sampling = HostSampling{2, 6, -4};
   ASSERT_EQ(renderBands(jobRect), kPiNoError);
   EXPECT_EQ(dispatcher.threadCount, 4);
   EXPECT_EQ(dispatcher.tasksCompleted, 6);
@@ -42,6 +43,8 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
     const Rect expected = offsetRect(layoutForTask(makeTaskLayout(jobRect), i).block, 20, 10);
     EXPECT_TRUE(rectsEqual(host.requests[size_t(i)], expected)) << i;
   }
+  // Every request, the first and the one before compositing, at the dispatch's sampling.
+  for (const HostSampling& s : host.samplings) EXPECT_TRUE(s.zoom == 2 && s.panX == 6 && s.panY == -4);
   for (size_t i = 0; i < tasks.size(); ++i) EXPECT_NE(tasks[i].worker, callingThread) << i;
   EXPECT_EQ(tasks[5].gridColumns, 46);
   EXPECT_EQ(tasks[5].gridRows, 4);

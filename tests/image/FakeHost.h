@@ -1,5 +1,6 @@
 // A scripted host behind the job services, and render-band hooks that record what
-// the dispatcher made them do.
+// the dispatcher made them do. The settings stand for the render driver's: their render mode
+// and passes go into every dispatch's parameters.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ struct FakeHost {
   int requestCalls = 0;
   int failRequestAt = 0;  // this request returns -1 (0: none fails)
   std::vector<Rect> requests;
+  std::vector<HostSampling> samplings;  // one per request
+  HostSampling sampling{1, 0, 0};       // what every render dispatch asks blocks at
   std::vector<std::pair<int32_t, int32_t>> progress;
   std::vector<std::string> texts;
   double clock = 100.3;
@@ -89,16 +92,17 @@ class DispatcherTest : public ::testing::Test {
     host.settings.renderMode = kRenderFinal;
     host.settings.passCount = 1;
     host.settings.passNumber = 0;
-    jobServices = JobServices{};
-    jobServices.abortRequested = [] { return host.abortFromCall > 0 && ++host.abortCalls >= host.abortFromCall; };
-    jobServices.reportProgress = [](int32_t done, int32_t total) { host.progress.emplace_back(done, total); };
-    jobServices.getResult = [] { return host.result; };
-    jobServices.setResult = [](PiResult r) { host.result = r; };
-    jobServices.requestBlock = [](const Rect& block) -> PiResult {
+    services = JobServices{};
+    services.abortRequested = [] { return host.abortFromCall > 0 && ++host.abortCalls >= host.abortFromCall; };
+    services.reportProgress = [](int32_t done, int32_t total) { host.progress.emplace_back(done, total); };
+    services.getResult = [] { return host.result; };
+    services.setResult = [](PiResult r) { host.result = r; };
+    services.requestBlock = [](const Rect& block, const HostSampling& sampling) -> PiResult {
       host.requests.push_back(block);
+      host.samplings.push_back(sampling);
       return ++host.requestCalls == host.failRequestAt ? PiResult(-1) : kPiNoError;
     };
-    jobServices.allocateBuffer = [](int32_t bytes, PiBufferId* id) -> void* {
+    services.allocateBuffer = [](int32_t bytes, PiBufferId* id) -> void* {
       if (host.refuseBuffers) return nullptr;
       ++host.allocations;
       void* memory = std::malloc(size_t(bytes));
@@ -106,14 +110,13 @@ class DispatcherTest : public ::testing::Test {
       *id = static_cast<PiBufferId>(memory);
       return memory;
     };
-    jobServices.freeBuffer = [](PiBufferId id) {
+    services.freeBuffer = [](PiBufferId id) {
       ++host.frees;
       std::free(id);
     };
-    jobServices.showProgressText = [](const char* text) { host.texts.emplace_back(text); };
-    jobServices.completedLayers = &host.completedLayers;
-    jobServices.settings = &host.settings;
-    jobServices.now = [] {
+    services.showProgressText = [](const char* text) { host.texts.emplace_back(text); };
+    services.completedLayers = &host.completedLayers;
+    services.now = [] {
       const double now = host.clock;
       host.clock += host.clockStep;
       return now;
@@ -125,10 +128,7 @@ class DispatcherTest : public ::testing::Test {
     mostRunning = 0;
     resetDispatcher(4);
   }
-  void TearDown() override {
-    jobServices = JobServices{};
-    resetDispatcher(-1);
-  }
+  void TearDown() override { resetDispatcher(-1); }
 
   // A render dispatch over the rectangle with the recording hooks.
   PiResult renderBands(const Rect& jobRect) {
@@ -139,8 +139,14 @@ class DispatcherTest : public ::testing::Test {
     parameters.jobRect = jobRect;
     parameters.renderBand = fakeBody;
     parameters.compositeBand = fakeComposite;
-    return RunJobs(kJobRenderBand, parameters);
+    parameters.renderMode = host.settings.renderMode;
+    parameters.sampling = host.sampling;
+    parameters.passCount = host.settings.passCount;
+    parameters.passNumber = host.settings.passNumber;
+    return RunJobs(kJobRenderBand, parameters, services);
   }
+
+  JobServices services{};
 
   static int pixelsCompositedOnce() {
     int n = 0;

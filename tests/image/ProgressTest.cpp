@@ -1,18 +1,18 @@
 #include "FakeHost.h"
 
-#include "image/Progress.h"
+#include "render/RenderProgress.h"
 
 namespace corvantix {
 
 using ProgressTest = DispatcherTest;
 
 TEST_F(ProgressTest, StartProgressKeepsAtLeastOnePassAndShowsTwoPercentInFinalRenders) {
-  startProgress(host.settings, 0);
+  startProgress(host.settings, 0, services);
   EXPECT_EQ(host.settings.passCount, 1);
   ASSERT_EQ(host.progress.size(), 1u);
   EXPECT_EQ(host.progress[0], std::make_pair(2, 100));
   host.settings.renderMode = kRenderPreview;
-  startProgress(host.settings, 3);
+  startProgress(host.settings, 3, services);
   EXPECT_EQ(host.settings.passCount, 3);
   EXPECT_EQ(host.progress.size(), 1u);
 }
