@@ -33,7 +33,7 @@ constexpr auto kLimits = [] {
   std::size_t next = 0;
   for (const SettingsParameter& parameter : kSettingsParameters)
     if (parameter.renderLimit)
-      limits[next++] = {*std::get_if<int32_t SettingsRecord::*>(&parameter.field), parameter.renderLimit->low,
+      limits[next++] = {std::get<int32_t SettingsRecord::*>(parameter.field), parameter.renderLimit->low,
                         parameter.renderLimit->high};
   limits[next] = kZoomLimit;
   return limits;

@@ -141,10 +141,11 @@ constexpr const ScriptingEnumeration* scriptingEnumeration(PiKey type) {
 
 // An enumeration has one code for each value the settings table allows.
 static_assert([] {
-  for (const SettingsParameter& p : kSettingsParameters) {
-    const ScriptingEnumeration* enumeration = scriptingEnumeration(scripting_table::terminologyTypeOf(p.type));
-    if (enumeration && (p.range.low != 1 || p.range.high != double(enumeration->enumerators.size()))) return false;
-  }
+  for (const SettingsParameter& p : kSettingsParameters)
+    for (const ScriptingEnumeration& enumeration : kScriptingEnumerations)
+      if (enumeration.type == scripting_table::terminologyTypeOf(p.type) &&
+          (p.range.low != 1 || p.range.high != double(enumeration.enumerators.size())))
+        return false;
   return true;
 }());
 
