@@ -1,9 +1,13 @@
 #include "render/RenderLimits.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <variant>
 
 #include "render/Saturate.h"
+#include "settings/ParameterTable.h"
 
 namespace corvantix {
 
@@ -14,39 +18,26 @@ struct SettingLimit {
   int32_t low, high;
 };
 
-// Slider values are allowed ten times the dialog range either way; counts and divisors keep
-// the ranges their formulas need. sunSmear and sunDetail stay within the dialog's maximum
-// because they set the length of the smear walk and its stride: past a detail of 100 the
-// stride shrinks to one unit while the swirl push does not, and one pixel takes millions of steps.
-constexpr int32_t kSliderLimit = 1000;
-constexpr SettingLimit kLimits[] = {
-    {&SettingsRecord::previewZoom, 1, std::numeric_limits<int32_t>::max()},
-    {&SettingsRecord::spikeCount, 0, 255},
-    {&SettingsRecord::flareCount, 0, 100},
-    {&SettingsRecord::sunSwirlCount, 0, 100},
-    {&SettingsRecord::sunSmear, -100, 100},
-    {&SettingsRecord::spikeWidth, 0, kSliderLimit},
-    {&SettingsRecord::spikeRadius, 0, kSliderLimit},
-    {&SettingsRecord::spikeBrightness, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::sunRadius, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::sunColdHot, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::sunSwirlSize, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::sunDetail, -kSliderLimit, 100},
-    {&SettingsRecord::spikeGamma, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::haloRadius, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::haloBrightness, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::bowRadius, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::bowWidth, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::bowBrightness, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::bowSmear, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::flareRadius, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::flareWidth, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::masterBrightness, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::flareDetail, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::flareBrightness, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::spikeDiffraction, -kSliderLimit, kSliderLimit},
-    {&SettingsRecord::spikeDetail, -kSliderLimit, kSliderLimit},
-};
+// The preview zoom is a divisor of every scale; it is a run field, not a parameter.
+constexpr SettingLimit kZoomLimit{&SettingsRecord::previewZoom, 1, std::numeric_limits<int32_t>::max()};
+
+constexpr std::size_t kLimitedParameters = [] {
+  std::size_t count = 0;
+  for (const SettingsParameter& parameter : kSettingsParameters) count += parameter.renderLimit.has_value();
+  return count;
+}();
+
+// The parameters' render limits, then the zoom's.
+constexpr auto kLimits = [] {
+  std::array<SettingLimit, kLimitedParameters + 1> limits{};
+  std::size_t next = 0;
+  for (const SettingsParameter& parameter : kSettingsParameters)
+    if (parameter.renderLimit)
+      limits[next++] = {std::get<int32_t SettingsRecord::*>(parameter.field), parameter.renderLimit->low,
+                        parameter.renderLimit->high};
+  limits[next] = kZoomLimit;
+  return limits;
+}();
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "settings/ParameterTable.h"
+
 namespace corvantix {
 
 namespace {
@@ -30,8 +32,8 @@ constexpr Triple kSpikeColour{&R::spikeRed, &R::spikeGreen, &R::spikeBlue};
 constexpr Triple kSpare2Colour{&R::spare2Red, &R::spare2Green, &R::spare2Blue};
 
 enum class Step : uint8_t {
-  range,         // integer = offset + randomInRange(lo, hi)
-  fixed,         // integer = offset
+  range,         // integer = randomInRange over the parameter's random range
+  fixed,         // integer = value
   randomColour,  // colour = three random channels
   seed,          // integer = a draw masked to 0 ... 2047
   copyColour,    // colour = source colour
@@ -43,13 +45,14 @@ enum class Step : uint8_t {
 struct DiceStep {
   Step step;
   int32_t R::*field;
-  int32_t lo, hi, offset;
+  int32_t lo, hi, value;
   Triple colour, source;
   Direction direction;
 };
 
-constexpr DiceStep range(int32_t R::*field, int32_t lo, int32_t hi, int32_t offset = 0) {
-  return {Step::range, field, lo, hi, offset, {}, {}, {}};
+consteval DiceStep range(int32_t R::*field) {
+  const IntegerRange drawn = *settingsParameter(field).randomRange;
+  return {Step::range, field, drawn.low, drawn.high, 0, {}, {}, {}};
 }
 constexpr DiceStep fixed(int32_t R::*field, int32_t value) { return {Step::fixed, field, 0, 0, value, {}, {}, {}}; }
 constexpr DiceStep randomColour(Triple colour) { return {Step::randomColour, nullptr, 0, 0, 0, colour, {}, {}}; }
@@ -63,48 +66,61 @@ constexpr DiceStep maybeCopy(Triple colour, Triple source) {
 }
 constexpr DiceStep direction(Direction d) { return {Step::direction, nullptr, 0, 100, 0, {}, {}, d}; }
 
-// In the order of the draws: the order fixes which random number lands where.
+// In the order of the draws: the order fixes which random number lands where. The ranges of
+// plain draws are the parameters' own.
 constexpr DiceStep kDiceSteps[] = {
-    range(&R::spikeBrightness, 0, 100),
-    range(&R::spikeWidth, 0, 100),
-    range(&R::spikeRadius, 0, 100),
-    range(&R::spikeCount, 0, 100),
-    range(&R::sunRadius, 0, 50),
-    range(&R::sunColdHot, 0, 100),
-    range(&R::sunSmear, 0, 30),
-    range(&R::sunSwirlSize, 5, 50),
-    range(&R::sunSwirlCount, 0, 30),
-    range(&R::sunDetail, 30, 70),
-    range(&R::spikeGamma, 0, 100),
-    range(&R::vortices, 0, 1),
-    range(&R::monopoles, 0, 1),
+    range(&R::spikeBrightness),
+    range(&R::spikeWidth),
+    range(&R::spikeRadius),
+    range(&R::spikeCount),
+    range(&R::sunRadius),
+    range(&R::sunColdHot),
+    range(&R::sunSmear),
+    range(&R::sunSwirlSize),
+    range(&R::sunSwirlCount),
+    range(&R::sunDetail),
+    range(&R::spikeGamma),
+    range(&R::vortices),
+    range(&R::monopoles),
     randomColour(kSunColour),
     randomColour(kFlareColour),
     randomColour(kHaloColour),
-    range(&R::haloRadius, 0, 100),
-    range(&R::haloBrightness, 30, 70),
-    range(&R::bowRadius, 0, 100),
-    range(&R::bowWidth, 0, 100),
-    range(&R::masterBrightness, 25, 37),
+    range(&R::haloRadius),
+    range(&R::haloBrightness),
+    range(&R::bowRadius),
+    range(&R::bowWidth),
+    range(&R::masterBrightness),
     fixed(&R::flareDetail, 25),
-    range(&R::flareBrightness, 0, 50, 50),
-    range(&R::flipBow, 0, 1),
-    range(&R::bowBrightness, 0, 100),
-    range(&R::flareWidth, 0, 100),
-    range(&R::flareCount, 0, 20),
-    range(&R::spikeDiffraction, 0, 100),
-    range(&R::spikeDetail, 20, 80),
+    range(&R::flareBrightness),  // 50 + (0, 50): the same draws as (50, 100)
+    range(&R::flipBow),
+    range(&R::bowBrightness),
+    range(&R::flareWidth),
+    range(&R::flareCount),
+    range(&R::spikeDiffraction),
+    range(&R::spikeDetail),
     seed(&R::randomSeed),
     randomColour(kSpikeColour),
     randomColour(kSpare2Colour),
     copyColour(kSpareColour, kHaloColour),
     sunType(&R::sunType),
-    range(&R::bowSmear, 0, 100),
-    range(&R::flareRadius, 0, 50),
+    range(&R::bowSmear),
+    range(&R::flareRadius),
     maybeCopy(kSpikeColour, kSunColour),
     direction({&R::flareX, &R::flareY, &R::flareZ}),
     direction({&R::spikeX, &R::spikeY, &R::spikeZ}),
 };
+
+// Every parameter with a random range is drawn once.
+static_assert([] {
+  for (const SettingsParameter& parameter : kSettingsParameters) {
+    if (!parameter.randomRange) continue;
+    int draws = 0;
+    for (const DiceStep& step : kDiceSteps)
+      draws += step.step == Step::range && parameter.field == SettingsField(step.field);
+    if (draws != 1) return false;
+  }
+  return true;
+}());
 
 uint16_t randomChannel(RandomGenerator& generator) { return uint16_t((nextRandom(generator) & 0xff) << 8); }
 
@@ -120,8 +136,8 @@ float randomDirectionComponent(RandomGenerator& generator) {
 
 void applyStep(RandomGenerator& generator, SettingsRecord& s, const DiceStep& d) {
   switch (d.step) {
-    case Step::range: s.*d.field = d.offset + randomInRange(generator, d.lo, d.hi); break;
-    case Step::fixed: s.*d.field = d.offset; break;
+    case Step::range: s.*d.field = randomInRange(generator, d.lo, d.hi); break;
+    case Step::fixed: s.*d.field = d.value; break;
     case Step::randomColour:
       s.*d.colour.red = randomChannel(generator);
       s.*d.colour.green = randomChannel(generator);

@@ -1,9 +1,13 @@
 #include "settings/SettingsStream.h"
 
-#include "image/SaturatingCast.h"
-
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <variant>
+
+#include "image/SaturatingCast.h"
+#include "settings/ParameterTable.h"
 
 namespace corvantix {
 
@@ -22,86 +26,66 @@ enum class Encoding : uint8_t {
 struct StreamField {
   Encoding encoding;
   int32_t sinceVersion;
-  uint16_t R::*channel;
-  int32_t R::*integer;
-  float R::*real;
+  SettingsField field;
 };
 
 // Fields every version holds, older ones and unknown ones included.
 constexpr int32_t kEveryVersion = std::numeric_limits<int32_t>::min();
 
-constexpr StreamField channelField(uint16_t R::*field, int32_t since = kEveryVersion) {
-  return {Encoding::channel, since, field, nullptr, nullptr};
+// The first file position each format version added; the positions before 37 are in all.
+struct VersionStart {
+  int32_t position, version;
+};
+constexpr VersionStart kFormatHistory[] = {{37, 2},  {43, 3},  {45, 4},  {48, 5}, {50, 8},
+                                           {56, 12}, {57, 14}, {58, 16}, {59, 20}};
+
+constexpr int32_t sinceVersion(int32_t position) {
+  int32_t version = kEveryVersion;
+  for (const VersionStart& start : kFormatHistory)
+    if (position >= start.position) version = start.version;
+  return version;
 }
-constexpr StreamField integerField(int32_t R::*field, int32_t since = kEveryVersion) {
-  return {Encoding::integer, since, nullptr, field, nullptr};
+
+// Values in the stream that are no parameters: a constant 1 each.
+constexpr int32_t kMarkerPositions[] = {44, 58};
+
+// Files hold direction components in hundredths and the sun centre in 65536ths.
+constexpr Encoding encodingOf(ParameterType type) {
+  switch (type) {
+    case ParameterType::colour: return Encoding::channel;
+    case ParameterType::direction: return Encoding::direction;
+    case ParameterType::centre: return Encoding::centre;
+    default: return Encoding::integer;
+  }
 }
-constexpr StreamField markerField(int32_t since) { return {Encoding::marker, since, nullptr, nullptr, nullptr}; }
-constexpr StreamField directionField(float R::*field) { return {Encoding::direction, 8, nullptr, nullptr, field}; }
-constexpr StreamField centreField(float R::*field) { return {Encoding::centre, 20, nullptr, nullptr, field}; }
+
+constexpr int32_t kFirstValuePosition = 2;  // after the version
+constexpr int32_t kLastValuePosition = 60;
+constexpr std::size_t kStreamLength = kLastValuePosition - kFirstValuePosition + 1;
+
+constexpr bool eachPositionOnce() {
+  std::array<int, kStreamLength> uses{};
+  for (const SettingsParameter& parameter : kSettingsParameters) {
+    if (parameter.filePosition < kFirstValuePosition || parameter.filePosition > kLastValuePosition) return false;
+    ++uses[std::size_t(parameter.filePosition - kFirstValuePosition)];
+  }
+  for (int32_t position : kMarkerPositions) ++uses[std::size_t(position - kFirstValuePosition)];
+  for (int count : uses)
+    if (count != 1) return false;
+  return true;
+}
+static_assert(eachPositionOnce(), "every file position holds exactly one value");
 
 // The stream after the version, in file order.
-constexpr StreamField kStreamFields[] = {
-    channelField(&R::sunRed),
-    channelField(&R::sunGreen),
-    channelField(&R::sunBlue),
-    channelField(&R::flareRed),
-    channelField(&R::flareGreen),
-    channelField(&R::flareBlue),
-    channelField(&R::haloRed),
-    channelField(&R::haloGreen),
-    channelField(&R::haloBlue),
-    integerField(&R::spikeBrightness),
-    integerField(&R::spikeWidth),
-    integerField(&R::spikeRadius),
-    integerField(&R::spikeCount),
-    integerField(&R::sunRadius),
-    integerField(&R::sunColdHot),
-    integerField(&R::sunSmear),
-    integerField(&R::sunSwirlSize),
-    integerField(&R::sunSwirlCount),
-    integerField(&R::sunDetail),
-    integerField(&R::spikeGamma),
-    integerField(&R::vortices),
-    integerField(&R::monopoles),
-    integerField(&R::haloRadius),
-    integerField(&R::haloBrightness),
-    integerField(&R::bowRadius),
-    integerField(&R::bowWidth),
-    integerField(&R::bowBrightness),
-    integerField(&R::flareWidth),
-    integerField(&R::flareCount),
-    channelField(&R::spareRed),
-    channelField(&R::spareGreen),
-    channelField(&R::spareBlue),
-    channelField(&R::spikeRed),
-    channelField(&R::spikeGreen),
-    channelField(&R::spikeBlue),
-    channelField(&R::spare2Red, 2),
-    channelField(&R::spare2Green, 2),
-    channelField(&R::spare2Blue, 2),
-    integerField(&R::bowSmear, 2),
-    integerField(&R::flareRadius, 2),
-    integerField(&R::sunType, 2),
-    integerField(&R::glue, 3),
-    markerField(3),
-    integerField(&R::masterBrightness, 4),
-    integerField(&R::flareDetail, 4),
-    integerField(&R::flipBow, 4),
-    integerField(&R::spikeDiffraction, 5),
-    integerField(&R::spikeDetail, 5),
-    directionField(&R::flareX),
-    directionField(&R::flareY),
-    directionField(&R::flareZ),
-    directionField(&R::spikeX),
-    directionField(&R::spikeY),
-    directionField(&R::spikeZ),
-    integerField(&R::randomSeed, 12),
-    integerField(&R::flareBrightness, 14),
-    markerField(16),
-    centreField(&R::xCenter),
-    centreField(&R::yCenter),
-};
+constexpr auto kStreamFields = [] {
+  std::array<StreamField, kStreamLength> fields{};
+  for (const SettingsParameter& parameter : kSettingsParameters)
+    fields[std::size_t(parameter.filePosition - kFirstValuePosition)] = {
+        encodingOf(parameter.type), sinceVersion(parameter.filePosition), parameter.field};
+  for (int32_t position : kMarkerPositions)
+    fields[std::size_t(position - kFirstValuePosition)] = {Encoding::marker, sinceVersion(position), {}};
+  return fields;
+}();
 
 enum class Conversion : uint8_t { complementTo100, plusOne };
 
@@ -143,29 +127,36 @@ int32_t convert(int32_t value, Conversion conversion) {
 // saturate and NaN gives 0.
 int32_t scaledToInteger(float value, float scale) { return saturatingTruncate(double(value * scale)); }
 
+// The stream field's member of the record, const where the record is. The parameter table
+// checks that each type is stored in a field of its kind.
+template <typename T, typename Record>
+auto& fieldOf(Record& s, const StreamField& f) {
+  return s.**std::get_if<T R::*>(&f.field);
+}
+
 int32_t encodedValue(const SettingsRecord& s, const StreamField& f) {
   switch (f.encoding) {
-    case Encoding::channel: return s.*f.channel;
-    case Encoding::integer: return s.*f.integer;
+    case Encoding::channel: return fieldOf<uint16_t>(s, f);
+    case Encoding::integer: return fieldOf<int32_t>(s, f);
     case Encoding::marker: return 1;
-    case Encoding::direction: return scaledToInteger(s.*f.real, 100.0f);
-    case Encoding::centre: return scaledToInteger(s.*f.real, 65536.0f);
+    case Encoding::direction: return scaledToInteger(fieldOf<float>(s, f), 100.0f);
+    case Encoding::centre: return scaledToInteger(fieldOf<float>(s, f), 65536.0f);
   }
   return 0;
 }
 
 void storeValue(SettingsRecord& s, const StreamField& f, int32_t value, int32_t version) {
   switch (f.encoding) {
-    case Encoding::channel: s.*f.channel = uint16_t(uint32_t(value)); break;
+    case Encoding::channel: fieldOf<uint16_t>(s, f) = uint16_t(uint32_t(value)); break;
     case Encoding::integer:
       for (const auto& c : kValueConversions)
-        if (c.field == f.integer && version >= c.fromVersion && version <= c.toVersion)
+        if (f.field == SettingsField(c.field) && version >= c.fromVersion && version <= c.toVersion)
           value = convert(value, c.conversion);
-      s.*f.integer = value;
+      fieldOf<int32_t>(s, f) = value;
       break;
     case Encoding::marker: break;
-    case Encoding::direction: s.*f.real = float(double(value) * 0.01); break;
-    case Encoding::centre: s.*f.real = float(double(value) / 65536.0); break;
+    case Encoding::direction: fieldOf<float>(s, f) = float(double(value) * 0.01); break;
+    case Encoding::centre: fieldOf<float>(s, f) = float(double(value) / 65536.0); break;
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 #include <variant>
 
 #include "image/ImageBuffer.h"
 #include "image/SaturatingCast.h"
+#include "resources/ScriptingParameterTable.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFile.h"
 #include "settings/ThumbnailImage.h"
@@ -14,53 +16,25 @@ namespace corvantix::hosts {
 
 namespace {
 
-using SettingsField = std::variant<uint16_t SettingsRecord::*, int32_t SettingsRecord::*, float SettingsRecord::*>;
-
-struct PresetField {
-  PiKey key;
-  SettingsField field;
-};
-
-// Where each scripting parameter lives in the settings record.
-const PresetField kPresetFields[] = {
-    {piKey("0001"), &SettingsRecord::sunRed},           {piKey("0002"), &SettingsRecord::sunGreen},
-    {piKey("0003"), &SettingsRecord::sunBlue},          {piKey("0004"), &SettingsRecord::flareRed},
-    {piKey("0005"), &SettingsRecord::flareGreen},       {piKey("0006"), &SettingsRecord::flareBlue},
-    {piKey("0007"), &SettingsRecord::haloRed},          {piKey("0008"), &SettingsRecord::haloGreen},
-    {piKey("0009"), &SettingsRecord::haloBlue},         {piKey("0010"), &SettingsRecord::spikeBrightness},
-    {piKey("0011"), &SettingsRecord::spikeWidth},       {piKey("0012"), &SettingsRecord::spikeRadius},
-    {piKey("0013"), &SettingsRecord::spikeCount},       {piKey("0014"), &SettingsRecord::sunRadius},
-    {piKey("0015"), &SettingsRecord::sunColdHot},       {piKey("0016"), &SettingsRecord::sunSmear},
-    {piKey("0017"), &SettingsRecord::sunSwirlSize},     {piKey("0018"), &SettingsRecord::sunSwirlCount},
-    {piKey("0019"), &SettingsRecord::sunDetail},        {piKey("0020"), &SettingsRecord::spikeGamma},
-    {piKey("0021"), &SettingsRecord::vortices},         {piKey("0022"), &SettingsRecord::monopoles},
-    {piKey("0023"), &SettingsRecord::haloRadius},       {piKey("0024"), &SettingsRecord::haloBrightness},
-    {piKey("0025"), &SettingsRecord::bowRadius},        {piKey("0026"), &SettingsRecord::bowWidth},
-    {piKey("0027"), &SettingsRecord::bowBrightness},    {piKey("0028"), &SettingsRecord::flareWidth},
-    {piKey("0029"), &SettingsRecord::flareCount},       {piKey("0030"), &SettingsRecord::spikeRed},
-    {piKey("0031"), &SettingsRecord::spikeGreen},       {piKey("0032"), &SettingsRecord::spikeBlue},
-    {piKey("0033"), &SettingsRecord::bowSmear},         {piKey("0034"), &SettingsRecord::flareRadius},
-    {piKey("suky"), &SettingsRecord::sunType},          {piKey("sgky"), &SettingsRecord::glue},
-    {piKey("0037"), &SettingsRecord::masterBrightness}, {piKey("0038"), &SettingsRecord::flareDetail},
-    {piKey("0039"), &SettingsRecord::flipBow},          {piKey("0040"), &SettingsRecord::spikeDiffraction},
-    {piKey("0041"), &SettingsRecord::spikeDetail},      {piKey("0042"), &SettingsRecord::flareX},
-    {piKey("0043"), &SettingsRecord::flareY},           {piKey("0045"), &SettingsRecord::spikeX},
-    {piKey("0046"), &SettingsRecord::spikeY},           {piKey("0048"), &SettingsRecord::randomSeed},
-    {piKey("0049"), &SettingsRecord::flareBrightness},  {piKey("0050"), &SettingsRecord::xCenter},
-    {piKey("0051"), &SettingsRecord::yCenter},
-};
-
-const SettingsField* fieldFor(PiKey key) {
-  for (const PresetField& entry : kPresetFields)
-    if (entry.key == key) return &entry.field;
+// The filter's own scripting parameter, which says where a key's value lives in the record.
+const ScriptingParameter* scriptingParameter(PiKey key) {
+  for (const ScriptingParameter& parameter : kScriptingParameters)
+    if (parameter.key == key) return &parameter;
   return nullptr;
 }
 
-// Colours are kept as the 8-bit value shifted left by 8; every other field as it is.
-double fieldValue(const SettingsRecord& settings, const SettingsField& field) {
-  if (const auto* colour = std::get_if<uint16_t SettingsRecord::*>(&field)) return settings.**colour >> 8;
-  if (const auto* integer = std::get_if<int32_t SettingsRecord::*>(&field)) return settings.**integer;
-  return settings.*std::get<float SettingsRecord::*>(field);
+// The value as the filter records it: a colour channel (the 16-bit fields) as its high byte,
+// every other field as it is.
+double recordedValue(const SettingsRecord& settings, const ScriptingParameter& parameter) {
+  return std::visit(
+      [&](auto member) -> double {
+        const auto value = settings.*member;
+        if constexpr (std::is_same_v<decltype(value), const uint16_t>)
+          return value >> 8;
+        else
+          return value;
+      },
+      parameter.field);
 }
 
 // The plug-in reads any bytes as settings, keeping what a file lacks; a user naming a preset
@@ -118,9 +92,9 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
 bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& catalog, Descriptor& descriptor,
                      std::string& error) {
   for (const CatalogParameter& parameter : catalog.parameters) {
-    const SettingsField* field = fieldFor(parameter.key);
-    if (!field) continue;
-    const double value = fieldValue(settings, *field);
+    const ScriptingParameter* filterParameter = scriptingParameter(parameter.key);
+    if (!filterParameter) continue;
+    const double value = recordedValue(settings, *filterParameter);
     switch (parameter.valueType) {
       case kPiTypeInteger:
         putDescriptorValue(descriptor, descriptorInteger(parameter.key, saturatingTruncate(value)));

@@ -468,6 +468,63 @@ TEST_F(CliPresetTest, PresetValuesGoToTheFilterAndSetGoesOverThem) {
   EXPECT_EQ(values["0013"], 9);
 }
 
+// A preset laid out integer by integer as settings files are, with a value of its own in every
+// place: each key must get the value of its place, so no key reads another parameter's field.
+TEST_F(CliPresetTest, EachKeyGetsTheValueFromItsPlaceInTheFile) {
+  enum Kind { colour, integer, flag, sunType, glue, direction, centre };
+  const struct {
+    const char* key;
+    int32_t place;  // 1 is the format version
+    Kind kind;
+  } places[] = {
+      {"0001", 2, colour},     {"0002", 3, colour},     {"0003", 4, colour},     {"0004", 5, colour},
+      {"0005", 6, colour},     {"0006", 7, colour},     {"0007", 8, colour},     {"0008", 9, colour},
+      {"0009", 10, colour},    {"0010", 11, integer},   {"0011", 12, integer},   {"0012", 13, integer},
+      {"0013", 14, integer},   {"0014", 15, integer},   {"0015", 16, integer},   {"0016", 17, integer},
+      {"0017", 18, integer},   {"0018", 19, integer},   {"0019", 20, integer},   {"0020", 21, integer},
+      {"0021", 22, flag},      {"0022", 23, flag},      {"0023", 24, integer},   {"0024", 25, integer},
+      {"0025", 26, integer},   {"0026", 27, integer},   {"0027", 28, integer},   {"0028", 29, integer},
+      {"0029", 30, integer},   {"0030", 34, colour},    {"0031", 35, colour},    {"0032", 36, colour},
+      {"0033", 40, integer},   {"0034", 41, integer},   {"suky", 42, sunType},   {"sgky", 43, glue},
+      {"0037", 45, integer},   {"0038", 46, integer},   {"0039", 47, flag},      {"0040", 48, integer},
+      {"0041", 49, integer},   {"0042", 50, direction}, {"0043", 51, direction}, {"0045", 53, direction},
+      {"0046", 54, direction}, {"0048", 56, integer},   {"0049", 57, integer},   {"0050", 59, centre},
+      {"0051", 60, centre},
+  };
+  // Two flags always share a value, so a second file gives each flag a pair no other has.
+  const std::map<std::string, std::array<int32_t, 2>> flags = {{"0021", {1, 0}}, {"0022", {0, 1}}, {"0039", {1, 1}}};
+  writePicture("in.png", gradient(4, 4));
+  for (int file = 0; file < 2; ++file) {
+    SCOPED_TRACE("file " + std::to_string(file));
+    std::vector<int32_t> integers(61, 1);  // version, 59 values, a thumbnail section of kind 0
+    integers.front() = 40;
+    integers.back() = 0;
+    std::map<std::string, json> expected;
+    for (const auto& p : places) {
+      const int32_t n = 100 + p.place;
+      int32_t& stored = integers[std::size_t(p.place - 1)];
+      switch (p.kind) {
+        case colour: stored = n << 8, expected[p.key] = n; break;
+        case integer: stored = n, expected[p.key] = n; break;
+        case flag: stored = flags.at(p.key)[std::size_t(file)], expected[p.key] = stored != 0; break;
+        case sunType: stored = 3, expected[p.key] = "su03"; break;
+        case glue: stored = 14, expected[p.key] = "sg14"; break;
+        case direction: stored = p.place - 40, expected[p.key] = double(float(stored * 0.01)); break;
+        case centre: stored = p.place * 512, expected[p.key] = stored / 65536.0; break;
+      }
+    }
+    std::string bytes;
+    for (int32_t value : integers)
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += char(uint32_t(value) >> shift);
+    writeText("laid-out.r4u", bytes);
+    const Outcome outcome = run("apply in.png o.png --preset laid-out.r4u --record r.json " + withPlugin());
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    std::map<std::string, json> recorded = recordedValues("r.json");
+    EXPECT_EQ(recorded.size(), expected.size());
+    for (const auto& [key, value] : expected) EXPECT_EQ(recorded[key], value) << "'" << key << "'";
+  }
+}
+
 TEST_F(CliPresetTest, AnUnreadablePresetExitsOneAndNamesTheFile) {
   writePicture("in.png", gradient(4, 4));
   fs::create_directories(work() / "folder.r4u");
