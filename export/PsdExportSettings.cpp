@@ -1,5 +1,7 @@
 #include "export/PsdExportSettings.h"
 
+#include <string>
+
 #include "render/GlueModes.h"
 
 namespace corvantix {
@@ -28,7 +30,7 @@ KeywordList psdKeywords(const SettingsRecord& settings, const PsdExportSettings&
     if (settings.vortices != 0) addKeyword(keywords, "vortices");
     if (settings.monopoles != 0) addKeyword(keywords, "monopoles");
   }
-  if (settings.glue != kGlueNormal) addKeyword(keywords, glueModeFor(settings.glue).name);
+  if (settings.glue != kGlueNormal) addKeyword(keywords, std::string(glueModeName(settings.glue)).c_str());
   return keywords;
 }
 

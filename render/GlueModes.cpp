@@ -1,8 +1,10 @@
 #include "render/GlueModes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "render/Hsy.h"
+#include "resources/ScriptingParameterTable.h"
 
 namespace corvantix {
 
@@ -116,31 +118,35 @@ void luminance(const GlueChannels& in, const GlueContext&, int64_t result[3], fl
 }  // namespace
 
 const GlueMode kGlueModes[kGlueModeCount] = {
-    {1, "sg01", "normal", eachChannel<normal>},
-    {2, "sg02", "procedural +", eachChannel<proceduralPlus>},
-    {3, "sg03", "procedural -", eachChannel<proceduralMinus>},
-    {4, "sg04", "difference", eachChannel<exclusion>},
-    {5, "sg05", "lighten", eachChannel<lighten>},
-    {6, "sg06", "darken", eachChannel<darken>},
-    {7, "sg07", "add", eachChannel<add>},
-    {8, "sg08", "subtract", eachChannel<subtract>},
-    {9, "sg09", "multiply", eachChannel<multiply>},
-    {10, "sg10", "screen", eachChannel<screen>},
-    {11, "sg11", "composite", composite},
-    {12, "sg12", "hard light", eachChannel<hardLight>},
-    {13, "sg13", "overlay", eachChannel<overlay>},
-    {14, "sg14", "superlay", eachChannel<superlay>},
-    {15, "sg15", "exclusion", eachChannel<exclusion>},
-    {16, "sg16", "color", colour},
-    {17, "sg17", "luminance", luminance},
-    {18, "sg18", "linear light", eachChannel<linearLight>},
-    {19, "sg19", "pin light", eachChannel<pinLight>},
+    {1, eachChannel<normal>},
+    {2, eachChannel<proceduralPlus>},
+    {3, eachChannel<proceduralMinus>},
+    {4, eachChannel<exclusion>},
+    {5, eachChannel<lighten>},
+    {6, eachChannel<darken>},
+    {7, eachChannel<add>},
+    {8, eachChannel<subtract>},
+    {9, eachChannel<multiply>},
+    {10, eachChannel<screen>},
+    {11, composite},
+    {12, eachChannel<hardLight>},
+    {13, eachChannel<overlay>},
+    {14, eachChannel<superlay>},
+    {15, eachChannel<exclusion>},
+    {16, colour},
+    {17, luminance},
+    {18, eachChannel<linearLight>},
+    {19, eachChannel<pinLight>},
 };
+
+static_assert(std::size(kGlueEnumerators) == kGlueModeCount);
 
 const GlueMode& glueModeFor(int32_t glue) {
   if (glue >= 1 && glue <= kGlueModeCount) return kGlueModes[glue - 1];
   return kGlueModes[kGlueNormal - 1];
 }
+
+std::string_view glueModeName(int32_t glue) { return kGlueEnumerators[size_t(glueModeFor(glue).value - 1)].name; }
 
 RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context) {
   const GlueChannels in{{toScale(light.red), toScale(light.green), toScale(light.blue)},

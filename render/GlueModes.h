@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "image/PixelTypes.h"
 
@@ -25,10 +26,9 @@ struct GlueContext {
 // Writes the three result channels; may change the light's alpha.
 using GlueFunction = void (*)(const GlueChannels& in, const GlueContext& context, int64_t result[3], float& alpha);
 
+// Codes and names are the scripting enumeration's (kGlueEnumerators); this table adds the blends.
 struct GlueMode {
-  int32_t value;     // the settings field `glue`
-  const char* code;  // scripting enumeration
-  const char* name;
+  int32_t value;  // the settings field `glue`
   GlueFunction blend;
 };
 
@@ -40,6 +40,9 @@ constexpr int32_t kGlueComposite = 11;
 
 // The mode of a settings value; any value outside 1 ... 19 blends as "normal".
 const GlueMode& glueModeFor(int32_t glue);
+
+// The name a user sees for a settings value, by the same rule.
+std::string_view glueModeName(int32_t glue);
 
 // The sun light over the source pixel; colours normalised to 1.0. The result carries the
 // light's alpha, which "composite" may have changed.

@@ -22,24 +22,24 @@ RgbaFloat blend(int32_t glue, const RgbaFloat& sun, const RgbaFloat& source, int
   return glueBlend(sun, source, glue, {rim, alpha});
 }
 
-TEST(GlueModes, OneTableInSettingsOrderWithDistinctCodesAndNames) {
-  std::set<std::string> names;
+TEST(GlueModes, OneTableInSettingsOrderWithDistinctNames) {
+  std::set<std::string_view> names;
   for (int i = 0; i < kGlueModeCount; ++i) {
     const GlueMode& mode = kGlueModes[i];
     EXPECT_EQ(mode.value, i + 1);
-    char code[5];
-    std::snprintf(code, sizeof code, "sg%02d", i + 1);
-    EXPECT_STREQ(mode.code, code);
-    names.insert(mode.name);
+    names.insert(glueModeName(mode.value));
     EXPECT_EQ(&glueModeFor(mode.value), &mode);
   }
   EXPECT_EQ(names.size(), size_t(kGlueModeCount));
-  EXPECT_STREQ(kGlueModes[13].name, "superlay");
-  EXPECT_STREQ(kGlueModes[15].name, "color");
+  EXPECT_EQ(glueModeName(14), "superlay");
+  EXPECT_EQ(glueModeName(16), "color");
 }
 
 TEST(GlueModes, ValuesOutsideTheTableBlendAsNormal) {
-  for (int32_t glue : {0, 20, -1, 1 << 30}) EXPECT_STREQ(glueModeFor(glue).name, "normal") << glue;
+  for (int32_t glue : {0, 20, -1, 1 << 30}) {
+    EXPECT_EQ(&glueModeFor(glue), &kGlueModes[0]) << glue;
+    EXPECT_EQ(glueModeName(glue), "normal") << glue;
+  }
 }
 
 TEST(GlueModes, DifferenceEqualsExclusionEverywhere) {
@@ -116,9 +116,9 @@ TEST(GlueModes, ChannelFormulasAtKnownPoints) {
   };
   for (const Case& c : cases) {
     const RgbaFloat out = blend(c.glue, sun, source);
-    EXPECT_EQ(out.red, c.red / F) << kGlueModes[c.glue - 1].name;
-    EXPECT_EQ(out.green, c.green / F) << kGlueModes[c.glue - 1].name;
-    EXPECT_EQ(out.blue, c.blue / F) << kGlueModes[c.glue - 1].name;
+    EXPECT_EQ(out.red, c.red / F) << glueModeName(c.glue);
+    EXPECT_EQ(out.green, c.green / F) << glueModeName(c.glue);
+    EXPECT_EQ(out.blue, c.blue / F) << glueModeName(c.glue);
   }
 }
 
