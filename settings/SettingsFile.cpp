@@ -46,7 +46,7 @@ bool readSettingsBytes(const std::vector<uint8_t>& bytes, SettingsReadMode mode,
   const bool haveBuffer = thumbnail.buffer && hasTiles(*thumbnail.buffer);
   const ThumbnailSection section = readThumbnailSection(in, haveBuffer);
   recordLoadedSize(thumbnail, section.width, section.height);
-  return section.loaded && storeThumbnail(section.pixels, *thumbnail.buffer);
+  return haveBuffer && section.loaded && storeThumbnail(section.pixels, *thumbnail.buffer);
 }
 
 int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& settings,

@@ -20,6 +20,7 @@ constexpr SettingsField kRunFields[] = {&SettingsRecord::flareZ, &SettingsRecord
 
 std::vector<SettingsField> renderFields() {
   std::vector<SettingsField> fields;
+  fields.reserve(std::size(kScriptingParameters) + std::size(kRunFields));
   for (const ScriptingParameter& parameter : kScriptingParameters) fields.push_back(parameter.field);
   fields.insert(fields.end(), std::begin(kRunFields), std::end(kRunFields));
   return fields;

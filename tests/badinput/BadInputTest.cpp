@@ -91,7 +91,7 @@ void writeZeroWidthPng(const fs::path& path) {
   ASSERT_EQ(bytes.substr(12, 4), "IHDR");
   bytes.replace(16, 4, std::string(4, '\0'));
   const uint32_t crc = crc32(bytes.substr(12, 4 + 13));
-  for (int i = 0; i < 4; ++i) bytes[size_t(29 + i)] = char(crc >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i) bytes[29 + size_t(i)] = char(crc >> (24 - 8 * i));
   writeBytes(path, bytes);
 }
 
@@ -428,7 +428,7 @@ TEST_F(BadInputTest, CtrlCMidRenderExits130AndWritesNothing) {
   while (::waitpid(child, &status, WNOHANG) == 0) {
     char buffer[4096];
     for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-    if (!interrupted && (shown.find("%") != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
+    if (!interrupted && (shown.find('%') != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
       ::kill(child, SIGINT);
       interrupted = true;
     } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
@@ -441,7 +441,7 @@ TEST_F(BadInputTest, CtrlCMidRenderExits130AndWritesNothing) {
   ::close(terminal);
 
   EXPECT_TRUE(interrupted);
-  EXPECT_NE(shown.find("%"), std::string::npos) << "no progress before the deadline:\n" << shown;
+  EXPECT_NE(shown.find('%'), std::string::npos) << "no progress before the deadline:\n" << shown;
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 130) << shown;
   EXPECT_NE(shown.find("cancelled by Ctrl-C; nothing was written"), std::string::npos) << shown;

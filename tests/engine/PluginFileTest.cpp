@@ -28,7 +28,7 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 }
 
 std::string writeCopy(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const auto path =
+  auto path =
       (std::filesystem::temp_directory_path() / ("corvantix-" + std::to_string(getpid()) + "-" + name)).string();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -84,7 +84,7 @@ TEST(FramePieces, DrawALineAroundThePictureAndAShadowBelowRight) {
   const GifPicture right = framePiecePicture(kFramePieces[2]);
   const GifPicture bottom = framePiecePicture(kFramePieces[3]);
   const auto colour = [](const GifPicture& p, int32_t x, int32_t y) {
-    const GifColour c = p.palette[p.pixels[std::size_t(y * p.width + x)]];
+    const GifColour c = p.palette[p.pixels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)]];
     return int(c.red) + int(c.green) + int(c.blue);
   };
   const int white = 3 * 255;

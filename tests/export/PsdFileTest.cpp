@@ -104,7 +104,7 @@ TEST_F(PsdExportTest, LayerRecordAndChannelsAtEveryDepth) {
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
           const std::vector<uint8_t>& data = layer.channelData[std::size_t(channel)];
-          const std::size_t i = std::size_t(y * w + x);
+          const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
           if (bits == 8) {
             ASSERT_EQ(data[i], channelOf(pattern8(x, y, LayerAlpha::varying), channel))
                 << channel << " " << x << "," << y;

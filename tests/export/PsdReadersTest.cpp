@@ -35,7 +35,7 @@ TEST_F(PsdExportTest, ImageMagickListsOneLayerAndDecodesTheMergedImage) {
     const std::string listing = runCommand("identify -format '%p %w %h %z\\n' " + quoted(path("export.psd")), status);
     ASSERT_EQ(status, 0) << listing;
     const std::string size = std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(c.bits);
-    EXPECT_EQ(listing, "0 " + size + "\n1 " + size + "\n");
+    EXPECT_EQ(listing, std::string("0 ").append(size).append("\n1 ").append(size).append("\n"));
     const std::string output = runCommand(
         "convert " + quoted(path("export.psd") + "[0]") + " " + c.rawFormat + quoted(path("merged.rgb")), status);
     ASSERT_EQ(status, 0) << output;

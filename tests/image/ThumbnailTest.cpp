@@ -23,9 +23,9 @@ TEST(Thumbnail, BuiltFromTheCentredSquareOfTheSourceCopy) {
   std::vector<uint8_t> planes(size_t(3 * planeSize), 0);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 50; x < 250; ++x) {
-      planes[size_t(y * width + x)] = 200;
-      planes[size_t(planeSize + y * width + x)] = 100;
-      planes[size_t(2 * planeSize + y * width + x)] = 20;
+      planes[size_t(y) * size_t(width) + size_t(x)] = 200;
+      planes[size_t(planeSize) + size_t(y) * size_t(width) + size_t(x)] = 100;
+      planes[2 * size_t(planeSize) + size_t(y) * size_t(width) + size_t(x)] = 20;
     }
   OwnedBuffer t(kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   ASSERT_EQ(buildThumbnailFromImage(*t, PlanarImage8{planes.data(), width, height, 3, planeSize}), kPiNoError);

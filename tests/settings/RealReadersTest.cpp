@@ -26,7 +26,7 @@ class RealReaders : public ScratchFolderTest {
     std::vector<uint8_t> jpeg(128 * 128 * 6);
     jpeg.resize(encodeJpeg(*image, Rect{0, 0, 128, 128}, 80, jpeg.data(), jpeg.size(),
                            JpegSegments{exif.data(), exif.size(), iptc.data(), iptc.size()}));
-    const std::string file = path("picture.jpg");
+    std::string file = path("picture.jpg");
     writeFileBytes(file, jpeg);
     return file;
   }
