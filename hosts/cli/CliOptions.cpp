@@ -87,6 +87,7 @@ Common options:
                  then in the plug-in folder of its installation (lib/corvantix/ beside the
                  bin/ folder that holds this program).
   --version      show this program's version and that of the plug-in, from its property list
+  --help, -h     show this text
   Options also take their value as --option=VALUE.
 
 Exit codes:
