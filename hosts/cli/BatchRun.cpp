@@ -27,6 +27,10 @@ struct BatchPicture {
   std::string output;
 };
 
+std::string clashMessage(const std::string& first, const std::string& second, const std::string& output) {
+  return first + " and " + second + " would both be written to " + output;
+}
+
 // Each input's place in the output folder. False and a message when two would be written under
 // one name, or an input lies in the output folder, where a later batch would take the outputs for inputs.
 bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures, std::string& error) {
@@ -40,7 +44,7 @@ bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures,
       return false;
     }
     if (const auto [place, added] = inputFor.emplace(output, input); !added) {
-      error = place->second + " and " + input + " would both be written to " + output;
+      error = clashMessage(place->second, input, output);
       return false;
     }
     std::error_code failure;

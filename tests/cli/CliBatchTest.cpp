@@ -54,6 +54,11 @@ class CliBatchTest : public CliFixture {
     return document;
   }
 
+  // The single apply a batch's picture must equal.
+  Outcome applyAlone(const std::string& input, const std::string& output, const std::string& settings) const {
+    return run("apply " + input + " " + output + settings);
+  }
+
   std::vector<std::string> filesIn(const std::string& folder) const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(work() / folder)) names.push_back(entry.path().filename().string());
@@ -135,7 +140,7 @@ TEST_F(CliBatchTest, EveryGoodPictureEqualsItsOwnApplyAndTheDamagedOneIsNamed) {
   for (const PictureKind& kind : kinds) {
     const std::string name = fs::path(kind.name).filename().string();
     expectedNames.push_back(name);
-    const Outcome single = run(std::string("apply ") + kind.name + " single-" + name + settings);
+    const Outcome single = applyAlone(kind.name, "single-" + name, settings);
     ASSERT_EQ(single.code, 0) << single.err;
     EXPECT_EQ(slurp(work() / "out" / name), slurp(work() / ("single-" + name))) << name;
   }
@@ -157,7 +162,7 @@ TEST_F(CliBatchTest, EveryGoodPictureEqualsItsOwnApplyAndTheDamagedOneIsNamed) {
   ASSERT_EQ(asTiff.code, 0) << asTiff.err;
   for (const char* input : {"rgb32.exr", "rgb16.png", "rgb8.jpg"}) {
     const std::string name = fs::path(input).stem().string() + ".tif";
-    ASSERT_EQ(run(std::string("apply ") + input + " single-" + name + settings).code, 0);
+    ASSERT_EQ(applyAlone(input, "single-" + name, settings).code, 0);
     EXPECT_EQ(slurp(work() / "tiffs" / name), slurp(work() / ("single-" + name))) << name;
   }
 }
