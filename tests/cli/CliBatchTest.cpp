@@ -227,6 +227,15 @@ TEST_F(CliBatchTest, OneSessionAndOneDefaultsRunServeTheBatchWhichGoesOnPastAFai
   expectInverted("out/a.png", a);
   expectInverted("out/c.png", c);
 
+  // One selection for every picture: where it does not fit, that picture fails alone.
+  writePicture("mask.png", makeDocument(4, 3, kPiModeGrayScale));
+  const Outcome masked = run("apply a.png c.png --out-dir masked --mask mask.png " + withTestFilter());
+  EXPECT_EQ(masked.code, 1);
+  EXPECT_NE(masked.err.find("corvantix: mask.png: the mask is 4 x 3 but the image is 6 x 3"), std::string::npos)
+      << masked.err;
+  EXPECT_EQ(filesIn("masked"), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(slurp(work() / "masked" / "a.png"), slurp(work() / "a.png"));  // nothing selected, nothing changed
+
   // On a terminal each picture stands beside the progress bar, and stays as a line when done.
   const std::string command = "cd " + quote(work().string()) + " && " + quote(program.string()) +
                               " apply a.png c.png --out-dir shown " + withTestFilter();

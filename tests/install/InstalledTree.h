@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,13 +27,15 @@ inline std::string slurp(const fs::path& path) {
 }
 
 struct Shell {
-  int status = -1;
+  int status = -1;     // the exit code; -1 when it did not exit
   std::string output;  // standard output and error together
 };
 
 inline Shell shell(const std::string& command) {
   Shell result;
-  result.output = runCommand(command, result.status);
+  int waited = -1;
+  result.output = runCommand(command, waited);
+  result.status = waited != -1 && WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
   return result;
 }
 
@@ -89,6 +92,13 @@ inline void expectProgramRuns(const fs::path& root, const fs::path& prefix) {
   fs::create_symlink(program, work / "linked-corvantix");
   run = shell(inWork + alone("./linked-corvantix about"));
   EXPECT_EQ(run.status, 0) << run.output;
+
+  // The option and the environment still come first.
+  for (const char* elsewhere : {"--plugin /nowhere/corvantix.so about", "about"}) {
+    run = shell(inWork + "CORVANTIX_PLUGIN=/nowhere/corvantix.so " + quote(program.string()) + " " + elsewhere);
+    EXPECT_EQ(run.status, 1) << elsewhere;
+    EXPECT_EQ(run.output.rfind("corvantix: /nowhere/corvantix.so: ", 0), 0u) << run.output;
+  }
 }
 
 }  // namespace corvantix::install_test

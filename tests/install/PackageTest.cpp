@@ -6,8 +6,13 @@ namespace corvantix::install_test {
 
 namespace {
 
-TEST(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImageLibraries) {
+class PackageTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(scratch); }
   const fs::path scratch = scratchFolder("package");
+};
+
+TEST_F(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImageLibraries) {
   // Into a folder of its own, so the build's `make package` output is left alone.
   const Shell made = shell(quote(CPACK_PROGRAM) + " --config " + quote(BUILD_DIR "/CPackConfig.cmake") + " -B " +
                            quote(scratch.string()));
@@ -45,7 +50,6 @@ TEST(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImageLi
   const Shell extracted = shell("dpkg-deb -x " + quote(package.string()) + " " + quote(unpacked.string()));
   ASSERT_EQ(extracted.status, 0) << extracted.output;
   expectProgramRuns(unpacked, "/usr");
-  fs::remove_all(scratch);
 }
 
 }  // namespace
