@@ -20,6 +20,8 @@ install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/bash-completion/corvantix
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvantix RENAME copyright)
+# The GIMP bridge is not built yet; its rules belong here once it is: its program and a copy of
+# the plug-in into ${CMAKE_INSTALL_LIBDIR}/gimp/2.0/plug-ins/corvantix-gimp/.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvantix)
