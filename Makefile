@@ -1,8 +1,9 @@
 # The two commands of a fresh machine: `make demo` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: demo test build bootstrap bench clean
+.PHONY: demo test build bootstrap bench clean install package
 
 bootstrap:
 	@scripts/bootstrap
@@ -15,6 +16,14 @@ build: bootstrap $(BUILD)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# DESTDIR, when given, is put before PREFIX, as for any staged install.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/corvantix_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 demo: build
 	scripts/demo $(BUILD)

@@ -2,6 +2,7 @@
 
 #include <iomanip>
 
+#include "hosts/cli/BuildInfo.h"
 #include "hosts/cli/CliOptions.h"
 
 namespace corvantix::hosts {
@@ -23,6 +24,16 @@ int showAbout(const PluginFile& plugin, std::ostream& out) {
   out << "name:     " << properties.name << "\n"
       << "category: " << properties.category << "\n"
       << "version:  " << properties.versionMajor << "." << properties.versionMinor << "\n";
+  return kExitSuccess;
+}
+
+int showVersion(const std::string& pluginPath, std::ostream& out) {
+  out << "corvantix " << kBuildVersion << "\n" << std::flush;
+  PluginFile plugin;
+  std::string error;
+  if (!readPluginFile(pluginPath, plugin, error)) return failWith(kExitFailed, error);
+  out << "plug-in " << plugin.properties.versionMajor << "." << plugin.properties.versionMinor << " (" << plugin.path
+      << ")\n";
   return kExitSuccess;
 }
 

@@ -9,5 +9,7 @@ namespace corvantix::hosts {
 // The commands that need only the plug-in's file. Each writes to `out` and returns an exit code.
 int showAbout(const PluginFile& plugin, std::ostream& out);
 int listParameters(const PluginFile& plugin, std::ostream& out);
+// The build's version, then the plug-in's version from its property list and its path.
+int showVersion(const std::string& pluginPath, std::ostream& out);
 
 }  // namespace corvantix::hosts

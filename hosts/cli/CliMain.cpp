@@ -1,6 +1,7 @@
 // corvantix: the command-line host of the Corvantix filter plug-in.
 #include <iostream>
 
+#include "hosts/cli/BatchRun.h"
 #include "hosts/cli/CatalogCommand.h"
 #include "hosts/cli/CliCommands.h"
 #include "hosts/cli/CliOptions.h"
@@ -30,6 +31,8 @@ int runCli(int argc, char** argv) {
     std::cout << kCliHelp;
     return kExitSuccess;
   }
+  if (options.version) return showVersion(locatePlugin(options), std::cout);
+  if (!options.outDir.empty()) return runBatch(options);
   if (options.command == "apply" || options.command == "render") return runFilterCommand(options);
   if (options.command == "preset") return showPreset(options, std::cout);
   if (options.command == "catalog") return writeCatalog(options);

@@ -4,22 +4,26 @@
 #include <filesystem>
 #include <iostream>
 
+#include "hosts/cli/BuildInfo.h"
+
 namespace corvantix::hosts {
 
 const char* const kCliHelp = R"(corvantix - run the Corvantix sun filter plug-in from the command line
 
 Usage:
   corvantix [--plugin PATH] apply IN OUT [--mask SELECTION] [SETTINGS] [RUN OPTIONS]
+  corvantix [--plugin PATH] apply IN... --out-dir DIR [--format FORMAT] [--mask SELECTION] [SETTINGS]
   corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
   corvantix catalog FOLDER PAGE.html [--open]
-  corvantix [--plugin PATH] params | about | help
+  corvantix [--plugin PATH] params | about | help | --version
 
 Commands:
   apply      run the filter over the picture IN and write the result to OUT. OUT is written
              to a temporary file in its folder and renamed into place only when the filter
              succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
-             is until then, so OUT may be IN itself.
+             is until then, so OUT may be IN itself. With --out-dir, run it with the same
+             settings over every picture IN and write each into DIR (see Batches below).
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
              (each side at most 100000), so the light comes out as a layer whose opacity
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
@@ -59,6 +63,18 @@ Run options (apply, render):
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C cancels the run:
   nothing is written and the exit code is 130.
 
+Batches (apply IN... --out-dir DIR):
+  --out-dir DIR        write each picture into DIR (made when missing) under its own name
+  --format FORMAT      and in this format, png, tif, exr or jpg, rather than in its own
+  The plug-in is loaded and its defaults are learnt once for the whole batch, and the next
+  picture is read and the last one written while the filter works. A line such as
+  "corvantix: 3/120 photo.png" names the picture in progress, beside the progress bar on a
+  terminal. A picture that cannot be read, filtered or written is named with the reason and
+  the batch goes on; at the end a summary says how many were written and which failed.
+  Two pictures that would be written under one name, or a picture inside DIR, stop the batch
+  before any work. Ctrl-C stops it: the picture in progress is not written, the ones before
+  it stay. --record and --dialog do not go with --out-dir.
+
 preset options:
   --thumbnail OUT.png  also write the thumbnail picture the settings file carries
 
@@ -67,13 +83,19 @@ catalog options:
 
 Common options:
   --plugin PATH  the plug-in library to use. Without it, the CORVANTIX_PLUGIN environment
-                 variable names it, and without that, corvantix.so next to this program.
+                 variable names it, and without that, corvantix.so next to this program,
+                 then in the plug-in folder of its installation (lib/corvantix/ beside the
+                 bin/ folder that holds this program).
+  --version      show this program's version and that of the plug-in, from its property list
+  --help, -h     show this text
   Options also take their value as --option=VALUE.
 
 Exit codes:
   0    success
-  1    the filter refused or failed, or a file is missing, unreadable or cannot be written
-  2    bad usage: unknown command, option or parameter, a malformed value or action file
+  1    the filter refused or failed, or a file is missing, unreadable or cannot be written;
+       in a batch, any picture failed
+  2    bad usage: unknown command, option or parameter, a malformed value or action file,
+       a batch whose pictures would be written under one name or into their own folder
   130  cancelled: Ctrl-C, or the dialog was not accepted
 
 Examples:
@@ -83,6 +105,8 @@ Examples:
   corvantix apply photo.png a.png --record sun.json
   corvantix apply other.png b.png --action sun.json --set "random seed=7"
   corvantix apply photo.png c.png --preset warm.r4u
+  corvantix apply holiday/*.jpg --out-dir sunny --set glue=screen
+  corvantix apply scans/*.tif --out-dir web --format jpg --preset warm.r4u
   corvantix preset warm.r4u --thumbnail warm.png
   corvantix catalog ~/sun-presets presets.html --open
   corvantix params
@@ -123,6 +147,7 @@ struct OptionSpec {
   unsigned commands;
   std::string CliOptions::*text;  // options with a value (other than --set)
   bool CliOptions::*flag;         // options without
+  const char* value = "a path";   // what the value is, for messages
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -135,6 +160,8 @@ constexpr OptionSpec kOptions[] = {
     {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
     {"--dialog", kFilterRuns, nullptr, &CliOptions::dialog},
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
+    {"--out-dir", kApply, &CliOptions::outDir, nullptr},
+    {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
     {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
@@ -153,9 +180,31 @@ const CommandSpec* findCommand(const std::string& name) {
 
 bool takesValue(const OptionSpec& option) { return !option.flag; }
 
+constexpr const char* kBatchFormats[] = {"png", "tif", "exr", "jpg"};
+
+bool isBatchFormat(const std::string& format) {
+  for (const char* known : kBatchFormats)
+    if (format == known) return true;
+  return false;
+}
+
+// A batch takes any number of inputs and no OUT; some options make no sense over many pictures.
+bool checkBatch(const CliOptions& options, std::string& error) {
+  if (options.outDir.empty()) {
+    if (!options.outFormat.empty()) error = "--format goes with --out-dir";
+  } else if (options.operands.empty()) {
+    error = "apply --out-dir needs at least one picture IN";
+  } else if (!options.outFormat.empty() && !isBatchFormat(options.outFormat)) {
+    error = "--format " + options.outFormat + ": not png, tif, exr or jpg";
+  } else if (!options.recordPath.empty() || options.dialog) {
+    error = std::string(options.dialog ? "--dialog" : "--record") + " does not go with --out-dir";
+  }
+  return error.empty();
+}
+
 // Checks what only the whole command line shows.
 bool checkCommandLine(const CliOptions& options, const std::vector<const OptionSpec*>& given, std::string& error) {
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (options.command.empty()) {
     error = "no command given";
     return false;
@@ -171,12 +220,14 @@ bool checkCommandLine(const CliOptions& options, const std::vector<const OptionS
       return false;
     }
   }
-  if (options.operands.size() > command->operands) {
+  if (!checkBatch(options, error)) return false;
+  const bool batch = !options.outDir.empty();
+  if (!batch && options.operands.size() > command->operands) {
     error = "unexpected argument " + options.operands[command->operands] + " after the command " + command->name;
     if (command->operands > 0) error += " and its " + std::string(command->operandNames);
     return false;
   }
-  if (options.operands.size() < command->operands) {
+  if (!batch && options.operands.size() < command->operands) {
     error = std::string(command->name) + " needs " + command->operandNames;
     return false;
   }
@@ -197,6 +248,10 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h" || (argument == "help" && out.command.empty())) {
       out.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      out.version = true;
       continue;
     }
     if (argument.size() < 2 || argument[0] != '-') {
@@ -229,7 +284,7 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
       value = arguments[++i];
     }
     if (value.empty()) {
-      error = name + (option->text ? " needs a path" : " needs NAME=VALUE");
+      error = name + " needs " + (option->text ? option->value : "NAME=VALUE");
       return false;
     }
     if (option->text)
@@ -244,9 +299,14 @@ std::string locatePlugin(const CliOptions& options) {
   if (!options.pluginPath.empty()) return options.pluginPath;
   if (const char* fromEnvironment = std::getenv("CORVANTIX_PLUGIN"); fromEnvironment && *fromEnvironment)
     return fromEnvironment;
+  namespace fs = std::filesystem;
   std::error_code failure;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
-  return (failure ? std::filesystem::path("corvantix.so") : program.parent_path() / "corvantix.so").string();
+  const fs::path program = fs::read_symlink("/proc/self/exe", failure);
+  if (failure) return "corvantix.so";
+  const fs::path beside = program.parent_path() / "corvantix.so";
+  const fs::path installed = (program.parent_path() / kPluginFolderFromProgram / "corvantix.so").lexically_normal();
+  // Where neither holds one, the message names the place beside the program.
+  return (!fs::exists(beside, failure) && fs::exists(installed, failure) ? installed : beside).string();
 }
 
 int failWith(int exitCode, const std::string& message) {

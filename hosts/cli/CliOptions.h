@@ -15,6 +15,7 @@ enum ExitCode : int {
 
 struct CliOptions {
   bool help = false;
+  bool version = false;
   std::string command;
   std::vector<std::string> operands;  // what follows the command: files, a size
   std::string pluginPath;             // empty: from the environment or next to the program
@@ -27,6 +28,10 @@ struct CliOptions {
   bool dialog = false;
   bool timed = false;
 
+  // apply IN... --out-dir DIR: a batch
+  std::string outDir;
+  std::string outFormat;  // png, tif, exr or jpg; empty: each input's own
+
   // preset
   std::string thumbnailPath;
 
@@ -38,7 +43,8 @@ struct CliOptions {
 // options, options of another command, missing values or operands, options that exclude each other.
 bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out, std::string& error);
 
-// --plugin, else CORVANTIX_PLUGIN, else corvantix.so next to the running program.
+// --plugin, else CORVANTIX_PLUGIN, else corvantix.so next to the running program (a build
+// folder), else in the plug-in folder of an installation, found relative to the program.
 std::string locatePlugin(const CliOptions& options);
 
 extern const char* const kCliHelp;

@@ -7,11 +7,11 @@
 
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
+#include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
-#include "hosts/cli/PresetValues.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
@@ -37,30 +37,6 @@ bool parseSize(const std::string& text, PictureSize& size) {
          size.width > 0 && size.height > 0 && size.width <= kLargestSide && size.height <= kLargestSide;
 }
 
-// The descriptor handed to the filter: its defaults, then the preset, the action, render's
-// glue and the --set values, each over the ones before. Returns an exit code.
-int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, Descriptor& descriptor) {
-  descriptor = catalog.defaults;
-  std::string error;
-  if (!options.presetPath.empty()) {
-    SettingsRecord settings;
-    bool hasThumbnail = false;
-    if (!readPreset(options.presetPath, settings, nullptr, hasThumbnail, error)) return failWith(kExitFailed, error);
-    if (!putPresetValues(settings, catalog, descriptor, error))
-      return failWith(kExitFailed, options.presetPath + ": " + error);
-  }
-  if (!options.actionPath.empty()) {
-    const ActionReadResult read = readActionFile(options.actionPath, catalog, descriptor, error);
-    if (read != ActionReadResult::read)
-      return failWith(read == ActionReadResult::unreadable ? kExitFailed : kExitUsage, error);
-  }
-  // On a transparent picture only "composite" makes the light a layer of its own.
-  if (options.command == "render") applyAssignment(catalog, "glue=composite", descriptor, error);
-  for (const std::string& assignment : options.assignments)
-    if (!applyAssignment(catalog, assignment, descriptor, error)) return failWith(kExitUsage, error);
-  return kExitSuccess;
-}
-
 int readDocument(const CliOptions& options, EngineDocument& document) {
   std::string error;
   if (options.command == "render") {
@@ -80,16 +56,6 @@ int readDocument(const CliOptions& options, EngineDocument& document) {
   return kExitSuccess;
 }
 
-std::string resultMeaning(PiResult result) {
-  switch (result) {
-    case kPiOutOfMemory: return " (out of memory)";
-    case kPiBadParameters: return " (bad parameters)";
-    case kPiRefusedReported:
-    case kPiFailedReported: return " (reported above)";
-  }
-  return "";
-}
-
 // The exit code for the filter's result.
 int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
   if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
@@ -100,8 +66,8 @@ int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
         std::string(options.dialog ? "the dialog was not accepted" : "the filter was cancelled") + kNothingWritten);
   if (result == kEngineRefused)
     return failWith(kExitFailed, engine.plugin.path + ": the filter cannot run on this picture: " + engine.refusal);
-  return failWith(kExitFailed,
-                  "the filter failed with code " + std::to_string(result) + resultMeaning(result) + kNothingWritten);
+  return failWith(kExitFailed, "the filter failed with code " + std::to_string(result) + filterResultMeaning(result) +
+                                   kNothingWritten);
 }
 
 PiResult runTimed(Engine& engine, const CliOptions& options) {

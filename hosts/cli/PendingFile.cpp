@@ -46,6 +46,9 @@ bool prepareFile(const std::string& target,
   pending = {target, name};
   if (!write(name, error)) {
     discardFile(pending);
+    // Writers name the file they were given; the user knows only the target.
+    for (size_t at = error.find(name); at != std::string::npos; at = error.find(name, at + target.size()))
+      error.replace(at, name.size(), target);
     return false;
   }
   return true;

@@ -12,10 +12,13 @@ namespace {
 
 constexpr int kBarWidth = 40;
 int shownPercent = -1;
+std::string shownLabel;
 
 }  // namespace
 
 bool progressBarWanted() { return ::isatty(STDERR_FILENO) == 1; }
+
+void setProgressLabel(const std::string& label) { shownLabel = label.empty() ? label : label + " "; }
 
 void showProgress(int32_t done, int32_t total) {
   if (total <= 0) return;
@@ -24,7 +27,7 @@ void showProgress(int32_t done, int32_t total) {
   shownPercent = percent;
   const int filled = percent * kBarWidth / 100;
   const std::string bar = std::string(size_t(filled), '#') + std::string(size_t(kBarWidth - filled), ' ');
-  std::fprintf(stderr, "\rcorvantix: [%s] %3d%%", bar.c_str(), percent);
+  std::fprintf(stderr, "\rcorvantix: %s[%s] %3d%%", shownLabel.c_str(), bar.c_str(), percent);
   std::fflush(stderr);
 }
 

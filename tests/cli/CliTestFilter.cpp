@@ -4,10 +4,13 @@
 //   fail  - inverts the first row, then fails with code 3 at the second
 //   wait  - creates the file named by CLI_TEST_FILTER_READY at Start, then keeps asking for the
 //           first row until the abort test answers true (at most 30 s)
+// CLI_TEST_FILTER_AT=N keeps the misbehaviour to the Nth run since the library was loaded.
+// CLI_TEST_FILTER_LOG names a file that gets a line "WIDTHxHEIGHT" at every Start.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "pluginapi/FilterRecord.h"
@@ -24,9 +27,17 @@ struct RunData {
 
 constexpr int32_t kMostWaits = 3000;
 
-const char* mode() {
+int32_t runsStarted = 0;  // lives as long as the library stays loaded
+
+bool misbehaves(const char* how) {
   const char* chosen = std::getenv("CLI_TEST_FILTER");
-  return chosen ? chosen : "";
+  const char* at = std::getenv("CLI_TEST_FILTER_AT");
+  return chosen && std::strcmp(chosen, how) == 0 && (!at || std::atoi(at) == runsStarted);
+}
+
+void logStart(const FilterRecord& r) {
+  if (const char* path = std::getenv("CLI_TEST_FILTER_LOG"))
+    std::ofstream(path, std::ios::app) << filterRectOf(r).right << "x" << filterRectOf(r).bottom << "\n";
 }
 
 void signalReady() {
@@ -37,12 +48,12 @@ void signalReady() {
 int16_t continueRun(FilterRecord& r, RunData& data) {
   const int32_t height = filterRectOf(r).bottom;
   if (r.abortProc()) return kPiUserCancelled;
-  if (std::strcmp(mode(), "wait") == 0 && data.waits < kMostWaits) {
+  if (misbehaves("wait") && data.waits < kMostWaits) {
     ++data.waits;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return kPiNoError;  // the same row is asked for again
   }
-  if (std::strcmp(mode(), "fail") == 0 && data.nextRow == 1) return kPiFailedReported;
+  if (misbehaves("fail") && data.nextRow == 1) return kPiFailedReported;
   invertRow(r);
   r.progressProc(++data.nextRow, height);
   if (data.nextRow < height)
@@ -71,7 +82,9 @@ void filterMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t*
   switch (selector) {
     case kPiSelectorStart:
       *data = {0, 0};
-      if (std::strcmp(mode(), "wait") == 0) signalReady();
+      ++runsStarted;
+      logStart(r);
+      if (misbehaves("wait")) signalReady();
       r.progressProc(0, filterRectOf(r).bottom);
       requestRow(r, 0);
       break;

@@ -1,0 +1,40 @@
+#include "hosts/cli/FilterSettings.h"
+
+#include "hosts/cli/ActionFile.h"
+#include "hosts/cli/PresetValues.h"
+
+namespace corvantix::hosts {
+
+int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, Descriptor& descriptor) {
+  descriptor = catalog.defaults;
+  std::string error;
+  if (!options.presetPath.empty()) {
+    SettingsRecord settings;
+    bool hasThumbnail = false;
+    if (!readPreset(options.presetPath, settings, nullptr, hasThumbnail, error)) return failWith(kExitFailed, error);
+    if (!putPresetValues(settings, catalog, descriptor, error))
+      return failWith(kExitFailed, options.presetPath + ": " + error);
+  }
+  if (!options.actionPath.empty()) {
+    const ActionReadResult read = readActionFile(options.actionPath, catalog, descriptor, error);
+    if (read != ActionReadResult::read)
+      return failWith(read == ActionReadResult::unreadable ? kExitFailed : kExitUsage, error);
+  }
+  // On a transparent picture only "composite" makes the light a layer of its own.
+  if (options.command == "render") applyAssignment(catalog, "glue=composite", descriptor, error);
+  for (const std::string& assignment : options.assignments)
+    if (!applyAssignment(catalog, assignment, descriptor, error)) return failWith(kExitUsage, error);
+  return kExitSuccess;
+}
+
+std::string filterResultMeaning(PiResult result) {
+  switch (result) {
+    case kPiOutOfMemory: return " (out of memory)";
+    case kPiBadParameters: return " (bad parameters)";
+    case kPiRefusedReported:
+    case kPiFailedReported: return " (reported above)";
+  }
+  return "";
+}
+
+}  // namespace corvantix::hosts

@@ -1,0 +1,293 @@
+// apply IN... --out-dir DIR: many pictures in one run, each equal to its own apply; failures
+// named and passed over, collisions refused up front, Ctrl-C leaving only whole pictures.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hosts/imagefiles/ImageFiles.h"
+#include "tests/cli/CliFixture.h"
+
+extern char** environ;
+
+namespace corvantix::hosts {
+
+namespace {
+
+using namespace cli_test;
+
+const std::string kTestFilter = CLI_TEST_FILTER_PATH;
+
+struct PictureKind {
+  const char* name;
+  int16_t imageMode;
+  bool transparency;
+};
+
+class CliBatchTest : public CliFixture {
+ protected:
+  std::string withTestFilter() const { return "--plugin " + quote(kTestFilter); }
+
+  // Samples that differ from pixel to pixel and plane to plane, in the document's own scale.
+  static EngineDocument pattern(int32_t width, int32_t height, int16_t imageMode, bool transparency) {
+    EngineDocument document = makeDocument(width, height, imageMode, transparency);
+    const double fullScale = document.depth == 8 ? 255 : document.depth == 16 ? 32768 : 1;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int plane = 0; plane < documentPlanes(document); ++plane)
+          writeDocumentSample(document, x, y, plane, fullScale * ((x * 37 + y * 11 + plane * 53) % 97) / 96.0);
+    return document;
+  }
+
+  void writePicture(const std::string& name, const EngineDocument& document) const {
+    std::string error;
+    fs::create_directories((work() / name).parent_path());
+    ASSERT_TRUE(writeImageFile((work() / name).string(), document, error)) << error;
+  }
+
+  EngineDocument readPicture(const std::string& name) const {
+    EngineDocument document;
+    std::string error;
+    EXPECT_TRUE(readImageFile((work() / name).string(), document, error)) << error;
+    return document;
+  }
+
+  // The single apply a batch's picture must equal.
+  Outcome applyAlone(const std::string& input, const std::string& output, const std::string& settings) const {
+    return run("apply " + input + " " + output + settings);
+  }
+
+  std::vector<std::string> filesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work() / folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The inverting test filter's output for an 8-bit picture written by writePicture.
+  void expectInverted(const std::string& output, const EngineDocument& input) const {
+    const EngineDocument inverted = readPicture(output);
+    ASSERT_EQ(inverted.width, input.width) << output;
+    ASSERT_EQ(inverted.height, input.height) << output;
+    for (int32_t y = 0; y < input.height; ++y)
+      for (int32_t x = 0; x < input.width; ++x)
+        for (int plane = 0; plane < 3; ++plane)
+          ASSERT_EQ(readDocumentSample(inverted, x, y, plane), 255 - readDocumentSample(input, x, y, plane))
+              << output << " " << x << "," << y;
+  }
+
+  // Starts the program in the work folder with the test's environment and these extra
+  // variables, standard error into scratch/err.
+  pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& variables) const {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+      if (std::string(*variable).rfind("CORVANTIX_PLUGIN=", 0) != 0) environment.push_back(*variable);
+    environment.push_back("XDG_CACHE_HOME=" + (scratch / "cache").string());
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    arguments.insert(arguments.begin(), program.string());
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const std::string errors = (scratch / "err").string();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(work().c_str()) != 0) _exit(99);
+      ::execve(argv[0], argv.data(), envp.data());
+      _exit(98);
+    }
+    return child;
+  }
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST_F(CliBatchTest, EveryGoodPictureEqualsItsOwnApplyAndTheDamagedOneIsNamed) {
+  const PictureKind kinds[] = {
+      {"rgb8.png", kPiModeRgb, false},         {"grey8.png", kPiModeGrayScale, false}, {"rgba8.png", kPiModeRgb, true},
+      {"rgb16.png", kPiModeRgb48, false},      {"greya16.png", kPiModeGray16, true},   {"rgb8.tif", kPiModeRgb, false},
+      {"rgba16.tif", kPiModeRgb48, true},      {"rgb32.exr", kPiModeRgb96, false},     {"rgb8.jpg", kPiModeRgb, false},
+      {"grey8.jpeg", kPiModeGrayScale, false}, {"more/other.png", kPiModeRgb, false},
+  };
+  std::string inputs;
+  for (const PictureKind& kind : kinds) {
+    writePicture(kind.name, pattern(40, 28, kind.imageMode, kind.transparency));
+    inputs += std::string(" ") + kind.name;
+    if (&kind == &kinds[1]) inputs += " damaged.tif";
+  }
+  const std::string whole = slurp(work() / "rgb8.tif");
+  std::ofstream(work() / "damaged.tif", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  const std::string settings = " --set glue=screen --set 'sun radius=30' " + withPlugin();
+
+  const Outcome batch = run("apply" + inputs + " --out-dir out" + settings);
+  EXPECT_EQ(batch.code, 1) << batch.err;
+  EXPECT_NE(batch.err.find("corvantix: 3/12 damaged.tif\ncorvantix: damaged.tif: "), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("corvantix: 12/12 more/other.png\n"), std::string::npos) << batch.err;
+  EXPECT_TRUE(batch.err.ends_with("corvantix: 11 of 12 pictures written to out; failed: damaged.tif\n")) << batch.err;
+
+  std::vector<std::string> expectedNames;
+  for (const PictureKind& kind : kinds) {
+    const std::string name = fs::path(kind.name).filename().string();
+    expectedNames.push_back(name);
+    const Outcome single = applyAlone(kind.name, "single-" + name, settings);
+    ASSERT_EQ(single.code, 0) << single.err;
+    EXPECT_EQ(slurp(work() / "out" / name), slurp(work() / ("single-" + name))) << name;
+  }
+  std::sort(expectedNames.begin(), expectedNames.end());
+  EXPECT_EQ(filesIn("out"), expectedNames);  // no temporary file stays behind
+
+  // --format: every picture in one format; one that format cannot hold fails alone.
+  const Outcome converted = run("apply rgb32.exr rgb8.jpg rgba16.tif --out-dir jpegs --format jpg" + settings);
+  EXPECT_EQ(converted.code, 1);
+  // Named by the file it would have been; reported once known, while the next picture is filtered.
+  EXPECT_NE(converted.err.find("corvantix: 2/3 rgb8.jpg\ncorvantix: jpegs/rgb32.jpg: JPEG holds 8-bit samples only"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_NE(converted.err.find("1 of 3 pictures written to jpegs; failed: rgb32.exr, rgba16.tif"), std::string::npos)
+      << converted.err;
+  EXPECT_EQ(filesIn("jpegs"), std::vector<std::string>{"rgb8.jpg"});
+  EXPECT_EQ(slurp(work() / "jpegs" / "rgb8.jpg"), slurp(work() / "single-rgb8.jpg"));
+  const Outcome asTiff = run("apply rgb32.exr rgb16.png rgb8.jpg --out-dir tiffs --format tif" + settings);
+  ASSERT_EQ(asTiff.code, 0) << asTiff.err;
+  for (const char* input : {"rgb32.exr", "rgb16.png", "rgb8.jpg"}) {
+    const std::string name = fs::path(input).stem().string() + ".tif";
+    ASSERT_EQ(applyAlone(input, "single-" + name, settings).code, 0);
+    EXPECT_EQ(slurp(work() / "tiffs" / name), slurp(work() / ("single-" + name))) << name;
+  }
+}
+
+TEST_F(CliBatchTest, ClashingOutputsAndBadOptionsAreRefusedBeforeAnyWork) {
+  for (const char* name : {"a.png", "b.tif", "one/a.png", "two/a.png", "out/c.png"})
+    writePicture(name, pattern(3, 2, kPiModeRgb, false));
+  writePicture("two/a.tif", pattern(3, 2, kPiModeRgb, false));
+  std::ofstream(work() / "notes.txt") << "not a picture";
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"apply one/a.png two/a.png --out-dir new", "one/a.png and two/a.png would both be written to new/a.png"},
+      {"apply a.png a.png --out-dir new", "a.png and a.png would both be written to new/a.png"},
+      {"apply one/a.png two/a.tif --out-dir new --format tif", "would both be written to new/a.tif"},
+      {"apply a.png out/c.png --out-dir out", "the output folder out holds the input out/c.png"},
+      {"apply a.png --out-dir .", "the output folder . holds the input a.png"},
+      {"apply one/a.png --out-dir ./one/../one/", "holds the input one/a.png"},
+      {"apply a.png notes.txt --out-dir new", "notes.txt: not a picture name to write under"},
+      {"apply --out-dir new", "apply --out-dir needs at least one picture IN"},
+      {"apply a.png b.png --format png", "--format goes with --out-dir"},
+      {"apply a.png --out-dir new --format gif", "--format gif: not png, tif, exr or jpg"},
+      {"apply a.png --out-dir new --format=", "--format needs png, tif, exr or jpg"},
+      {"apply a.png --out-dir new --record r.json", "--record does not go with --out-dir"},
+      {"apply a.png --out-dir new --dialog", "--dialog does not go with --out-dir"},
+      {"apply a.png --out-dir new --last --set glue=screen", "--last gives the filter no parameters"},
+      {"render 4x4 --out-dir new", "--out-dir is not an option of render"},
+  };
+  const fs::path log = scratch / "log";
+  for (const Case& c : cases) {
+    const Outcome outcome =
+        run(std::string(c.arguments) + " " + withTestFilter(), "CLI_TEST_FILTER_LOG=" + quote(log.string()));
+    EXPECT_EQ(outcome.code, 2) << c.arguments;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << ": " << outcome.err;
+  }
+  EXPECT_FALSE(fs::exists(log)) << "the filter ran";
+  EXPECT_FALSE(fs::exists(work() / "new"));
+  EXPECT_EQ(filesIn("out"), std::vector<std::string>{"c.png"});
+}
+
+TEST_F(CliBatchTest, OneSessionAndOneDefaultsRunServeTheBatchWhichGoesOnPastAFailingPicture) {
+  const EngineDocument a = pattern(4, 3, kPiModeRgb, false), c = pattern(6, 3, kPiModeRgb, false);
+  writePicture("a.png", a);
+  writePicture("b.png", pattern(5, 3, kPiModeRgb, false));
+  writePicture("c.png", c);
+  const fs::path log = scratch / "log";
+  // The third run since the plug-in was loaded fails: the defaults run, a, then b.
+  const Outcome outcome = run("apply a.png b.png missing.png c.png --out-dir out " + withTestFilter(),
+                              "CLI_TEST_FILTER=fail CLI_TEST_FILTER_AT=3 CLI_TEST_FILTER_LOG=" + quote(log.string()));
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(slurp(log), "1x1\n4x3\n5x3\n6x3\n");
+  EXPECT_NE(outcome.err.find("corvantix: 2/4 b.png\ncorvantix: b.png: the filter failed with code 3"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("corvantix: 3/4 missing.png\ncorvantix: missing.png: cannot open"), std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with("corvantix: 2 of 4 pictures written to out; failed: b.png, missing.png\n"))
+      << outcome.err;
+  EXPECT_EQ(filesIn("out"), (std::vector<std::string>{"a.png", "c.png"}));
+  expectInverted("out/a.png", a);
+  expectInverted("out/c.png", c);
+
+  // One selection for every picture: where it does not fit, that picture fails alone.
+  writePicture("mask.png", makeDocument(4, 3, kPiModeGrayScale));
+  const Outcome masked = run("apply a.png c.png --out-dir masked --mask mask.png " + withTestFilter());
+  EXPECT_EQ(masked.code, 1);
+  EXPECT_NE(masked.err.find("corvantix: mask.png: the mask is 4 x 3 but the image is 6 x 3"), std::string::npos)
+      << masked.err;
+  EXPECT_EQ(filesIn("masked"), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(slurp(work() / "masked" / "a.png"), slurp(work() / "a.png"));  // nothing selected, nothing changed
+
+  // On a terminal each picture stands beside the progress bar, and stays as a line when done.
+  const std::string command = "cd " + quote(work().string()) + " && " + quote(program.string()) +
+                              " apply a.png c.png --out-dir shown " + withTestFilter();
+  const Outcome shown = run("-qec " + quote(command) + " /dev/null", "", "/usr/bin/script");
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  for (const char* part : {"\rcorvantix: 1/2 a.png [", "\rcorvantix: 2/2 c.png [####",
+                           "] 100%\r\033[Kcorvantix: 2/2 c.png\r\n", "corvantix: 2 of 2 pictures written to shown\r\n"})
+    EXPECT_NE(shown.out.find(part), std::string::npos) << part << " in " << shown.out;
+}
+
+TEST_F(CliBatchTest, CtrlCKeepsTheFinishedPicturesWholeWhileTheNextIsReadDuringTheFilter) {
+  const EngineDocument a = pattern(8, 6, kPiModeRgb, false);
+  writePicture("a.png", a);
+  writePicture("b.png", pattern(8, 6, kPiModeRgb, false));
+  writePicture("d.png", pattern(8, 6, kPiModeRgb, false));
+  // c.png is a pipe: opening it for writing succeeds only while the program has it open to read.
+  const fs::path pipe = work() / "c.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path ready = scratch / "ready";
+  // --last: no defaults run, so b is the second run, the one that waits to be cancelled.
+  const pid_t child =
+      spawn({"apply", "a.png", "b.png", "c.png", "d.png", "--out-dir", "out", "--last", "--plugin", kTestFilter},
+            {"CLI_TEST_FILTER=wait", "CLI_TEST_FILTER_AT=2", "CLI_TEST_FILTER_READY=" + ready.string()});
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(ready); })) << "b was never filtered";
+  int writer = -1;
+  EXPECT_TRUE(waitFor([&] { return (writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+      << "c was not read while b was being filtered";
+  if (writer >= 0) ::close(writer);  // c reads as empty
+  ::kill(child, SIGINT);
+  int status = 0;
+  const bool ended = waitFor([&] {
+    // Should c be opened only now, its read ends at once.
+    if (const int late = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); late >= 0) ::close(late);
+    return ::waitpid(child, &status, WNOHANG) == child;
+  });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the batch did not end after Ctrl-C";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string errors = slurp(scratch / "err");
+  EXPECT_NE(errors.find("corvantix: cancelled by Ctrl-C; b.png and the pictures after it were not written\n"
+                        "corvantix: 1 of 4 pictures written to out\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(filesIn("out"), std::vector<std::string>{"a.png"});
+  expectInverted("out/a.png", a);
+}
+
+}  // namespace
+
+}  // namespace corvantix::hosts
