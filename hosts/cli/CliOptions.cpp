@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "hosts/cli/OutOfMemory.h"
+
 namespace corvantix::hosts {
 
 const char* const kCliHelp = R"(corvantix - run the Corvantix sun filter plug-in from the command line
@@ -72,7 +74,8 @@ Common options:
 
 Exit codes:
   0    success
-  1    the filter refused or failed, or a file is missing, unreadable or cannot be written
+  1    the filter refused or failed, a file is missing, unreadable or cannot be written, or
+       memory ran out (which the message says; nothing is written then)
   2    bad usage: unknown command, option or parameter, a malformed value or action file
   130  cancelled: Ctrl-C, or the dialog was not accepted
 
@@ -250,6 +253,8 @@ std::string locatePlugin(const CliOptions& options) {
 }
 
 int failWith(int exitCode, const std::string& message) {
+  // Once memory has run out, any failure may come from it: none is reported as another.
+  if (memoryHasRunOut()) return reportOutOfMemory();
   std::cerr << "corvantix: " << message << "\n";
   return exitCode;
 }
