@@ -59,14 +59,26 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-// The shortest text that reads back as the same double, written as a decimal number.
+// The shortest digits that read back as the same double, laid out as JSON writers commonly
+// do: plain decimals from 1e-4 to below 1e15 (with ".0" on whole numbers), exponents beyond.
 std::string floatText(double value) {
   if (!std::isfinite(value)) return "null";
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  std::string text(digits, written.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
+  char scientific[40];
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+  const std::string text(scientific, written.ptr);  // "-1.2345e+09"
+  const bool negative = text[0] == '-';
+  const size_t e = text.find('e');
+  std::string digits = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int count = int(digits.size());
+  const int point = std::stoi(text.substr(e + 1)) + 1;  // digits before the decimal point
+  std::string out = negative ? "-" : "";
+  if (count <= point && point <= 15) return out + digits + std::string(size_t(point - count), '0') + ".0";
+  if (0 < point && point <= 15) return out + digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+  if (-4 < point && point <= 0) return out + "0." + std::string(size_t(-point), '0') + digits;
+  char exponent[8];
+  std::snprintf(exponent, sizeof exponent, "e%+03d", point - 1);
+  return out + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + exponent;
 }
 
 std::string valueText(const DescriptorValue& value) {

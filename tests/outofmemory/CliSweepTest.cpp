@@ -203,8 +203,9 @@ TEST_F(CliAllocationSweep, EveryFailedAllocationEndsCleanlyWithNothingWritten) {
         EXPECT_TRUE(outcome.work == expected) << what << "the outputs differ from a run without failures";
       }
     }
-    std::printf("%s: swept %lld allocations (%lld ran out of memory) in %.1f s on %u processes\n", command.name,
-                static_cast<long long>(last), static_cast<long long>(outOfMemory), took.count(), parallel);
+    std::printf("%s: %lld allocations, %lld runs (%lld ran out of memory) in %.1f s on %u processes\n", command.name,
+                static_cast<long long>(reference.allocations), static_cast<long long>(last),
+                static_cast<long long>(outOfMemory), took.count(), parallel);
     EXPECT_GT(outOfMemory, reference.allocations / 2) << command.name;
   }
 }

@@ -193,7 +193,7 @@ TEST_F(PluginAllocationSweep, EveryFailedAllocationGivesACleanResultAndAReleasab
     const auto start = std::chrono::steady_clock::now();
     const int64_t failedRuns = sweep(kind, reference);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%s: swept %lld allocations of a run (%lld runs failed) in %.2f s\n", kind.name,
+    std::printf("%s: %lld allocations of a run, each failed in turn (%lld runs failed) in %.2f s\n", kind.name,
                 static_cast<long long>(sweptAllocation - 1), static_cast<long long>(failedRuns), took.count());
     EXPECT_GT(failedRuns, 20) << kind.name << ": the failing allocator did not reach the plug-in";
   }
