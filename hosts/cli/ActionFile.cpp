@@ -76,7 +76,7 @@ std::string floatText(double value) {
   if (count <= point && point <= 15) return out + digits + std::string(size_t(point - count), '0') + ".0";
   if (0 < point && point <= 15) return out + digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
   if (-4 < point && point <= 0) return out + "0." + std::string(size_t(-point), '0') + digits;
-  char exponent[8];
+  char exponent[16];
   std::snprintf(exponent, sizeof exponent, "e%+03d", point - 1);
   return out + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + exponent;
 }
