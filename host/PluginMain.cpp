@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <new>
+
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/RunStateLifecycle.h"
@@ -25,15 +27,9 @@ void refreshCallContext(int16_t selector, void* hostRecord, intptr_t* dataSlot, 
                                                         : static_cast<FilterRecord*>(hostRecord)->sSPBasic;
 }
 
-}  // namespace
-
-void pluginMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot) {
-  writeDebugText(">>> PluginMain 64bit\n");
-  if (!hostRecord || !resultSlot || (selector != kPiSelectorAbout && !dataSlot)) return;
-  *resultSlot = kPiNoError;
-  refreshCallContext(selector, hostRecord, dataSlot, resultSlot);
+void runPhase(int16_t selector) {
   switch (selector) {
-    case kPiSelectorAbout: runAbout(); return;
+    case kPiSelectorAbout: runAbout(); break;
     case kPiSelectorParameters: runParameters(); break;
     case kPiSelectorPrepare: runPrepare(); break;
     case kPiSelectorStart: runStart(); break;
@@ -41,7 +37,32 @@ void pluginMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t*
     case kPiSelectorFinish: runFinish(); break;
     default: break;
   }
-  unlockHandles();
+}
+
+// A plug-in must never take its host down, so nothing thrown leaves a phase. A phase cut short
+// gives the run's memory back at once: the host calls no Finish after a failed Start, and a
+// later Finish or a new run then finds nothing held.
+void runGuarded(int16_t selector) noexcept {
+  try {
+    runPhase(selector);
+    return;
+  } catch (const std::bad_alloc&) {
+    setResult(kPiOutOfMemory);
+  } catch (...) {
+    setResult(kPiUnexpectedFailure);
+  }
+  if (selector != kPiSelectorAbout) abandonRun();
+}
+
+}  // namespace
+
+void pluginMain(int16_t selector, void* hostRecord, intptr_t* dataSlot, int16_t* resultSlot) {
+  writeDebugText(">>> PluginMain 64bit\n");
+  if (!hostRecord || !resultSlot || (selector != kPiSelectorAbout && !dataSlot)) return;
+  *resultSlot = kPiNoError;
+  refreshCallContext(selector, hostRecord, dataSlot, resultSlot);
+  runGuarded(selector);
+  if (selector != kPiSelectorAbout) unlockHandles();
 }
 
 }  // namespace corvantix

@@ -82,15 +82,24 @@ void freeWorkBuffers(RunState& run) {
   freeHostBlock(run.workArea);
 }
 
+void freeRunMemory(RunState& run) {
+  freeWorkBuffers(run);
+  releaseImageBuffer(run.thumbnail);
+  // The preview copy is ours too; leaving it would leak one picture per run.
+  std::free(run.render.proxyPixels);
+  run.render.proxyPixels = nullptr;
+}
+
 void releaseRunState() {
   RunState* run = callContext.runState;
   if (!run) return;
   saveMemoryDotMap(run->memoryDotMap);
-  freeWorkBuffers(*run);
-  releaseImageBuffer(run->thumbnail);
-  // The preview copy is ours too; leaving it would leak one picture per run.
-  std::free(run->render.proxyPixels);
-  run->render.proxyPixels = nullptr;
+  freeRunMemory(*run);
+}
+
+void abandonRun() noexcept {
+  if (callContext.runState) freeRunMemory(*callContext.runState);
+  clearHostRects();
 }
 
 void unlockHandles() {

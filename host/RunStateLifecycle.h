@@ -14,8 +14,13 @@ void clearHostRects();
 struct RunState;
 // The scratch memory of Start: the work area and what it holds.
 void freeWorkBuffers(RunState& run);
+// Frees the run's memory (work buffers, thumbnail, preview copy); safe to call twice.
+void freeRunMemory(RunState& run);
 // Saves the memory-dot map and frees the run's memory; safe to call twice.
 void releaseRunState();
+// After a phase was cut short by an exception: frees the run's memory, writing no file, and
+// leaves the host nothing to process.
+void abandonRun() noexcept;
 // Unlocks both handles on the way out of PluginMain.
 void unlockHandles();
 

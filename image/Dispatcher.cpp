@@ -20,6 +20,7 @@ namespace {
 struct ThreadSlot {
   EventHandle startEvent, doneEvent;
   Job* job;
+  PiResult outcome;  // the task's, set before its done event
 };
 
 // One dispatch's own bookkeeping besides the process-wide state.
@@ -47,11 +48,28 @@ PiResult timedRequest(const Dispatch& dispatch, const Job& job) {
   return result;
 }
 
-void runTask(Job& job) {
-  if (job.kind == kJobReduceLevel)
-    reduceLevelBlock(*job.parameters.buffer, job.parameters.sourceLevel, jobImageBlock(job));
-  else if (job.parameters.renderBand)
-    job.parameters.renderBand(job);
+// Task work, on a worker or the calling thread. Whatever it throws (memory running out) must
+// neither end the process from a worker thread nor unwind the calling thread past workers that
+// still use its dispatch: the task fails instead, and with it the dispatch.
+template <typename Work>
+PiResult taskOutcome(Work work) noexcept {
+  try {
+    return work() ? kPiNoError : kPiOutOfMemory;
+  } catch (const std::bad_alloc&) {
+    return kPiOutOfMemory;
+  } catch (...) {
+    return kPiUnexpectedFailure;
+  }
+}
+
+PiResult runTask(Job& job) {
+  return taskOutcome([&job] {
+    if (job.kind == kJobReduceLevel)
+      reduceLevelBlock(*job.parameters.buffer, job.parameters.sourceLevel, jobImageBlock(job));
+    else if (job.parameters.renderBand)
+      job.parameters.renderBand(job);
+    return true;
+  });
 }
 
 void workerMain(void* raw) {
@@ -59,12 +77,16 @@ void workerMain(void* raw) {
   waitForEvent(slot.startEvent);
   Job& job = *slot.job;
   const EventHandle done = job.doneEvent;
-  runTask(job);
+  slot.outcome = runTask(job);
   setEvent(done);  // the job belongs to the calling thread from here on
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
-  if (job->parameters.releaseBand) job->parameters.releaseBand(*job);
+  if (job->parameters.releaseBand)
+    taskOutcome([job] {
+      job->parameters.releaseBand(*job);
+      return true;
+    });
   freeScratchGrid(job->grid, dispatch.host);
   delete job;
 }
@@ -85,11 +107,12 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
       return dispatch.fail(result);
     }
     const double prepareStart = clockSeconds();
-    const bool prepared = !job->parameters.prepareBand || job->parameters.prepareBand(*job);
+    const PiResult prepared =
+        taskOutcome([job] { return !job->parameters.prepareBand || job->parameters.prepareBand(*job); });
     accountTime(prepareStart, dispatchTimes.bandSeconds);
-    if (!prepared) {
+    if (prepared != kPiNoError) {
       freeJob(dispatch, job);
-      return dispatch.fail(kPiOutOfMemory);
+      return dispatch.fail(prepared);
     }
   }
   const double handOver = clockSeconds();
@@ -98,11 +121,12 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
   job->doneEvent = slot.doneEvent;
   resetEvent(slot.doneEvent);
   slot.job = job;
+  slot.outcome = kPiNoError;
   setEvent(slot.startEvent);
   if (!startThread(workerMain, &slot, kWorkerStackBytes)) {
     // No thread to be had: the calling thread does the work itself.
     resetEvent(slot.startEvent);
-    runTask(*job);
+    slot.outcome = runTask(*job);
     setEvent(slot.doneEvent);
   }
   accountTime(handOver, dispatchTimes.startSeconds);
@@ -128,16 +152,21 @@ void composite(Dispatch& dispatch, Job& job) {
     if (const PiResult result = timedRequest(dispatch, job); result != kPiNoError) return dispatch.fail(result);
   }
   const double start = clockSeconds();
-  job.parameters.compositeBand(job);
+  const PiResult composited = taskOutcome([&job] {
+    job.parameters.compositeBand(job);
+    return true;
+  });
   accountTime(start, dispatchTimes.bandSeconds);
+  if (composited != kPiNoError) dispatch.fail(composited);
 }
 
 void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
   Job* job = slot.job;
   slot.job = nullptr;
+  if (slot.outcome != kPiNoError) dispatch.fail(slot.outcome);
   if (dispatch.kind == kJobRenderBand) {
     if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
-    if (!dispatcher.cancelled) composite(dispatch, *job);
+    if (!dispatcher.cancelled && slot.outcome == kPiNoError) composite(dispatch, *job);
   }
   freeJob(dispatch, job);
   if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
@@ -149,7 +178,7 @@ void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
 
 bool createSlotEvents(ThreadSlot* slots, int32_t count) {
   for (int32_t s = 0; s < count; ++s) {
-    slots[s] = ThreadSlot{createEvent(), createEvent(), nullptr};
+    slots[s] = ThreadSlot{createEvent(), createEvent(), nullptr, kPiNoError};
     if (!slots[s].startEvent || !slots[s].doneEvent) {
       for (int32_t t = 0; t <= s; ++t) {
         if (slots[t].startEvent) closeEvent(slots[t].startEvent);

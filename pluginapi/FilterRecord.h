@@ -239,6 +239,9 @@ constexpr PiResult kPiBadParameters = -30100;
 constexpr PiResult kPiUserCancelled = -128;
 constexpr PiResult kPiRefusedReported = 1;
 constexpr PiResult kPiFailedReported = 3;
+// A failure the interface has no code of its own for (something thrown that is not an
+// allocation failure): reported as bad parameters, the interface's general fault code.
+constexpr PiResult kPiUnexpectedFailure = kPiBadParameters;
 
 using PiAdvanceStateProc = PiResult (*)();
 using PiAbortProc = PiBoolean (*)();

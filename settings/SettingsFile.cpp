@@ -11,10 +11,11 @@ namespace {
 // Nothing after a thumbnail of the largest accepted size is ever read.
 constexpr std::size_t kMaxSettingsFileBytes = 4 * 64 + kMaxThumbnailBytes;
 
+// The buffer comes before the file is opened: when it cannot be had, no descriptor is left open.
 bool readFileStart(const char* path, LinkPolicy links, std::vector<uint8_t>& bytes) {
+  bytes.resize(kMaxSettingsFileBytes);
   FileHandle file;
   if (!openFileForReading(path, links, file)) return false;
-  bytes.resize(kMaxSettingsFileBytes);
   bytes.resize(readFromFile(file, bytes.data(), bytes.size()));
   closeFile(file);
   return true;

@@ -120,9 +120,9 @@ void saveMemoryDotMap(const MemoryDotMap& map) {
 
 void loadMemoryDotMap(MemoryDotMap& map) {
   clearMemoryDotMap(map);
+  std::vector<uint8_t> bytes(4 * (1 + kMemoryDotCount));
   FileHandle file;
   if (!openFileForReading(tempFilePath(kMemoryDotMapName).c_str(), kTempLinks, file)) return;
-  std::vector<uint8_t> bytes(4 * (1 + kMemoryDotCount));
   bytes.resize(readFromFile(file, bytes.data(), bytes.size()));
   closeFile(file);
   BigEndianReader in = readerOf(bytes);

@@ -84,7 +84,6 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
   try {
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);
   } catch (const std::bad_alloc&) {
-    discardFile(pending);
     error = output + ": out of memory";
   }
   return error;

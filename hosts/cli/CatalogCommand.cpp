@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "export/PresetsPage.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "platform/ShellOpen.h"
 
 namespace corvantix::hosts {
@@ -10,6 +11,7 @@ namespace corvantix::hosts {
 int writeCatalog(const CliOptions& options) {
   const std::string& folder = options.operands[0];
   const std::string& page = options.operands[1];
+  const Activity writing("writing", page.c_str());
   std::string error;
   if (!writePresetsPageForFolder(folder.c_str(), page.c_str(), error)) return failWith(kExitFailed, error);
   std::cout << "wrote " << page << "\n";

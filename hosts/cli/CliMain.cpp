@@ -1,11 +1,15 @@
 // corvantix: the command-line host of the Corvantix filter plug-in.
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "hosts/cli/BatchRun.h"
 #include "hosts/cli/CatalogCommand.h"
 #include "hosts/cli/CliCommands.h"
 #include "hosts/cli/CliOptions.h"
 #include "hosts/cli/FilterRun.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PresetCommand.h"
 
 namespace corvantix::hosts {
@@ -16,7 +20,9 @@ namespace {
 int describePlugin(const CliOptions& options) {
   PluginFile plugin;
   std::string error;
-  if (!readPluginFile(locatePlugin(options), plugin, error)) return failWith(kExitFailed, error);
+  const std::string path = locatePlugin(options);
+  const Activity reading("reading", path.c_str());
+  if (!readPluginFile(path, plugin, error)) return failWith(kExitFailed, error);
   return options.command == "about" ? showAbout(plugin, std::cout) : listParameters(plugin, std::cout);
 }
 
@@ -25,8 +31,11 @@ int describePlugin(const CliOptions& options) {
 int runCli(int argc, char** argv) {
   CliOptions options;
   std::string error;
-  if (!parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
-    return failWith(kExitUsage, error + "\nTry 'corvantix --help'.");
+  {
+    const Activity reading("reading the command line");
+    if (!parseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+      return failWith(kExitUsage, error + "\nTry 'corvantix --help'.");
+  }
   if (options.help) {
     std::cout << kCliHelp;
     return kExitSuccess;
@@ -41,4 +50,19 @@ int runCli(int argc, char** argv) {
 
 }  // namespace corvantix::hosts
 
-int main(int argc, char** argv) { return corvantix::hosts::runCli(argc, argv); }
+// Whatever fails on the way ends here with a message and exit code 1, never an abort; the
+// files being written are gone by then.
+int main(int argc, char** argv) {
+  using namespace corvantix::hosts;
+  watchForFailedAllocations();
+  try {
+    return runCli(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return reportOutOfMemory();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "corvantix: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "corvantix: unexpected failure\n");
+  }
+  return kExitFailed;
+}

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "hosts/cli/BuildInfo.h"
+#include "hosts/cli/OutOfMemory.h"
 
 namespace corvantix::hosts {
 
@@ -92,8 +93,9 @@ Common options:
 
 Exit codes:
   0    success
-  1    the filter refused or failed, or a file is missing, unreadable or cannot be written;
-       in a batch, any picture failed
+  1    the filter refused or failed, a file is missing, unreadable or cannot be written, or
+       memory ran out (which the message says; nothing is written then); in a batch, any
+       picture failed
   2    bad usage: unknown command, option or parameter, a malformed value or action file,
        a batch whose pictures would be written under one name or into their own folder
   130  cancelled: Ctrl-C, or the dialog was not accepted
@@ -310,6 +312,8 @@ std::string locatePlugin(const CliOptions& options) {
 }
 
 int failWith(int exitCode, const std::string& message) {
+  // Once memory has run out, any failure may come from it: none is reported as another.
+  if (memoryHasRunOut()) return reportOutOfMemory();
   std::cerr << "corvantix: " << message << "\n";
   return exitCode;
 }

@@ -49,7 +49,8 @@ std::string locatePlugin(const CliOptions& options);
 
 extern const char* const kCliHelp;
 
-// Writes "corvantix: MESSAGE" to standard error and returns the exit code.
+// Writes "corvantix: MESSAGE" to standard error and returns the exit code; once memory has
+// run out, the out-of-memory message and kExitFailed instead.
 int failWith(int exitCode, const std::string& message);
 
 }  // namespace corvantix::hosts

@@ -1,12 +1,22 @@
 #include "hosts/cli/DefaultsProbe.h"
 
+#include <ftw.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "hosts/cli/OutOfMemory.h"
+
 namespace corvantix::hosts {
 
 namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
 
 // The plug-in finds its cache folder through XDG_CACHE_HOME; this points it at a throwaway
 // one for as long as the object lives.
@@ -16,17 +26,17 @@ class ThrowawayCache {
     if (const char* current = std::getenv(kVariable)) previous_ = current;
     std::string pattern = (std::filesystem::temp_directory_path() / "corvantix-defaults-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
+    folder_ = std::move(pattern);  // allocates nothing: the folder is never left unowned
     setenv(kVariable, folder_.c_str(), 1);
   }
+  // Also on the way out of an exception, so it must not allocate.
   ~ThrowawayCache() {
     if (folder_.empty()) return;
     if (previous_)
       setenv(kVariable, previous_->c_str(), 1);
     else
       unsetenv(kVariable);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    nftw(folder_.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
   }
   ThrowawayCache(const ThrowawayCache&) = delete;
   ThrowawayCache& operator=(const ThrowawayCache&) = delete;
@@ -42,6 +52,7 @@ class ThrowawayCache {
 }  // namespace
 
 bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
+  const Activity recording("recording the filter's defaults");
   ThrowawayCache cache;
   if (!cache.ready()) {
     error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();

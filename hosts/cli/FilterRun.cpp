@@ -3,12 +3,12 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <new>
 
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
@@ -40,25 +40,27 @@ bool parseSize(const std::string& text, PictureSize& size) {
 int readDocument(const CliOptions& options, EngineDocument& document) {
   std::string error;
   if (options.command == "render") {
+    const Activity making("making a picture of", options.operands[0].c_str());
     PictureSize size;
     parseSize(options.operands[0], size);
-    try {
-      document = makeDocument(size.width, size.height, kPiModeRgb, true);
-    } catch (const std::bad_alloc&) {
-      return failWith(kExitFailed, "not enough memory for a picture of " + options.operands[0] + " pixels");
-    }
-  } else if (!readImageFile(options.operands[0], document, error)) {
-    return failWith(kExitFailed, error);
+    document = makeDocument(size.width, size.height, kPiModeRgb, true);
+  } else {
+    const Activity reading("reading", options.operands[0].c_str());
+    if (!readImageFile(options.operands[0], document, error)) return failWith(kExitFailed, error);
   }
-  if (!options.maskPath.empty() &&
-      !readMaskFile(options.maskPath, document.width, document.height, document.mask, error))
-    return failWith(kExitFailed, error);
+  if (!options.maskPath.empty()) {
+    const Activity reading("reading", options.maskPath.c_str());
+    if (!readMaskFile(options.maskPath, document.width, document.height, document.mask, error))
+      return failWith(kExitFailed, error);
+  }
   return kExitSuccess;
 }
 
-// The exit code for the filter's result.
+// The exit code for the filter's result. Once memory has run out the run is not trusted,
+// whatever code the filter gave.
 int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
   if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (memoryHasRunOut() && result != kPiUserCancelled) return reportOutOfMemory(kNothingWritten);
   if (result == kPiNoError) return kExitSuccess;
   if (result == kPiUserCancelled)
     return failWith(
@@ -71,6 +73,7 @@ int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
 }
 
 PiResult runTimed(Engine& engine, const CliOptions& options) {
+  const Activity running("running the filter");
   engine.controls.playInfo = options.dialog ? kPiPlayDisplay : kPiPlayDontDisplay;
   engine.controls.cancelRequested = interruptionRequested;
   engine.controls.progressObserver = progressBarWanted() ? showProgress : nullptr;
@@ -82,7 +85,8 @@ PiResult runTimed(Engine& engine, const CliOptions& options) {
   return result;
 }
 
-// The picture, then the action file: both renamed into place only once both are written.
+// The picture, then the action file: both renamed into place only once both are written; what
+// is not committed goes with its PendingFile.
 int writeOutputs(const CliOptions& options, const Engine& engine, const ParameterCatalog& catalog) {
   const std::string& outPath = options.operands[1];
   std::string error;
@@ -90,26 +94,19 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure);
   };
+  const Activity writing("writing", outPath.c_str());
   if (!prepareFile(outPath, writePicture, picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty()) {
+    const Activity recording("writing", options.recordPath.c_str());
     const std::string text = actionFileText(catalog, engineDescriptor(engine).value_or(Descriptor{}));
     const auto writeAction = [&](const std::string& path, std::string& failure) {
       return writeTextFile(path, text, failure);
     };
-    if (!prepareFile(options.recordPath, writeAction, action, error)) {
-      discardFile(picture);
-      return failWith(kExitFailed, error);
-    }
+    if (!prepareFile(options.recordPath, writeAction, action, error)) return failWith(kExitFailed, error);
   }
-  if (interruptionRequested()) {
-    discardFile(picture);
-    discardFile(action);
-    return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
-  }
-  if (!commitFile(picture, error)) {
-    discardFile(action);
-    return failWith(kExitFailed, error);
-  }
+  if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (memoryHasRunOut()) return reportOutOfMemory(kNothingWritten);
+  if (!commitFile(picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty() && !commitFile(action, error)) return failWith(kExitFailed, error);
   return kExitSuccess;
 }
@@ -118,8 +115,11 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
 
 int runFilterCommand(const CliOptions& options) {
   const std::string& outPath = options.operands[1];
+  const bool rendering = options.command == "render";
+  const Activity command(rendering ? "rendering" : "applying the filter to",
+                         (rendering ? outPath : options.operands[0]).c_str());
   PictureSize size;
-  if (options.command == "render" && !parseSize(options.operands[0], size))
+  if (rendering && !parseSize(options.operands[0], size))
     return failWith(kExitUsage, "render: \"" + options.operands[0] +
                                     "\" is not a size such as 640x480, each side from 1 to " +
                                     std::to_string(kLargestSide));
@@ -133,16 +133,22 @@ int runFilterCommand(const CliOptions& options) {
 
   Descriptor defaults;
   if (!options.lastSettings && !recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
-  const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
+  ParameterCatalog catalog;
   Descriptor descriptor;
-  if (!options.lastSettings)
-    if (const int code = buildDescriptor(options, catalog, descriptor); code != kExitSuccess) return code;
+  {
+    const Activity preparing("preparing the filter's settings");
+    catalog = buildCatalog(engine->plugin, defaults);
+    if (!options.lastSettings)
+      if (const int code = buildDescriptor(options, catalog, descriptor); code != kExitSuccess) return code;
+  }
 
   if (const int code = readDocument(options, engine->document); code != kExitSuccess) return code;
-  if (options.lastSettings)
+  if (options.lastSettings) {
     clearEngineDescriptor(*engine);
-  else
+  } else {
+    const Activity preparing("preparing the filter's settings");
     setEngineDescriptor(*engine, descriptor);
+  }
 
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;

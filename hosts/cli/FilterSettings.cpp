@@ -1,6 +1,7 @@
 #include "hosts/cli/FilterSettings.h"
 
 #include "hosts/cli/ActionFile.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PresetValues.h"
 
 namespace corvantix::hosts {
@@ -9,6 +10,7 @@ int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, 
   descriptor = catalog.defaults;
   std::string error;
   if (!options.presetPath.empty()) {
+    const Activity reading("reading", options.presetPath.c_str());
     SettingsRecord settings;
     bool hasThumbnail = false;
     if (!readPreset(options.presetPath, settings, nullptr, hasThumbnail, error)) return failWith(kExitFailed, error);
@@ -16,6 +18,7 @@ int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, 
       return failWith(kExitFailed, options.presetPath + ": " + error);
   }
   if (!options.actionPath.empty()) {
+    const Activity reading("reading", options.actionPath.c_str());
     const ActionReadResult read = readActionFile(options.actionPath, catalog, descriptor, error);
     if (read != ActionReadResult::read)
       return failWith(read == ActionReadResult::unreadable ? kExitFailed : kExitUsage, error);

@@ -23,6 +23,11 @@ mode_t permissionsFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
+void discardFile(PendingFile& pending) {
+  if (!pending.temporary.empty()) ::unlink(pending.temporary.c_str());
+  pending.temporary.clear();
+}
+
 }  // namespace
 
 bool prepareFile(const std::string& target,
@@ -37,18 +42,21 @@ bool prepareFile(const std::string& target,
   leaf += ".corvantix-XXXXXX";
   leaf += extension;
   std::string name = (folder / leaf).string();
+  pending.target = target;
   const int descriptor = ::mkstemps(name.data(), int(extension.size()));
   if (descriptor < 0) {
     error = target + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
     return false;
   }
   ::close(descriptor);
-  pending = {target, name};
-  if (!write(name, error)) {
+  // From the moment the file exists nothing allocates until the record owns its name.
+  pending.temporary = std::move(name);
+  if (!write(pending.temporary, error)) {
+    const std::string written = pending.temporary;
     discardFile(pending);
     // Writers name the file they were given; the user knows only the target.
-    for (size_t at = error.find(name); at != std::string::npos; at = error.find(name, at + target.size()))
-      error.replace(at, name.size(), target);
+    for (size_t at = error.find(written); at != std::string::npos; at = error.find(written, at + target.size()))
+      error.replace(at, written.size(), target);
     return false;
   }
   return true;
@@ -65,10 +73,7 @@ bool commitFile(PendingFile& pending, std::string& error) {
   return true;
 }
 
-void discardFile(PendingFile& pending) {
-  if (!pending.temporary.empty()) ::unlink(pending.temporary.c_str());
-  pending.temporary.clear();
-}
+PendingFile::~PendingFile() { discardFile(*this); }
 
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

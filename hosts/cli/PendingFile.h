@@ -7,9 +7,15 @@
 
 namespace corvantix::hosts {
 
+// A temporary file not committed is removed when its record goes, however the scope is left.
 struct PendingFile {
   std::string target;
   std::string temporary;  // empty once committed or discarded
+
+  PendingFile() = default;
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
 };
 
 // Makes a temporary file beside the target (same extension, so writers that go by the
@@ -22,8 +28,6 @@ bool prepareFile(const std::string& target,
 // Renames the temporary file over the target; it gets the target's permissions if the target
 // exists, else those a new file gets.
 bool commitFile(PendingFile& pending, std::string& error);
-
-void discardFile(PendingFile& pending);
 
 // The whole text as one file.
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error);

@@ -1,5 +1,7 @@
 #include "hosts/cli/PluginSession.h"
 
+#include "hosts/cli/OutOfMemory.h"
+
 namespace corvantix::hosts {
 
 namespace {
@@ -10,6 +12,7 @@ Engine* sessionEngine = nullptr;
 }  // namespace
 
 Engine* openPluginForSession(const std::string& path, std::string& error) {
+  const Activity loading("loading", path.c_str());
   sessionEngine = openEngine(path, error).release();
   return sessionEngine;
 }

@@ -1,6 +1,7 @@
 #include "hosts/cli/PresetCommand.h"
 
 #include "hosts/cli/DefaultsProbe.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
@@ -22,13 +23,16 @@ EngineDocument thumbnailDocument(const ThumbnailPixels& pixels) {
 }
 
 int writeThumbnail(const std::string& path, const ThumbnailPixels& pixels) {
+  const Activity writing("writing", path.c_str());
   const EngineDocument document = thumbnailDocument(pixels);
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& temporary, std::string& failure) {
     return writeImageFile(temporary, document, failure);
   };
-  if (!prepareFile(path, write, pending, error) || !commitFile(pending, error)) return failWith(kExitFailed, error);
+  if (!prepareFile(path, write, pending, error)) return failWith(kExitFailed, error);
+  if (memoryHasRunOut()) return reportOutOfMemory("; nothing was written");
+  if (!commitFile(pending, error)) return failWith(kExitFailed, error);
   return kExitSuccess;
 }
 
@@ -36,6 +40,7 @@ int writeThumbnail(const std::string& path, const ThumbnailPixels& pixels) {
 
 int showPreset(const CliOptions& options, std::ostream& out) {
   const std::string& presetPath = options.operands[0];
+  const Activity reading("reading", presetPath.c_str());
   const bool thumbnailWanted = !options.thumbnailPath.empty();
   if (thumbnailWanted && imageFileFormatFor(options.thumbnailPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage,
@@ -56,6 +61,7 @@ int showPreset(const CliOptions& options, std::ostream& out) {
   Descriptor values;
   if (!putPresetValues(settings, catalog, values, error)) return failWith(kExitFailed, presetPath + ": " + error);
 
+  if (memoryHasRunOut()) return reportOutOfMemory();
   for (const DescriptorValue& value : values)
     if (const CatalogParameter* parameter = parameterWithKey(catalog, value.key))
       out << '"' << parameter->name << "\" = " << formatParameterValue(*parameter, value) << "\n";

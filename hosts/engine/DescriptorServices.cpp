@@ -2,8 +2,10 @@
 // read and write procedures an editor offers.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "hosts/engine/EngineInternals.h"
+#include "hosts/engine/ShieldedService.h"
 
 // The plug-in interface's opaque descriptor tokens are this host's own records.
 struct corvantix::PiDescriptorReader {
@@ -46,12 +48,12 @@ PiReadToken openRead(PiHandle descriptor, const PiKey* keyArray) {
   Engine& host = engine();
   const auto found = host.internals->handles.find(descriptor);
   if (found == host.internals->handles.end()) return nullptr;
-  auto* token = new PiDescriptorReader;
+  auto token = std::make_unique<PiDescriptorReader>();
   token->values = decodeDescriptor(found->second->bytes);
   for (const PiKey* key = keyArray; key && *key; ++key) token->wanted.push_back(*key);
   token->delivered.assign(token->wanted.size(), false);
-  host.internals->readTokens.insert(token);
-  return token;
+  host.internals->readTokens.insert(token.get());
+  return token.release();
 }
 
 PiResult closeRead(PiReadToken token) {
@@ -151,18 +153,18 @@ PiResult getPinnedUnitFloat(PiReadToken, const double*, const double*, PiKey*, d
 // ---- writing ----
 
 PiWriteToken openWrite() {
-  auto* token = new PiDescriptorWriter;
-  engine().internals->writeTokens.insert(token);
-  return token;
+  auto token = std::make_unique<PiDescriptorWriter>();
+  engine().internals->writeTokens.insert(token.get());
+  return token.release();
 }
 
 PiResult closeWrite(PiWriteToken token, PiHandle* descriptor) {
   Engine& host = engine();
-  PiDescriptorWriter* open = writer(token);
+  // Closed even when the new descriptor cannot be had.
+  std::unique_ptr<PiDescriptorWriter> open(writer(token));
   if (!open) return kPiBadParameters;
+  host.internals->writeTokens.erase(open.get());
   if (descriptor) *descriptor = newHostHandle(host, encodeDescriptor(open->values));
-  host.internals->writeTokens.erase(open);
-  delete open;
   return descriptor ? kPiNoError : kPiBadParameters;
 }
 
@@ -235,42 +237,30 @@ DescriptorValue descriptorEnumerated(PiKey key, PiKey type, PiKey value) {
 void installDescriptorServices(EngineInternals& internals) {
   internals.readProcs = {kPiReadDescriptorProcsVersion,
                          kPiReadDescriptorProcsCount,
-                         openRead,
-                         closeRead,
-                         getKey,
-                         getInteger,
-                         getFloat,
-                         getUnitFloat,
-                         getBoolean,
-                         getHandleValue,
-                         getHandleValue,
-                         getEnumerated,
-                         getKeyValue,
-                         getHandleValue,
-                         getObject,
-                         getCount,
-                         getString,
-                         getPinnedInteger,
-                         getPinnedFloat,
-                         getPinnedUnitFloat};
-  internals.writeProcs = {kPiWriteDescriptorProcsVersion,
-                          kPiWriteDescriptorProcsCount,
-                          openWrite,
-                          closeWrite,
-                          putInteger,
-                          putFloat,
-                          putUnitFloat,
-                          putBoolean,
-                          putHandleValue,
-                          putHandleValue,
-                          putEnumerated,
-                          putKeyValue,
-                          putHandleValue,
-                          putObject,
-                          putCount,
-                          putString,
-                          putKeyValue,
-                          putObject};
+                         shielded<openRead>,
+                         shielded<closeRead>,
+                         shielded<getKey>,
+                         shielded<getInteger>,
+                         shielded<getFloat>,
+                         shielded<getUnitFloat>,
+                         shielded<getBoolean>,
+                         shielded<getHandleValue>,
+                         shielded<getHandleValue>,
+                         shielded<getEnumerated>,
+                         shielded<getKeyValue>,
+                         shielded<getHandleValue>,
+                         shielded<getObject>,
+                         shielded<getCount>,
+                         shielded<getString>,
+                         shielded<getPinnedInteger>,
+                         shielded<getPinnedFloat>,
+                         shielded<getPinnedUnitFloat>};
+  internals.writeProcs = {
+      kPiWriteDescriptorProcsVersion, kPiWriteDescriptorProcsCount, shielded<openWrite>,     shielded<closeWrite>,
+      shielded<putInteger>,           shielded<putFloat>,           shielded<putUnitFloat>,  shielded<putBoolean>,
+      shielded<putHandleValue>,       shielded<putHandleValue>,     shielded<putEnumerated>, shielded<putKeyValue>,
+      shielded<putHandleValue>,       shielded<putObject>,          shielded<putCount>,      shielded<putString>,
+      shielded<putKeyValue>,          shielded<putObject>};
   internals.descriptorParameters.descriptorParametersVersion = kPiDescriptorParametersVersion;
   internals.descriptorParameters.readDescriptorProcs = &internals.readProcs;
   internals.descriptorParameters.writeDescriptorProcs = &internals.writeProcs;

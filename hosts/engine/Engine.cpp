@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <new>
+
 #include "hosts/engine/EnableInfo.h"
 #include "hosts/engine/EngineInternals.h"
+#include "hosts/engine/ShieldedService.h"
 
 namespace corvantix::hosts {
 
@@ -30,8 +33,8 @@ void refreshRecord(Engine& engine, int16_t selector) {
   const PiPoint32 origin = floats ? PiPoint32{floating.top, floating.left} : PiPoint32{0, 0};
   const bool big = engineUsesBigDocument(engine);
 
-  record.abortProc = abortService;
-  record.progressProc = progressService;
+  record.abortProc = shielded<abortService>;
+  record.progressProc = shielded<progressService>;
   record.planes = documentPlanes(document);
   record.imageMode = document.imageMode;
   record.depth = document.depth;
@@ -40,8 +43,8 @@ void refreshRecord(Engine& engine, int16_t selector) {
   record.haveMask = !document.mask.empty();
   record.samplingSupport = kPiSamplingIntegral;
   record.hostSig = controls.hostSignature;
-  record.advanceState = controls.noAdvanceState ? nullptr : advanceStateService;
-  record.displayPixels = controls.noDisplayPixels ? nullptr : displayPixelsService;
+  record.advanceState = controls.noAdvanceState ? nullptr : shielded<advanceStateService>;
+  record.displayPixels = controls.noDisplayPixels ? nullptr : shielded<displayPixelsService>;
   record.handleProcs = &internals.handleProcs;
   record.bufferProcs = controls.noBufferProcs ? nullptr : &internals.bufferProcs;
   internals.descriptorParameters.playInfo = controls.playInfo;
@@ -168,7 +171,12 @@ PiResult engineCall(Engine& engine, int16_t selector) {
   activeEngine() = &engine;
   dropReducedCopies(engine);  // the document may have changed between calls
   int16_t result = kPiNoError;
-  engine.selectorsCalled.push_back(selector);
+  // The call log is the host's own bookkeeping: the call goes out even when it cannot be kept.
+  try {
+    engine.selectorsCalled.push_back(selector);
+  } catch (const std::bad_alloc&) {
+    ++engine.counters.servicesOutOfMemory;
+  }
   if (selector == kPiSelectorAbout) {
     engine.internals->entry(selector, &engine.aboutRecord, &engine.dataSlot, &result);
   } else {
@@ -180,7 +188,9 @@ PiResult engineCall(Engine& engine, int16_t selector) {
   return result;
 }
 
-PiResult engineRun(Engine& engine, bool parametersWanted) {
+namespace {
+
+PiResult runPhases(Engine& engine, bool parametersWanted) {
   engine.refusal.clear();
   if (engine.controls.checkProperties) {
     engine.refusal = checkPlugin(engine.plugin, engine.document, engineFilterCase(engine));
@@ -194,6 +204,17 @@ PiResult engineRun(Engine& engine, bool parametersWanted) {
     if (engineCall(engine, kPiSelectorContinue) != kPiNoError) return engine.lastResult;
   }
   return engineCall(engine, kPiSelectorFinish);
+}
+
+}  // namespace
+
+PiResult engineRun(Engine& engine, bool parametersWanted) {
+  try {
+    return runPhases(engine, parametersWanted);
+  } catch (const std::bad_alloc&) {
+    ++engine.counters.servicesOutOfMemory;
+    return kPiOutOfMemory;
+  }
 }
 
 }  // namespace corvantix::hosts

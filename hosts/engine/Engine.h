@@ -76,6 +76,7 @@ struct EngineCounters {
   int32_t progressCalls = 0;
   int32_t lastProgressDone = 0, lastProgressTotal = 0;
   int32_t displayPixelsCalls = 0;
+  int32_t servicesOutOfMemory = 0;  // services (and runs) that failed because the host's memory ran out
 };
 
 // One keyed value of a scripting descriptor.
@@ -163,10 +164,14 @@ std::string checkPlugin(const PluginFile& plugin, const EngineDocument& document
 
 // One call of the entry point with a selector (About included); refreshes the host's own
 // fields of the record from the document and the controls first. Returns the plug-in's result.
+// Like every service the plug-in calls back, it throws nothing: where the host's memory runs
+// out, a service answers with a failure (kPiOutOfMemory, no handle, ...) and
+// counters.servicesOutOfMemory counts it.
 PiResult engineCall(Engine& engine, int16_t selector);
 
 // A whole filter run: Parameters when the dialog is wanted, Prepare, Start, Continue while the
-// plug-in asks for a rectangle, Finish. Stops at the first non-zero result and returns it.
+// plug-in asks for a rectangle, Finish. Stops at the first non-zero result and returns it;
+// kPiOutOfMemory when the host itself ran out of memory. Throws nothing.
 PiResult engineRun(Engine& engine, bool parametersWanted);
 
 // The filter case the engine reports for its document and controls.

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "hosts/engine/EngineInternals.h"
+#include "hosts/engine/ShieldedService.h"
 #include "hosts/engine/SpareMemoryMarks.h"
 
 namespace corvantix::hosts {
@@ -77,9 +78,10 @@ std::unique_ptr<EngineBuffer> takeSpareBuffer(EngineInternals& internals, size_t
 
 void keepSpareBuffer(EngineInternals& internals, std::unique_ptr<EngineBuffer> buffer) {
   if (internals.spareBytes + buffer->size > kSpareBufferBytes) return;
-  markUnusable(buffer->bytes.get(), buffer->size);
-  internals.spareBytes += buffer->size;
   internals.spareBuffers.push_back(std::move(buffer));
+  const EngineBuffer& kept = *internals.spareBuffers.back();
+  markUnusable(kept.bytes.get(), kept.size);
+  internals.spareBytes += kept.size;
 }
 
 PiResult allocateBuffer(int32_t size, PiBufferId* buffer) {
@@ -89,8 +91,9 @@ PiResult allocateBuffer(int32_t size, PiBufferId* buffer) {
   const size_t bytes = size_t(size) + 1;
   std::unique_ptr<EngineBuffer> owned = takeSpareBuffer(*host.internals, bytes);
   if (!owned) owned.reset(new EngineBuffer{std::make_unique_for_overwrite<uint8_t[]>(bytes), bytes});
-  *buffer = reinterpret_cast<PiBufferId>(owned.get());
-  host.internals->buffers.emplace(*buffer, std::move(owned));
+  const auto id = reinterpret_cast<PiBufferId>(owned.get());
+  host.internals->buffers.emplace(id, std::move(owned));
+  *buffer = id;
   ++host.counters.liveBuffers;
   return kPiNoError;
 }
@@ -110,9 +113,10 @@ void freeBuffer(PiBufferId buffer) {
     ++host.counters.unknownHandleUses;
     return;
   }
-  keepSpareBuffer(*host.internals, std::move(found->second));
+  std::unique_ptr<EngineBuffer> freed = std::move(found->second);
   host.internals->buffers.erase(found);
   --host.counters.liveBuffers;
+  keepSpareBuffer(*host.internals, std::move(freed));
 }
 
 int32_t bufferSpace() { return kBufferSpace; }
@@ -139,10 +143,11 @@ EngineHandle* findHandle(Engine& engine, PiHandle handle) {
 }
 
 void installHandleServices(EngineInternals& internals) {
-  internals.handleProcs = {kPiHandleProcsVersion, kPiHandleProcsCount, newHandle,   disposeHandle, handleSize,
-                           setHandleSize,         lockHandle,          unlockHandle};
-  internals.bufferProcs = {kPiBufferProcsVersion, kPiBufferProcsCount, allocateBuffer, lockBuffer,
-                           unlockBuffer,          freeBuffer,          bufferSpace};
+  internals.handleProcs = {kPiHandleProcsVersion,   kPiHandleProcsCount,   shielded<newHandle>,
+                           shielded<disposeHandle>, shielded<handleSize>,  shielded<setHandleSize>,
+                           shielded<lockHandle>,    shielded<unlockHandle>};
+  internals.bufferProcs = {kPiBufferProcsVersion,  kPiBufferProcsCount,  shielded<allocateBuffer>, shielded<lockBuffer>,
+                           shielded<unlockBuffer>, shielded<freeBuffer>, shielded<bufferSpace>};
 }
 
 std::span<uint8_t> engineHandleData(Engine& engine, PiHandle handle) {

@@ -203,6 +203,8 @@ PiResult serveRequestedAreas(Engine& engine) {
     return kPiBadParameters;
   if (copiedBytes(document, requests) > kLargestServedBytes) return kPiOutOfMemory;
 
+  // Until all three are served, a failure (memory running out) must leave nothing to read.
+  record.inData = record.outData = record.maskData = nullptr;
   // What the plug-in writes at rate 1 changes what every reduction holds.
   if (!isEmpty(requests.out.rect) && requests.out.rate == 1) dropReducedCopies(engine);
   serve(engine, requests.in, Serving::input, internals.input);

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "hosts/engine/ElfSections.h"
 
@@ -52,8 +52,17 @@ bool readPluginFile(const std::string& path, PluginFile& out, std::string& error
     error = path + ": cannot open (" + std::strerror(errno) + ")";
     return false;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (stream.bad()) {
+  // In one read: character by character, a sanitizer build's plug-in (megabytes of debug
+  // information) took a second and a half.
+  std::error_code notAFile;
+  const std::uintmax_t size = std::filesystem::file_size(path, notAFile);
+  if (notAFile) {
+    error = path + ": cannot read (" + notAFile.message() + ")";
+    return false;
+  }
+  std::vector<uint8_t> bytes(size);
+  stream.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!stream) {
     error = path + ": cannot read";
     return false;
   }

@@ -144,6 +144,21 @@ TEST_F(DispatcherTest, AFailedBlockRequestEndsTheDispatchWithTheHostCode) {
   EXPECT_EQ(host.allocations, host.frees);
 }
 
+// Running out of memory on a worker thread must not end the process: that task's block stays
+// uncomposited, the tasks already running are waited for, and the dispatch fails with -108.
+TEST_F(DispatcherTest, ATaskThatRunsOutOfMemoryEndsTheDispatchWithOutOfMemory) {
+  host.throwingTask = 2;
+  const Rect jobRect{0, 0, 256, 768};
+  EXPECT_EQ(renderBands(jobRect), kPiOutOfMemory);
+  EXPECT_EQ(host.result, kPiOutOfMemory);
+  EXPECT_EQ(dispatcher.tasksCompleted, dispatcher.tasksStarted);
+  const Rect thrown = layoutForTask(makeTaskLayout(jobRect), 2).block;
+  for (int32_t y = thrown.top; y < thrown.bottom; ++y)
+    for (int32_t x = thrown.left; x < thrown.right; ++x)
+      ASSERT_EQ(coverage[size_t(y * rectWidth(jobRect) + x)], 0) << x << "," << y;
+  EXPECT_EQ(host.allocations, host.frees);
+}
+
 TEST_F(DispatcherTest, EmptyJobRectangleRunsNothing) {
   EXPECT_EQ(renderBands(Rect{0, 0, 0, 100}), kPiNoError);
   EXPECT_EQ(dispatcher.tasksTotal, 0);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,8 @@ struct FakeHost {
   int abortCalls = 0;
   int abortFromCall = 0;  // the abort test says "cancel" from this call on (0: never)
   int requestCalls = 0;
-  int failRequestAt = 0;  // this request returns -1 (0: none fails)
+  int failRequestAt = 0;      // this request returns -1 (0: none fails)
+  int32_t throwingTask = -1;  // this task's body runs out of memory (-1: none)
   std::vector<Rect> requests;
   std::vector<HostSampling> samplings;  // one per request
   HostSampling sampling{1, 0, 0};       // what every render dispatch asks blocks at
@@ -55,6 +57,7 @@ inline bool compositedOnlyOnCallingThread = true;
 inline std::thread::id callingThread;
 
 inline void fakeBody(Job& job) {
+  if (job.layout.taskIndex == host.throwingTask) throw std::bad_alloc();
   const int now = ++running;
   for (int seen = mostRunning; now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
   }
