@@ -48,6 +48,7 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
 
 void DialogWindow::mouse(QMouseEvent* event, bool press) {
   const QPoint at = event->position().toPoint() + faceOffset;
+  lastPointer = at;
   MessageKind kind = MessageKind::mouseMove;
   if (event->button() == Qt::LeftButton)
     kind = press ? MessageKind::leftButtonDown : MessageKind::leftButtonUp;
@@ -87,11 +88,10 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWindow::leaveEvent(QEvent* event) {
-  const QPoint at = mapFromGlobal(QCursor::pos()) + faceOffset;
   if (!dialog.ended) {
     Message message;
     message.kind = MessageKind::nonClientMouseMove;
-    message.point = {at.x(), at.y()};
+    message.point = {lastPointer.x(), lastPointer.y()};
     sendMessage(dialog, message);
   }
   QWidget::leaveEvent(event);

@@ -15,6 +15,7 @@ class DialogWindow : public QWidget {
   Dialog& dialog;
   QEventLoop* loop = nullptr;  // the modal run's, while it runs
   QPoint faceOffset;           // where the face's origin sits in the widget (a file dialog's area)
+  QPoint lastPointer;          // in face pixels, as the last mouse event had it
 
  protected:
   void paintEvent(QPaintEvent* event) override;
