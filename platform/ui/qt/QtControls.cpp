@@ -59,7 +59,7 @@ class TooltipWatcher : public QObject {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
-        const QPoint at = QCursor::pos();
+        const QPoint at = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
         const bool move = event->type() == QEvent::Enter || event->type() == QEvent::MouseMove;
         pointerOverControl(window->dialog, id, move ? MessageKind::mouseMove : MessageKind::leftButtonDown,
                            {at.x(), at.y()});
