@@ -45,8 +45,7 @@ void addChildArea(QFileDialog& fileDialog, Dialog& area) {
 }
 
 // Centred on the owner, or on the screen, and never above or left of the screen's origin.
-void centre(QFileDialog& fileDialog, const Dialog* owner) {
-  fileDialog.adjustSize();
+void centre(QWidget& fileDialog, const Dialog* owner) {
   QRect around;
   if (owner && qt::windowOf(*owner))
     around = qt::windowOf(*owner)->frameGeometry();
@@ -56,6 +55,19 @@ void centre(QFileDialog& fileDialog, const Dialog* owner) {
   fileDialog.move(std::max(0, around.left() + (around.width() - size.width()) / 2),
                   std::max(0, around.top() + (around.height() - size.height()) / 2));
 }
+
+// Centres the dialog as it shows, when its size is final.
+class CentreOnShow : public QObject {
+ public:
+  explicit CentreOnShow(const Dialog* owner) : owner_(owner) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) centre(*static_cast<QWidget*>(watched), owner_);
+    return false;
+  }
+
+ private:
+  const Dialog* owner_;
+};
 
 }  // namespace
 
@@ -73,7 +85,8 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialo
   if (!request.initialFolder.empty()) fileDialog.setDirectory(fromUtf8(request.initialFolder));
   if (!request.defaultFileName.empty()) fileDialog.selectFile(fromUtf8(request.defaultFileName));
   if (childArea) addChildArea(fileDialog, *childArea);
-  centre(fileDialog, request.owner);
+  CentreOnShow centring(request.owner);
+  fileDialog.installEventFilter(&centring);
 
   std::optional<std::string> chosen;
   if (fileDialog.exec() == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty())
