@@ -1,17 +1,16 @@
 // Without a display nothing of Qt starts: every dialog reports that it cannot open, Qt prints
 // nothing, and the process lives on. Run as child processes with the environment each case needs.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "hosts/engine/Engine.h"
 #include "hosts/imagefiles/ImageFiles.h"
@@ -99,24 +98,29 @@ TEST(NoDisplay, AHostsOwnApplicationIsUsed) {
   EXPECT_EQ(outcome.out, "3 same-application\n");
 }
 
-// A real X server: the probe reaches it and the window opens.
+// A real X server, on a display number it picks itself and tells once it is ready.
 TEST(NoDisplay, AnXServerThatAnswersOpensTheDialog) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string display = ":" + std::to_string(200 + ::getpid() % 500);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t server = fork();
   if (server == 0) {
-    execlp("Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+    close(ready[0]);
+    const std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
            static_cast<char*>(nullptr));
     _exit(127);
   }
-  Outcome outcome;
-  for (int attempt = 0; attempt < 100; ++attempt) {  // until the server answers
-    outcome = run("DISPLAY=" + display, probe("run"));
-    if (outcome.out == "3\n") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  close(ready[1]);
+  std::string number;
+  pollfd wait{ready[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(ready[0]);
+  const Outcome outcome = number.empty() ? Outcome{} : run("DISPLAY=:" + number, probe("run"));
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not come up";
   EXPECT_EQ(outcome.out, "3\n") << outcome.err;
 }
 

@@ -52,7 +52,9 @@ class TooltipWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* widget = static_cast<QWidget*>(watched);
-    auto* window = static_cast<DialogWindow*>(widget->parentWidget());
+    // Not while the window is going: its children then hear of the pointer leaving.
+    auto* window = dynamic_cast<DialogWindow*>(widget->parentWidget());
+    if (!window) return false;
     const int32_t id = widget->property("corvantixId").toInt();
     switch (event->type()) {
       case QEvent::Enter:
