@@ -84,7 +84,13 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialo
   fileDialog.setDefaultSuffix(fromUtf8(request.defaultExtension));
   if (!request.initialFolder.empty()) fileDialog.setDirectory(fromUtf8(request.initialFolder));
   if (!request.defaultFileName.empty()) fileDialog.selectFile(fromUtf8(request.defaultFileName));
-  if (childArea) addChildArea(fileDialog, *childArea);
+  if (childArea) {
+    // The area comes beside the dialog's own controls, which keep the room they had.
+    const QSize plain = fileDialog.sizeHint();
+    addChildArea(fileDialog, *childArea);
+    fileDialog.resize(plain.width() + qt::windowOf(*childArea)->width(),
+                      std::max(plain.height(), qt::windowOf(*childArea)->height()));
+  }
   CentreOnShow centring(request.owner);
   fileDialog.installEventFilter(&centring);
 
