@@ -55,7 +55,6 @@ bool ctrlHeld();
 
 void* creationParameter(const Dialog& dialog);
 Dialog* ownerOf(const Dialog& dialog);
-const char* templateName(const Dialog& dialog);
 
 // ---- The dialog window (screen pixels) ----
 Rect dialogWindowRect(const Dialog& dialog);  // the frame included

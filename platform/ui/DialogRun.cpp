@@ -97,7 +97,6 @@ void ctrlChanged(bool held) { ctrlDown = held; }
 
 void* creationParameter(const Dialog& dialog) { return dialog.creationParameter; }
 Dialog* ownerOf(const Dialog& dialog) { return dialog.owner; }
-const char* templateName(const Dialog& dialog) { return dialog.dialogTemplate->name; }
 
 Rect dialogWindowRect(const Dialog& dialog) { return native::windowRect(dialog); }
 Rect dialogClientRect(const Dialog& dialog) { return {0, 0, dialog.clientWidth, dialog.clientHeight}; }

@@ -140,11 +140,17 @@ TEST_F(DialogRun, AnOwnerIsDisabledWhileItsDialogRunsAndADialogWithoutOwnerLeave
   bool ownerEnabledUnderOwned = true, ownerEnabledUnderFree = false, ownerEnabledAfter = false;
   outer.steps = {[&](Dialog& dialog) {
     Script owned;
-    owned.steps = {[&](Dialog&) { ownerEnabledUnderOwned = qt::dialogWidget(dialog)->isEnabled(); }};
+    owned.steps = {[&](Dialog& self) {
+      ownerEnabledUnderOwned = qt::dialogWidget(dialog)->isEnabled();
+      EXPECT_EQ(ownerOf(self), &dialog);
+    }};
     run(kSmallDialog, owned, &dialog);
     ownerEnabledAfter = qt::dialogWidget(dialog)->isEnabled();
     Script free;
-    free.steps = {[&](Dialog&) { ownerEnabledUnderFree = qt::dialogWidget(dialog)->isEnabled(); }};
+    free.steps = {[&](Dialog& self) {
+      ownerEnabledUnderFree = qt::dialogWidget(dialog)->isEnabled();
+      EXPECT_EQ(ownerOf(self), nullptr);
+    }};
     run(kSmallDialog, free);
     endDialog(dialog, 3);
   }};
