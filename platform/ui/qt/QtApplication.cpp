@@ -1,0 +1,114 @@
+// Qt's application object: the host's when it has one, else ours, made once on first use and
+// never deleted; and the event loops, wake-ups and screen the core asks about.
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <string>
+
+#include "platform/ui/Input.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/qt/DisplayProbe.h"
+#include "platform/ui/qt/QtWindow.h"
+
+namespace corvantix::ui::native {
+
+namespace {
+
+bool ready = false;
+
+// Qt keeps code of ours (the queued calls, the wake timer's slot) and Qt's own libraries keep
+// state behind the application object, which lives on; so once Qt is in use, the library that
+// holds this layer stays loaded for the life of the process, whatever the host unloads.
+void keepLibraryLoaded() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&keepLibraryLoaded), &info) || !info.dli_fname) return;
+  if (void* self = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(self);
+}
+
+bool hostApplicationUsable() {
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  return application && application->thread() == QThread::currentThread();
+}
+
+void createApplication(const std::string& platform) {
+  static std::string platformName = platform;
+  static char program[] = "corvantix";
+  static char platformOption[] = "-platform";
+  static char* arguments[] = {program, platformOption, platformName.data(), nullptr};
+  static int argumentCount = 3;
+  new QApplication(argumentCount, arguments);  // lives as long as the process
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace
+
+bool open() {
+  if (ready) return true;
+  if (QCoreApplication::instance()) {
+    ready = hostApplicationUsable();
+  } else if (const std::optional<std::string> platform = qt::reachablePlatform()) {
+    createApplication(*platform);
+    ready = true;
+  }
+  if (ready) keepLibraryLoaded();
+  return ready;
+}
+
+void runLoop(Dialog& dialog) {
+  QEventLoop loop;
+  qt::windowOf(dialog)->loop = &loop;
+  loop.exec(QEventLoop::DialogExec);
+  if (qt::DialogWindow* window = qt::windowOf(dialog)) window->loop = nullptr;
+}
+
+void quitLoop(Dialog& dialog) {
+  qt::DialogWindow* window = qt::windowOf(dialog);
+  if (window && window->loop) window->loop->quit();
+}
+
+void schedulePosted() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        pending = false;
+        processPostedMessages();
+      },
+      Qt::QueuedConnection);
+}
+
+void scheduleWake(int64_t delayMs) {
+  static QTimer* wake = nullptr;
+  if (!QCoreApplication::instance()) return;
+  if (!wake) {
+    wake = new QTimer;  // lives as long as the application
+    wake->setSingleShot(true);
+    wake->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake, &QTimer::timeout, [] { processDueTimers(); });
+  }
+  if (delayMs < 0) {
+    wake->stop();
+  } else {
+    wake->start(int(std::min<int64_t>(delayMs, INT32_MAX)));
+  }
+}
+
+ScreenMetrics screenMetrics() {
+  ScreenMetrics metrics;
+  if (!open()) return metrics;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    metrics.width = screen->geometry().width();
+    metrics.height = screen->geometry().height();
+  }
+  metrics.captionButtonWidth = QApplication::style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
+  return metrics;
+}
+
+}  // namespace corvantix::ui::native
