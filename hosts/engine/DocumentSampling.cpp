@@ -13,7 +13,10 @@ template <class Sample>
 struct SampleRules {
   using Sum = uint64_t;
   using ColumnSum = uint32_t;  // a rate is below 2^15, a sample below 2^16
-  static Sample mean(Sum sum, uint64_t count) { return Sample((sum + count / 2) / count); }
+  // Callers pass whole blocks, so count >= 1; the analyser cannot follow that through the spans.
+  static Sample mean(Sum sum, uint64_t count) {
+    return Sample((sum + count / 2) / count);  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
+  }
   static Sample padding(int16_t value, double full) { return Sample((value * full + 127.5) / 255.0); }
 };
 template <>

@@ -35,13 +35,16 @@ bool hostApplicationUsable() {
   return application && application->thread() == QThread::currentThread();
 }
 
+// Ours when the host had none; never deleted, since the plug-in may be loaded again.
+QApplication* processApplication = nullptr;
+
 void createApplication(const std::string& platform) {
   static std::string platformName = platform;
   static char program[] = "corvantix";
   static char platformOption[] = "-platform";
   static char* arguments[] = {program, platformOption, platformName.data(), nullptr};
   static int argumentCount = 3;
-  new QApplication(argumentCount, arguments);  // lives as long as the process
+  processApplication = new QApplication(argumentCount, arguments);
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -71,17 +74,26 @@ void quitLoop(Dialog& dialog) {
   if (window && window->loop) window->loop->quit();
 }
 
+// Receives the one queued event that stands for the layer's posted messages, so they run in the
+// event loop's order, after whatever Qt has queued before them.
+class PostedMessagesPump : public QObject {
+ public:
+  bool pending = false;
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    pending = false;
+    processPostedMessages();
+    return true;
+  }
+};
+
 void schedulePosted() {
-  static bool pending = false;
-  if (pending || !QCoreApplication::instance()) return;
-  pending = true;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [] {
-        pending = false;
-        processPostedMessages();
-      },
-      Qt::QueuedConnection);
+  static PostedMessagesPump* pump = nullptr;
+  if (!QCoreApplication::instance()) return;
+  if (!pump) pump = new PostedMessagesPump;  // lives as long as the application
+  if (pump->pending) return;
+  pump->pending = true;
+  QCoreApplication::postEvent(pump, new QEvent(QEvent::User));
 }
 
 void scheduleWake(int64_t delayMs) {
