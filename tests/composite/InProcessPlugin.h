@@ -55,8 +55,10 @@ struct InProcessPlugin {
   }
   void leave() { unlockHandles(); }
 
-  // Inside a call: the settings record in the Parameters handle, and the host's services.
+  // Inside a call: the settings record in the Parameters handle, the run state in the Data
+  // handle, and the host's services.
   SettingsRecord& settings() { return *callContext.settings; }
+  RunState& runState() { return *callContext.runState; }
   RenderHost host() const { return hostServices(); }
 };
 

@@ -40,7 +40,7 @@ DescriptorValue scriptingValue(const SettingsRecord& settings, const ScriptingPa
 // box, drawn into fresh preview pixels. The one place these tests reach past PluginMain.
 void renderPreview(InProcessPlugin& plugin, int32_t zoom, RunOutputs& outputs) {
   plugin.enter();
-  RunState& state = *callContext.runState;
+  RunState& state = plugin.runState();
   RenderRun& run = state.render;
   SettingsRecord& settings = plugin.settings();
   const Rect& filter = run.filterArea;
