@@ -22,10 +22,6 @@ bool aboutProcedure(ui::Dialog& dialog, ui::Message& message) {
       ui::fillRect(dc, ui::dialogClientRect(dialog), kWhite);
       return true;
     }
-    case ui::MessageKind::controlColour:
-      // The pictures sit on the white face, not on a grey box of their own.
-      message.paintNothing = true;
-      return true;
     case ui::MessageKind::close: ui::endDialog(dialog, ui::kIdOk); return true;
     case ui::MessageKind::command:
       if (message.code != ui::kNotifyClicked) return false;
