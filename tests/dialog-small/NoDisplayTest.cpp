@@ -53,8 +53,10 @@ struct ProbeCase {
 };
 
 TEST(NoDisplay, TheAboutRequestAndTheRefusalBehaveAsWithoutDialogs) {
-  const std::string cli = std::string(std::getenv("CORVANTIX_BIN")) + "/corvantix";
-  const std::string plugin = std::getenv("CORVANTIX_PLUGIN");
+  std::string about = std::getenv("CORVANTIX_BIN");
+  about += "/corvantix about --plugin ";
+  about += std::getenv("CORVANTIX_PLUGIN");
+  const std::string aboutWithDialog = about + " --dialog";
   const ProbeCase cases[] = {
       {PHASE_PROBE " about", 0, "0\n", ""},
       {PHASE_PROBE " refusal", 0, "1\n",
@@ -69,8 +71,8 @@ TEST(NoDisplay, TheAboutRequestAndTheRefusalBehaveAsWithoutDialogs) {
       EXPECT_EQ(outcome.err, c.err) << assignments << " " << c.command;
     }
     // The command line's About box: only the text, exit code as without --dialog.
-    const Outcome plain = run(assignments, cli + " about --plugin " + plugin);
-    const Outcome withDialog = run(assignments, cli + " about --dialog --plugin " + plugin);
+    const Outcome plain = run(assignments, about);
+    const Outcome withDialog = run(assignments, aboutWithDialog);
     EXPECT_EQ(withDialog.status, 0) << assignments;
     EXPECT_EQ(withDialog.out, plain.out) << assignments;
     EXPECT_EQ(withDialog.out.substr(0, 24), "name:     Corvantix...\nc") << assignments;
