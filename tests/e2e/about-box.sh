@@ -36,7 +36,7 @@ wait_for_window() {
   return 1
 }
 
-# Waits up to 10 seconds for corvantix to end; prints its exit code.
+# Waits up to 10 seconds for corvantix to end; sets status to its exit code.
 wait_for_exit() {
   for _ in $(seq 100); do
     kill -0 "$about" 2>/dev/null || break
@@ -46,9 +46,8 @@ wait_for_exit() {
     echo "about-box: the box did not close after $1" >&2
     return 1
   fi
-  local status=0
+  status=0
   wait "$about" || status=$?
-  echo "$status"
 }
 
 start_about
@@ -62,7 +61,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((100 * 13 / 8 - 10)) click 1
 
 # The box closes itself after opening the site, and corvantix ends.
-status=$(wait_for_exit "its website button")
+wait_for_exit "its website button"
 [ "$status" -eq 0 ] || { echo "about-box: corvantix about --dialog exited with $status" >&2; exit 1; }
 opened=$(cat "$E2E_OUT/opened" 2>/dev/null || true)
 [ "$opened" = "$website" ] || { echo "about-box: the opener got '$opened', not '$website'" >&2; exit 1; }
@@ -74,7 +73,7 @@ rm -f "$E2E_OUT/opened"
 start_about
 window=$(wait_for_window About)
 xdotool key Escape
-status=$(wait_for_exit Escape)
+wait_for_exit Escape
 [ "$status" -eq 0 ] || { echo "about-box: closed by Escape, corvantix exited with $status" >&2; exit 1; }
 [ ! -e "$E2E_OUT/opened" ] || { echo "about-box: Escape opened $(cat "$E2E_OUT/opened")" >&2; exit 1; }
 echo "about-box: the website button opened $opened; Escape closed the box"
