@@ -1,18 +1,12 @@
+#include "dialog/AboutBox.h"
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
-#include "platform/ModalDialog.h"
 
 namespace corvantix {
 
-void runAbout() {
-  static bool aboutOpen = false;
-  if (aboutOpen) return;
-  aboutOpen = true;
-  runModalDialog("ABOUTBOX");
-  aboutOpen = false;
-}
+void runAbout() { dialog::showAboutBox(); }
 
 void runParameters() {
   ensureHandles();

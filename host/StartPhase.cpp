@@ -1,3 +1,4 @@
+#include "dialog/MessageDialog.h"
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/HostServices.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr int kDialogAccepted = 3;
 constexpr int32_t kThumbnailSize = 128;
 constexpr int32_t kDotPreviewSize = 100;
-constexpr char kRefusalTitle[] = "Plug-in error";
-constexpr char kRefusalText[] =
-    "The filter cannot run because your paint program does not support enough of the Photoshop 3.0 "
-    "plug-in standard.";
 
 bool allocateWorkBuffers(RunState& run) {
   run.workArea = allocateHostBlock(int32_t(sizeof(WorkArea)), WhenHostRefuses::fail, HostContents::zeroed);
@@ -68,7 +65,7 @@ void runStart() {
   startRun(run, settings);
 
   if (!record.advanceState) {
-    showMessageDialog(kRefusalTitle, kRefusalText);
+    dialog::showMessageDialog("REFUSAL2");
     setResult(kPiRefusedReported);
   }
   if (record.imageMode == kPiModeMultichannel) setResult(kPiRefusedReported);

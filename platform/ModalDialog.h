@@ -12,7 +12,4 @@ constexpr int kDialogCannotOpen = ui::kDialogCannotOpen;
 // Runs the dialog named by its template; returns the code it ended with, or kDialogCannotOpen.
 int runModalDialog(const char* templateName);
 
-// A message box with one button. Without a display the message goes to standard error.
-void showMessageDialog(const char* title, const char* text);
-
 }  // namespace corvantix

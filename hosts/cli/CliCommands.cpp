@@ -1,9 +1,11 @@
 #include "hosts/cli/CliCommands.h"
 
 #include <iomanip>
+#include <iostream>
 
 #include "hosts/cli/BuildInfo.h"
 #include "hosts/cli/CliOptions.h"
+#include "hosts/cli/PluginSession.h"
 
 namespace corvantix::hosts {
 
@@ -24,6 +26,16 @@ int showAbout(const PluginFile& plugin, std::ostream& out) {
   out << "name:     " << properties.name << "\n"
       << "category: " << properties.category << "\n"
       << "version:  " << properties.versionMajor << "." << properties.versionMinor << "\n";
+  return kExitSuccess;
+}
+
+int showAboutBox(const std::string& pluginPath) {
+  std::cout << std::flush;
+  std::string error;
+  Engine* engine = openPluginForSession(pluginPath, error);
+  if (!engine) return failWith(kExitFailed, error);
+  const PiResult result = engineCall(*engine, kPiSelectorAbout);
+  if (result != kPiNoError) return failWith(kExitFailed, "the About box failed with code " + std::to_string(result));
   return kExitSuccess;
 }
 

@@ -23,7 +23,9 @@ int describePlugin(const CliOptions& options) {
   const std::string path = locatePlugin(options);
   const Activity reading("reading", path.c_str());
   if (!readPluginFile(path, plugin, error)) return failWith(kExitFailed, error);
-  return options.command == "about" ? showAbout(plugin, std::cout) : listParameters(plugin, std::cout);
+  if (options.command != "about") return listParameters(plugin, std::cout);
+  const int shown = showAbout(plugin, std::cout);
+  return shown == kExitSuccess && options.dialog ? showAboutBox(path) : shown;
 }
 
 }  // namespace

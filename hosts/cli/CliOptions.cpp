@@ -17,7 +17,7 @@ Usage:
   corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
   corvantix catalog FOLDER PAGE.html [--open]
-  corvantix [--plugin PATH] params | about | help | --version
+  corvantix [--plugin PATH] params | about [--dialog] | help | --version
 
 Commands:
   apply      run the filter over the picture IN and write the result to OUT. OUT is written
@@ -34,7 +34,9 @@ Commands:
              the pictures go into a "web_images" folder beside PAGE.html
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them
-  about      show the filter's name, category and interface version from its property list
+  about      show the filter's name, category and interface version from its property list;
+             with --dialog, then the filter's own About box, as an editor's About menu does
+             (where no window can open, only the text)
   help       show this text (also --help, -h)
 
 Pictures are PNG, TIFF, OpenEXR or JPEG, chosen by the extension (.png .tif .tiff .exr .jpg
@@ -160,7 +162,7 @@ constexpr OptionSpec kOptions[] = {
     {"--preset", kFilterRuns, &CliOptions::presetPath, nullptr},
     {"--record", kFilterRuns, &CliOptions::recordPath, nullptr},
     {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
-    {"--dialog", kFilterRuns, nullptr, &CliOptions::dialog},
+    {"--dialog", kFilterRuns | kAbout, nullptr, &CliOptions::dialog},
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
     {"--out-dir", kApply, &CliOptions::outDir, nullptr},
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},

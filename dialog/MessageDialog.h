@@ -1,0 +1,13 @@
+// Plain message dialogs: a template of texts, a picture and buttons, closed by any button.
+#pragma once
+
+#include <string_view>
+
+namespace corvantix::dialog {
+
+// Runs the named template modally without owner, placed by placeDialog; returns the id of the
+// button that closed it. Where no window can open, the caption and the texts go to standard
+// error as one line and the result is ui::kDialogCannotOpen.
+int showMessageDialog(std::string_view templateName);
+
+}  // namespace corvantix::dialog
