@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <vector>
+
+#include "dialog/CustomControls.h"
+#include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
+#include "dialog/PreviewPane.h"
+#include "dialog/ValueTransfer.h"
+#include "image/SampleDepth.h"
+#include "platform/ui/Dialog.h"
+#include "render/GlueModes.h"
+#include "resources/ResourcePictures.h"
+#include "settings/SettingsDefaults.h"
+
+namespace corvantix::dialog {
+namespace {
+
+constexpr int32_t kComboListHeight = 656;
+constexpr int32_t kStyleIcons[] = {151, 152, 153};
+constexpr const char* kStyleNames[] = {"normal", "flat", "eclipse"};
+
+ui::Rect toRect(const ClientRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void applyLayout(ui::Dialog& dialog) {
+  ui::moveDialog(dialog, {0, 0});
+  ui::setDialogClientSize(dialog, kDialogClientRect.width(), kDialogClientRect.height());
+  for (int32_t id = 1; id < kControlIdCount; ++id) {
+    const std::optional<ClientRect> layout = LayoutRect(id);
+    if (!ui::hasControl(dialog, id) || !layout) continue;
+    ui::Rect rect = toRect(*layout);
+    // A combo's rectangle reaches down to hold its drop-down list.
+    if (KindOf(id) == ControlKind::ComboBox) {
+      rect.bottom = rect.top + kComboListHeight;
+      ui::moveControl(dialog, id, rect);
+    } else {
+      ui::placeControlClientArea(dialog, id, rect);
+    }
+  }
+}
+
+// Centred over the owner's client area, or the screen, a third of the way down.
+// TODO(lead): the shared PlaceDialog replaces this once it is on main.
+void placeDialog(ui::Dialog& dialog) {
+  const ui::ScreenMetrics screen = ui::screenMetrics();
+  ui::Rect area{0, 0, screen.width, screen.height};
+  if (ui::Dialog* owner = ui::ownerOf(dialog)) {
+    const ui::Rect client = ui::dialogClientRect(*owner);
+    const ui::Point origin = ui::clientToScreen(*owner, {0, 0});
+    area = {origin.x, origin.y, origin.x + ui::width(client), origin.y + ui::height(client)};
+  }
+  const ui::Rect window = ui::dialogWindowRect(dialog);
+  const int32_t w = ui::width(window), h = ui::height(window);
+  const int32_t s = ui::hasSystemMenu(dialog) ? screen.captionButtonWidth : screen.captionButtonWidth * 2 / 3;
+  int32_t x = area.left + std::max(0, ui::width(area) - w) / 2 - s;
+  int32_t y = area.top + std::max(0, ui::height(area) - h) / 3;
+  if (x + w > screen.width) x = std::max(0, screen.width - w);
+  if (y + h > screen.height) y = std::max(0, screen.height - h);
+  ui::moveDialog(dialog, {x, y});
+}
+
+void setUpButtonsAndLists(ui::Dialog& dialog) {
+  for (int32_t id = 0; id < kControlIdCount; ++id) {
+    if (KindOf(id) != ControlKind::IconButton || !ui::hasControl(dialog, id)) continue;
+    ui::setButtonIcon(dialog, id, resourceIcon(LookupControl(id).iconId));
+    ui::setControlText(dialog, id, "");
+  }
+  for (int32_t glue = 1; glue <= kGlueModeCount; ++glue) ui::addComboItem(dialog, kGlueComboId, glueModeName(glue));
+  std::vector<ui::Picture> icons;
+  for (const int32_t icon : kStyleIcons) icons.push_back(resourceIcon(icon));
+  ui::setComboImages(dialog, kStyleComboId, icons);
+  for (int32_t i = 0; i < 3; ++i) ui::addComboItem(dialog, kStyleComboId, kStyleNames[i], i);
+  for (const SliderRow& row : kSliderRows) {
+    const ControlSpec spec = LookupControl(row.sliderId);
+    stateOf(row.sliderId).minValue = spec.minValue;
+    stateOf(row.sliderId).maxValue = spec.maxValue;
+  }
+}
+
+// Light of 32 bits per channel is added, not glued: the glue controls have nothing to choose.
+void disableGlueForFloatImages(ui::Dialog& dialog) {
+  if (session.host.services.image().depth != DepthClass::floatingPoint) return;
+  for (const int32_t id : {kGlueComboId, kGlueLabelId, kNextGlueId}) runState().controlEnabled[id] = 0;
+  ui::enableControl(dialog, kGlueComboId, false);
+  ui::enableControl(dialog, kNextGlueId, false);
+}
+
+void startPreview() {
+  SettingsRecord& s = settings();
+  if (!s.previewEnabled) return;
+  const JobServices& jobs = session.host.services.jobs;
+  applyCursorMode(CursorMode::wait);
+  StartPreviewGeometry();
+  if (hostResult(jobs) == kPiNoError) RenderPreview();
+  // A preview that cannot be made is switched off for this dialog; the controls still work.
+  if (hostResult(jobs) != kPiNoError) {
+    s.previewEnabled = 0;
+    setHostResult(jobs, kPiNoError);
+  }
+  applyCursorMode(CursorMode::arrow);
+}
+
+}  // namespace
+
+void InitialiseDialog(ui::Dialog& dialog) {
+  session.dialog = &dialog;
+  runState().window = &dialog;
+  applyLayout(dialog);
+  placeDialog(dialog);
+  std::fill(std::begin(runState().controlEnabled), std::end(runState().controlEnabled), 1);
+  session.controls = {};
+  SettingsRecord& s = settings();
+  s.renderMode = kRenderPreview;
+  s.dragControl = -1;
+  takeSnapshot(s, runState().cancelBackup);
+  setUpButtonsAndLists(dialog);
+  SettingsToControls();
+  ControlsToSettings();
+  std::fill(std::begin(dotStates), std::end(dotStates), DotState::empty);
+  shownDot = -1;
+  disableGlueForFloatImages(dialog);
+  startPreview();
+  RefreshZoomButtons();
+  runState().dialogResult = 0;
+}
+
+}  // namespace corvantix::dialog
