@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dialog/CustomControls.h"
+#include "dialog/DialogParts.h"
 #include "host/RunState.h"
 #include "platform/ui/Drawing.h"
 #include "settings/SettingsHistory.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kSunRadiusSlider = 37, kSunRadiusField = 86;
 constexpr int32_t kColdHotField = 85;
-constexpr int32_t kFlaresPad = 100;
 constexpr int32_t kSunSwatch = 7;
 constexpr int32_t kVortices = 48;
 
@@ -296,6 +296,86 @@ TEST_F(MainDialogTest, WithoutTheHostsPickerTheColourDialogChooses) {
     EXPECT_EQ(keptSettings().sunRed, c.sunRed) << c.accept;
     EXPECT_EQ(rendersAfter, rendersBefore + (c.accept ? 1 : 0)) << c.accept;
   }
+}
+
+}  // namespace
+}  // namespace corvantix::dialog
+
+namespace corvantix::dialog {
+namespace {
+
+int aboutBoxes = 0;
+
+TEST_F(MainDialogTest, ThePressedLogoRunsItsCommandWhereverTheButtonIsReleased) {
+  const ui::Point onLogo{30, 625};
+  const struct {
+    ui::Point pressAt, releaseAt;
+    int aboutBoxes;
+  } cases[] = {
+      {onLogo, onLogo, 1},
+      {onLogo, {300, 300}, 1},    // released outside
+      {{60, 625}, {60, 625}, 0},  // beside it
+  };
+  std::vector<Step> steps;
+  for (const auto& c : cases) {
+    steps.push_back([c](ui::Dialog& dialog) {
+      aboutBoxes = 0;
+      session.host.showAboutBox = [] { ++aboutBoxes; };
+      press(dialog, c.pressAt);
+      moveTo(dialog, c.releaseAt);
+      release(dialog, c.releaseAt);
+    });
+    steps.push_back([c](ui::Dialog&) {
+      EXPECT_EQ(aboutBoxes, c.aboutBoxes) << c.releaseAt.x;
+      EXPECT_EQ(ui::capturedDialog(), nullptr);
+      EXPECT_EQ(callContext.settings->dragControl, -1);
+    });
+  }
+  steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
+  EXPECT_EQ(runDialog(steps), kPiUserCancelled);
+}
+
+TEST_F(MainDialogTest, AClickOnThePreviewPutsTheSunThereAndRendersAtOnce) {
+  // 120 x 90 fits at 100 %: the image sits centred in the pane, its top-left at (621, 142).
+  EXPECT_EQ(runDialog({[this](ui::Dialog& dialog) {
+              const int32_t before = renders();
+              press(dialog, {631, 162});
+              EXPECT_EQ(renders(), before + 1);
+              release(dialog, {631, 162});
+              EXPECT_EQ(renders(), before + 1) << "no second render at the release";
+              EXPECT_EQ(callContext.settings->xCenterPixel, 10);
+              EXPECT_EQ(callContext.settings->yCenterPixel, 20);
+              click(dialog, kOkId);
+            }}),
+            kPiNoError);
+  EXPECT_FLOAT_EQ(keptSettings().xCenter, 10.0f / 120);
+  EXPECT_FLOAT_EQ(keptSettings().yCenter, 20.0f / 90);
+}
+
+TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
+  const struct {
+    int32_t id;
+    bool stillCurrent;
+    bool undoStep;
+  } cases[] = {
+      {72, false, true},  // an icon button: an undo step without saving
+      {kVortices, false, true},
+      {26, true, false},  // Save takes none
+      {116, false, true},
+  };
+  std::vector<Step> steps;
+  for (const auto& c : cases) {
+    steps.push_back([c](ui::Dialog& dialog) {
+      dotStates[3] = DotState::current;
+      const int32_t undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
+      click(dialog, c.id);
+      EXPECT_EQ(dotStates[3] == DotState::current, c.stillCurrent) << c.id;
+      // Each undo step flips the newest slot.
+      EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex != undoIndex, c.undoStep) << c.id;
+    });
+  }
+  steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
+  EXPECT_EQ(runDialog(steps), kPiUserCancelled);
 }
 
 }  // namespace
