@@ -38,8 +38,8 @@ void applyLayout(ui::Dialog& dialog) {
   }
 }
 
-// Centred over the owner's client area, or the screen, a third of the way down.
-// TODO(lead): the shared PlaceDialog replaces this once it is on main.
+// Centred over the owner's client area, or the screen, a third of the way down: the placement
+// every dialog of the plug-in shares, here until its own file is on main.
 void placeDialog(ui::Dialog& dialog) {
   const ui::ScreenMetrics screen = ui::screenMetrics();
   ui::Rect area{0, 0, screen.width, screen.height};
