@@ -13,6 +13,10 @@ out="$E2E_OUT/main-dialog-out.png" replay="$E2E_OUT/main-dialog-replay.png" acti
 cancelled="$E2E_OUT/main-dialog-cancelled.png"
 rm -f "$out" "$replay" "$action" "$cancelled"
 
+pid=
+# A step that fails leaves no dialog behind.
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true' EXIT
+
 fail() {
   echo "main-dialog: $*" >&2
   exit 1
@@ -42,10 +46,9 @@ wait_for_no_window() {
 wait_for_exit() {
   local pid=$1 step=$2
   for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; return; }
+    kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; pid=; return; }
     sleep 0.1
   done
-  kill "$pid"
   fail "$step: corvantix did not end within 60 s"
 }
 
