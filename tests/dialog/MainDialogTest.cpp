@@ -11,6 +11,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "host/RunState.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Drawing.h"
 #include "settings/SettingsHistory.h"
 #include "tests/dialog/MainDialogFixture.h"
@@ -376,6 +377,58 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
   }
   steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
   EXPECT_EQ(runDialog(steps), kPiUserCancelled);
+}
+
+}  // namespace
+}  // namespace corvantix::dialog
+
+namespace corvantix::dialog {
+namespace {
+
+TEST_F(MainDialogTest, TheCursorPointsOverThePreviewAndIsTheArrowElsewhereAndAfterRenders) {
+  EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
+              moveTo(dialog, {600, 200});
+              ui::CursorState cursor = ui::currentCursor();
+              EXPECT_EQ(cursor.shape, ui::CursorShape::picture);
+              EXPECT_EQ(cursor.picture.hotX, 2);
+              EXPECT_EQ(cursor.picture.hotY, 1);
+              moveTo(dialog, {200, 300});
+              EXPECT_EQ(ui::currentCursor().shape, ui::CursorShape::arrow);
+              click(dialog, kVortices);  // renders under the wait cursor, then shows the arrow again
+              EXPECT_EQ(ui::currentCursor().shape, ui::CursorShape::arrow);
+              click(dialog, kCancelId);
+            }}),
+            kPiUserCancelled);
+}
+
+// The swatch of the sun colour (142, 135, 191), 20 x 20 at (293, 14).
+TEST_F(MainDialogTest, ASwatchDrawsItsFramesFaceAndColourByItsState) {
+  constexpr ui::Rect swatch{293, 14, 313, 34};
+  constexpr ui::Rgb sun = 0x8E87BF;
+  const struct {
+    uint32_t state;
+    ui::Rgb outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight, atInset2;
+  } cases[] = {
+      {0, 0xF0F0F0, 0x000000, 0xFFFFFF, 0x808080, sun},
+      {ui::kItemSelected, 0x000000, 0x000000, 0x808080, 0x808080, sun},
+      // Focused: a black frame first, the raised frames inside it, the face, then the colour.
+      {ui::kItemFocused, 0x000000, 0x000000, 0xF0F0F0, 0x000000, 0xFFFFFF},
+  };
+  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
+              for (const auto& c : cases) {
+                DrawSwatch(kSunSwatch, swatch, c.state);
+                const auto at = [&](int32_t x, int32_t y) { return ui::facePixel(dialog, {x, y}); };
+                EXPECT_EQ(at(swatch.left, swatch.top + 5), c.outerTopLeft) << c.state;
+                EXPECT_EQ(at(swatch.right - 1, swatch.top + 5), c.outerBottomRight) << c.state;
+                EXPECT_EQ(at(swatch.left + 5, swatch.bottom - 1), c.outerBottomRight) << c.state;
+                EXPECT_EQ(at(swatch.left + 1, swatch.top + 5), c.innerTopLeft) << c.state;
+                EXPECT_EQ(at(swatch.right - 2, swatch.top + 5), c.innerBottomRight) << c.state;
+                EXPECT_EQ(at(swatch.left + 2, swatch.top + 9), c.atInset2) << c.state;
+                EXPECT_EQ(at(swatch.left + 10, swatch.top + 10), sun) << c.state;
+              }
+              click(dialog, kCancelId);
+            }}),
+            kPiUserCancelled);
 }
 
 }  // namespace
