@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "dialog/MainDialog.h"
 #include "host/HostBuffers.h"
 #include "image/ImageBuffer.h"
 #include "render/RenderRun.h"
@@ -29,6 +30,7 @@ struct RunState {
 
   uint8_t firstStart;
   uint8_t dialogOpen;
+  dialog::DialogRunState dialog;
 
   ImageBuffer thumbnail;  // 128 x 128, stored with saved settings
   MemoryDotMap memoryDotMap;

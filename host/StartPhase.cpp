@@ -1,3 +1,4 @@
+#include "dialog/MainDialog.h"
 #include "dialog/MessageDialog.h"
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
@@ -6,7 +7,6 @@
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
 #include "image/Dispatcher.h"
-#include "platform/ModalDialog.h"
 #include "platform/ProcessorCount.h"
 #include "render/RenderSun.h"
 #include "settings/SettingsHistory.h"
@@ -16,7 +16,6 @@ namespace corvantix {
 
 namespace {
 
-constexpr int kDialogAccepted = 3;
 constexpr int32_t kThumbnailSize = 128;
 constexpr int32_t kDotPreviewSize = 100;
 
@@ -32,7 +31,6 @@ void startRun(RunState& run, SettingsRecord& settings) {
   createImageBuffer(run.thumbnail, kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   resetDispatcher(processorCount());
   if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTargetOf(run));
-  run.firstStart = 0;
   settings.settingsFolder[0] = settings.exportFolder[0] = settings.sourceFolder[0] = '\0';
   run.loadedThumbnailWidth = run.loadedThumbnailHeight = 0;
   if (WorkArea* work = workAreaOf(run)) resetUndoRing(work->undo);
@@ -40,11 +38,31 @@ void startRun(RunState& run, SettingsRecord& settings) {
   settings.exportKind = 3;
 }
 
+bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
+  const FilterRecord& record = *filterRecord();
+  dialog::MainDialogHost host{};
+  host.services = hostServices();
+  host.displayPixels = record.displayPixels;
+  host.colorServices = record.colorServices;
+  host.imageMode = record.imageMode;
+  host.hasAdvanceState = record.advanceState != nullptr;
+  host.samplingSupport = record.samplingSupport != kPiSamplingNone;
+  // The host's platform window is none of the layer's windows: the dialog runs without an owner.
+  host.owner = nullptr;
+  host.showAboutBox = runAbout;
+  const dialog::MainDialogRun dialogRun{&settings, &run.render, &work.render, &work.undo, &run.dialog, &run.dialogOpen};
+  return dialog::RunMainDialog(dialogRun, host);
+}
+
 // Runs the main dialog when asked; a run without the dialog proceeds as if it was accepted.
-bool dialogAccepted(RunState& run, const SettingsRecord& settings) {
+bool dialogAccepted(RunState& run, SettingsRecord& settings) {
   if (!run.showDialog) return true;
-  if (WorkArea* work = workAreaOf(run)) pushUndo(work->undo, settings, true);
-  return runModalDialog("DISSOLVESANSPARAM") == kDialogAccepted;
+  WorkArea* work = workAreaOf(run);
+  if (!work) return false;
+  pushUndo(work->undo, settings, true);
+  const bool accepted = runMainDialog(run, settings, *work);
+  run.firstStart = 0;
+  return accepted;
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ the action and the --set values, each over the ones before:
 Run options (apply, render):
   --mask SELECTION     an 8-bit grey picture of the same size as IN: 255 selected, 0 not
   --record FILE.json   write the parameters the filter recorded as an action file
-  --dialog             ask for the filter's dialog, as when a user picks it from a menu. The
-                       dialog cannot open on this platform yet, so the run ends cancelled.
+  --dialog             open the filter's dialog over the picture, as when a user picks it from
+                       a menu: OK writes OUT, Cancel writes nothing and exits 130. Without a
+                       display the dialog cannot open and the run ends cancelled.
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C cancels the run:

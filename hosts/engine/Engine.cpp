@@ -45,6 +45,7 @@ void refreshRecord(Engine& engine, int16_t selector) {
   record.hostSig = controls.hostSignature;
   record.advanceState = controls.noAdvanceState ? nullptr : shielded<advanceStateService>;
   record.displayPixels = controls.noDisplayPixels ? nullptr : shielded<displayPixelsService>;
+  record.colorServices = controls.colourPicker ? shielded<colourServicesService> : nullptr;
   record.handleProcs = &internals.handleProcs;
   record.bufferProcs = controls.noBufferProcs ? nullptr : &internals.bufferProcs;
   internals.descriptorParameters.playInfo = controls.playInfo;

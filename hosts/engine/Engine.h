@@ -63,6 +63,9 @@ struct EngineControls {
   void (*progressObserver)(int32_t done, int32_t total) = nullptr;  // told of every progress report
   PiResult advanceStateResult = kPiNoError;                         // non-zero: advanceState fails with it
   bool checkProperties = true;  // engineRun refuses what the property list does not enable
+  // Set: the host offers colour services, and this answers a colour request (the colour in
+  // colorComponents, the result kPiNoError, or a failure such as kPiUserCancelled).
+  PiResult (*colourPicker)(PiColorServicesInfo& request) = nullptr;
 };
 
 struct EngineCounters {
@@ -76,6 +79,7 @@ struct EngineCounters {
   int32_t progressCalls = 0;
   int32_t lastProgressDone = 0, lastProgressTotal = 0;
   int32_t displayPixelsCalls = 0;
+  int32_t colourServicesCalls = 0;
   int32_t servicesOutOfMemory = 0;  // services (and runs) that failed because the host's memory ran out
 };
 

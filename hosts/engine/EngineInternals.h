@@ -71,6 +71,7 @@ const EngineDocument* reducedCopy(Engine& engine, int32_t rate);
 void dropReducedCopies(Engine& engine);
 PiBoolean abortService();
 void progressService(int32_t done, int32_t total);
+PiResult colourServicesService(PiColorServicesInfo* info);
 PiResult displayPixelsService(const PiPixelMap* source, const PiRect32* srcRect, int32_t dstRow, int32_t dstCol,
                               void* platformContext);
 

@@ -1,4 +1,4 @@
-// The small host services: abort test, progress, and drawing a pixel map for the plug-in.
+// The small host services: abort test, progress, the colour picker, and drawing a pixel map for the plug-in.
 #include <algorithm>
 
 #include "hosts/engine/EngineInternals.h"
@@ -19,6 +19,16 @@ void progressService(int32_t done, int32_t total) {
   engine.counters.lastProgressDone = done;
   engine.counters.lastProgressTotal = total;
   if (engine.controls.progressObserver) engine.controls.progressObserver(done, total);
+}
+
+// Only choosing a colour, in RGB, is offered.
+PiResult colourServicesService(PiColorServicesInfo* info) {
+  Engine& engine = *activeEngine();
+  ++engine.counters.colourServicesCalls;
+  if (!info || info->selector != kPiChooseColor || info->sourceSpace != kPiColorSpaceRgb ||
+      info->resultSpace != kPiColorSpaceRgb || !engine.controls.colourPicker)
+    return kPiBadParameters;
+  return engine.controls.colourPicker(*info);
 }
 
 // Draws the part of srcRect that lies inside the map's bounds with its top left at

@@ -1,0 +1,121 @@
+#include <cstdlib>
+
+#include "dialog/CustomControls.h"
+#include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
+#include "dialog/PreviewPane.h"
+#include "dialog/UndoSteps.h"
+#include "dialog/ValueTransfer.h"
+#include "settings/SettingsDefaults.h"
+
+namespace corvantix::dialog {
+
+DotState dotStates[25] = {};
+int32_t shownDot = -1;
+
+namespace {
+
+constexpr int32_t kUndoId = 29;
+
+// A clicked command: whether it changed the settings (then the preview renders again).
+using ClickHandler = bool (*)(int32_t id);
+
+bool pickColour(int32_t id) { return PickSwatchColor(id); }
+
+bool showAbout(int32_t) {
+  if (session.host.showAboutBox) session.host.showAboutBox();
+  return false;
+}
+
+struct ClickRow {
+  int32_t id;  // -1: every control of the kind
+  ControlKind kind;
+  ClickHandler handler;
+};
+
+// In the order the click chain runs them.
+constexpr ClickRow kClickCommands[] = {
+    {-1, ControlKind::ColorSwatch, pickColour},
+    {kLogoId, ControlKind::LogoImage, showAbout},
+};
+
+const ClickRow* clickCommandOf(int32_t id) {
+  for (const ClickRow& row : kClickCommands)
+    if (row.id == id || (row.id < 0 && KindOf(id) == row.kind)) return &row;
+  return nullptr;
+}
+
+// After Undo and after a clicked command that takes an undo step, no dot holds what is on screen.
+void applyCurrentDotRule(int32_t id) {
+  const bool dot = KindOf(id) == ControlKind::MemoryDot;
+  if (id != kUndoId && (dot || UndoStepFor(id) == UndoStep::none)) return;
+  for (DotState& state : dotStates)
+    if (state == DotState::current) state = DotState::filled;
+}
+
+void closeWithOk() {
+  stopValueFieldTimer();
+  ControlsToSettings();
+  runState().window = nullptr;
+  setHostResult(session.host.services.jobs, kPiNoError);
+  ui::endDialog(*session.dialog, kOkId);
+  runState().dialogResult = 1;
+}
+
+void closeWithCancel() {
+  stopValueFieldTimer();
+  restoreSnapshot(settings(), runState().cancelBackup);
+  setHostResult(session.host.services.jobs, kPiUserCancelled);
+  runState().window = nullptr;
+  ui::endDialog(*session.dialog, kCancelId);
+  runState().dialogResult = 2;
+}
+
+void onClick(int32_t id) {
+  bool changed = false;
+  if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
+  RefreshZoomButtons();
+  applyCurrentDotRule(id);
+  TakeUndoStep(UndoStepFor(id));
+  stopValueFieldTimer();
+  if (changed) ApplyAndRender();
+  if (id == kOkId) closeWithOk();
+  if (id == kCancelId) closeWithCancel();
+}
+
+}  // namespace
+
+void ApplyAndRender() {
+  ControlsToSettings();
+  if (!settings().previewEnabled) return;
+  RenderPreview();
+  DrawPreview();
+}
+
+void OnValueFieldTimer() {
+  TakeUndoStep(UndoStep::withoutSaving);
+  stopValueFieldTimer();
+  ApplyAndRender();
+}
+
+void OnCommand(int32_t id, int32_t code) {
+  const ControlKind kind = KindOf(id);
+  if (kind == ControlKind::CheckBox) {
+    stopValueFieldTimer();
+    ApplyAndRender();  // the click chain below then takes its undo step
+  }
+  if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
+    stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
+    TakeUndoStep(UndoStep::withoutSaving);
+    stopValueFieldTimer();
+    ApplyAndRender();
+    return;
+  }
+  if (code == ui::kNotifyEditChange) {
+    if (kind == ControlKind::ValueField) OnValueFieldChanged(id);
+    return;
+  }
+  if (code == ui::kNotifyClicked) onClick(id);
+}
+
+}  // namespace corvantix::dialog

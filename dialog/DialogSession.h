@@ -1,0 +1,57 @@
+// What the main dialog's parts share while it runs: the per-control state, the run and host it
+// was opened with, and its window. Process-wide: one main dialog at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dialog/MainDialog.h"
+#include "platform/ui/Dialog.h"
+
+namespace corvantix::dialog {
+
+struct ControlState {
+  int32_t value = 0;  // slider position, check state, 1-based combo selection
+  int32_t minValue = 0, maxValue = 100;
+  uint16_t color[3] = {};  // 8-bit channels in the high byte
+  float vector[3] = {};
+};
+
+enum class CursorMode : int32_t { arrow = 0, closedHand = 2, pointingHand = 3, wait = 4 };
+
+struct DialogSession {
+  MainDialogRun run{};
+  MainDialogHost host{};
+  ui::Dialog* dialog = nullptr;
+  std::array<ControlState, kControlIdCount> controls{};
+  CursorMode cursorMode = CursorMode::arrow;
+};
+
+extern DialogSession session;
+
+constexpr int32_t kValueFieldTimer = 8064;
+constexpr int32_t kValueFieldDelayMs = 1000;
+constexpr int32_t kPreviewAreaId = 18;
+constexpr int32_t kStatusLineId = 76;
+constexpr int32_t kOkId = 3;
+constexpr int32_t kCancelId = 2;
+constexpr int32_t kGlueComboId = 73;
+constexpr int32_t kGlueLabelId = 146;
+constexpr int32_t kNextGlueId = 23;
+constexpr int32_t kStyleComboId = 101;
+constexpr int32_t kLogoId = 25;
+constexpr int32_t kFaceBitmap = 239;
+
+inline SettingsRecord& settings() { return *session.run.settings; }
+inline DialogRunState& runState() { return *session.run.state; }
+inline ControlState& stateOf(int32_t id) { return session.controls[size_t(id)]; }
+inline bool validId(int32_t id) { return id >= 0 && id < kControlIdCount; }
+inline bool enabled(int32_t id) { return validId(id) && runState().controlEnabled[id] != 0; }
+
+// The rectangle a control is drawn into and hit-tested by: its window rectangle.
+ui::Rect drawingRect(int32_t id);
+
+void stopValueFieldTimer();
+void applyCursorMode(CursorMode mode);
+
+}  // namespace corvantix::dialog

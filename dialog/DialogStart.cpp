@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <vector>
+
+#include "dialog/CustomControls.h"
+#include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
+#include "dialog/PlaceDialog.h"
+#include "dialog/PreviewPane.h"
+#include "dialog/ValueTransfer.h"
+#include "image/SampleDepth.h"
+#include "platform/ui/Dialog.h"
+#include "render/GlueModes.h"
+#include "resources/ResourcePictures.h"
+#include "settings/SettingsDefaults.h"
+
+namespace corvantix::dialog {
+namespace {
+
+constexpr int32_t kComboListHeight = 656;
+constexpr int32_t kStyleIcons[] = {151, 152, 153};
+constexpr const char* kStyleNames[] = {"normal", "flat", "eclipse"};
+
+ui::Rect toRect(const ClientRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void applyLayout(ui::Dialog& dialog) {
+  ui::moveDialog(dialog, {0, 0});
+  ui::setDialogClientSize(dialog, kDialogClientRect.width(), kDialogClientRect.height());
+  for (int32_t id = 1; id < kControlIdCount; ++id) {
+    const std::optional<ClientRect> layout = LayoutRect(id);
+    if (!ui::hasControl(dialog, id) || !layout) continue;
+    ui::Rect rect = toRect(*layout);
+    // A combo's rectangle reaches down to hold its drop-down list.
+    if (KindOf(id) == ControlKind::ComboBox) {
+      rect.bottom = rect.top + kComboListHeight;
+      ui::moveControl(dialog, id, rect);
+    } else {
+      ui::placeControlClientArea(dialog, id, rect);
+    }
+  }
+}
+
+void setUpButtonsAndLists(ui::Dialog& dialog) {
+  for (int32_t id = 0; id < kControlIdCount; ++id) {
+    if (KindOf(id) != ControlKind::IconButton || !ui::hasControl(dialog, id)) continue;
+    ui::setButtonIcon(dialog, id, resourceIcon(LookupControl(id).iconId));
+    ui::setControlText(dialog, id, "");
+  }
+  for (int32_t glue = 1; glue <= kGlueModeCount; ++glue) ui::addComboItem(dialog, kGlueComboId, glueModeName(glue));
+  std::vector<ui::Picture> icons;
+  for (const int32_t icon : kStyleIcons) icons.push_back(resourceIcon(icon));
+  ui::setComboImages(dialog, kStyleComboId, icons);
+  for (int32_t i = 0; i < 3; ++i) ui::addComboItem(dialog, kStyleComboId, kStyleNames[i], i);
+  for (const SliderRow& row : kSliderRows) {
+    const ControlSpec spec = LookupControl(row.sliderId);
+    stateOf(row.sliderId).minValue = spec.minValue;
+    stateOf(row.sliderId).maxValue = spec.maxValue;
+  }
+}
+
+// Light of 32 bits per channel is added, not glued: the glue controls have nothing to choose.
+void disableGlueForFloatImages(ui::Dialog& dialog) {
+  if (session.host.services.image().depth != DepthClass::floatingPoint) return;
+  for (const int32_t id : {kGlueComboId, kGlueLabelId, kNextGlueId}) runState().controlEnabled[id] = 0;
+  ui::enableControl(dialog, kGlueComboId, false);
+  ui::enableControl(dialog, kNextGlueId, false);
+}
+
+void startPreview() {
+  SettingsRecord& s = settings();
+  if (!s.previewEnabled) return;
+  const JobServices& jobs = session.host.services.jobs;
+  applyCursorMode(CursorMode::wait);
+  StartPreviewGeometry();
+  if (hostResult(jobs) == kPiNoError) RenderPreview();
+  // A preview that cannot be made is switched off for this dialog; the controls still work.
+  if (hostResult(jobs) != kPiNoError) {
+    s.previewEnabled = 0;
+    setHostResult(jobs, kPiNoError);
+  }
+  applyCursorMode(CursorMode::arrow);
+}
+
+}  // namespace
+
+void InitialiseDialog(ui::Dialog& dialog) {
+  session.dialog = &dialog;
+  runState().window = &dialog;
+  applyLayout(dialog);
+  placeDialog(dialog);
+  std::fill(std::begin(runState().controlEnabled), std::end(runState().controlEnabled), 1);
+  session.controls = {};
+  SettingsRecord& s = settings();
+  s.renderMode = kRenderPreview;
+  s.dragControl = -1;
+  takeSnapshot(s, runState().cancelBackup);
+  setUpButtonsAndLists(dialog);
+  SettingsToControls();
+  ControlsToSettings();
+  std::fill(std::begin(dotStates), std::end(dotStates), DotState::empty);
+  shownDot = -1;
+  disableGlueForFloatImages(dialog);
+  startPreview();
+  RefreshZoomButtons();
+  runState().dialogResult = 0;
+}
+
+}  // namespace corvantix::dialog

@@ -1,0 +1,122 @@
+#include "dialog/MainDialog.h"
+
+#include "dialog/CustomControls.h"
+#include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
+#include "dialog/PreviewPane.h"
+#include "platform/ui/Drawing.h"
+#include "resources/DialogTemplates.h"
+#include "resources/ResourcePictures.h"
+
+namespace corvantix::dialog {
+namespace {
+
+using ui::Message;
+using ui::MessageKind;
+
+bool onInit(ui::Dialog& dialog, Message&) {
+  InitialiseDialog(dialog);
+  return true;
+}
+
+bool onEraseBackground(ui::Dialog& dialog, Message&) {
+  ui::DeviceContext dc = ui::drawingContext(dialog);
+  ui::fillRect(dc, ui::dialogClientRect(dialog), 0xFFFFFF);
+  ui::drawPicture(dc, {0, 0}, resourceBitmap(kFaceBitmap));
+  return true;
+}
+
+bool onPaint(ui::Dialog&, Message&) {
+  if (settings().previewEnabled) DrawPreview();
+  RedrawAllControls();
+  return true;
+}
+
+bool onDrawItem(ui::Dialog&, Message& message) {
+  if (KindOf(message.id) != ControlKind::ColorSwatch) return false;
+  DrawSwatch(message.id, message.itemRect, message.itemState);
+  return true;
+}
+
+// Statics paint nothing over the face: the dialog draws what they stand for.
+bool onControlColour(ui::Dialog&, Message& message) {
+  message.paintNothing = true;
+  return true;
+}
+
+bool onMouseMove(ui::Dialog&, Message& message) {
+  OnMouseMove(message.point, message.ctrl);
+  return true;
+}
+
+bool onButtonDown(ui::Dialog&, Message& message) {
+  const bool right = message.kind == MessageKind::rightButtonDown;
+  runState().ctrlClick = !right && message.ctrl;
+  runState().rightClick = right;
+  OnPress(message.point);
+  return true;
+}
+
+bool onButtonUp(ui::Dialog&, Message&) {
+  OnRelease();
+  return true;
+}
+
+bool onTimer(ui::Dialog&, Message& message) {
+  if (message.id != kValueFieldTimer) return false;
+  OnValueFieldTimer();
+  return true;
+}
+
+bool onCommand(ui::Dialog&, Message& message) {
+  OnCommand(message.id, message.code);
+  return true;
+}
+
+using Handler = bool (*)(ui::Dialog&, Message&);
+
+struct MessageRow {
+  MessageKind kind;
+  Handler handler;
+};
+
+// Tooltip text requests and the relay of mouse messages to the tooltips join this table.
+constexpr MessageRow kMessageTable[] = {
+    {MessageKind::init, onInit},
+    {MessageKind::eraseBackground, onEraseBackground},
+    {MessageKind::paint, onPaint},
+    {MessageKind::drawItem, onDrawItem},
+    {MessageKind::controlColour, onControlColour},
+    {MessageKind::mouseMove, onMouseMove},
+    {MessageKind::leftButtonDown, onButtonDown},
+    {MessageKind::rightButtonDown, onButtonDown},
+    {MessageKind::leftButtonUp, onButtonUp},
+    {MessageKind::rightButtonUp, onButtonUp},
+    {MessageKind::timer, onTimer},
+    {MessageKind::command, onCommand},
+};
+
+// The close box is left to the window layer, which makes it the Cancel command.
+bool mainDialogProcedure(ui::Dialog& dialog, Message& message) {
+  for (const MessageRow& row : kMessageTable)
+    if (row.kind == message.kind) return row.handler(dialog, message);
+  return false;
+}
+
+}  // namespace
+
+bool RunMainDialog(const MainDialogRun& run, const MainDialogHost& host) {
+  const ui::DialogTemplate* dialogTemplate = findDialogTemplate("DISSOLVESANSPARAM");
+  if (!dialogTemplate || !ui::windowSystemAvailable()) return false;
+  session = DialogSession{};
+  session.run = run;
+  session.host = host;
+  *run.dialogOpen = 1;
+  const ui::ModalRequest request{dialogTemplate, mainDialogProcedure, run.state, host.owner, resourceBitmap};
+  const int code = ui::runModalDialog(request);
+  run.state->window = nullptr;
+  session.dialog = nullptr;
+  return code == kOkId;
+}
+
+}  // namespace corvantix::dialog
