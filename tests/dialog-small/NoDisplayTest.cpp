@@ -9,39 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/RunWithoutDisplay.h"
 
 namespace corvantix::dialog {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the command line with no display variables but the given assignments.
-Outcome run(const std::string& assignments, const std::string& command) {
-  const fs::path folder = fs::temp_directory_path() / ("corvantix-small-nodisplay-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=" + folder.string() +
-                           " " + assignments + " " + command + " >" + (folder / "out").string() + " 2>" +
-                           (folder / "err").string();
-  Outcome outcome;
-  const int status = std::system(line.c_str());
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = slurp(folder / "out");
-  outcome.err = slurp(folder / "err");
-  fs::remove_all(folder);
-  return outcome;
-}
 
 constexpr const char* kNoDisplays[] = {"", "DISPLAY=:99", "DISPLAY=:99 QT_QPA_PLATFORM=xcb"};
 
@@ -65,14 +36,14 @@ TEST(NoDisplay, TheAboutRequestAndTheRefusalBehaveAsWithoutDialogs) {
   };
   for (const char* assignments : kNoDisplays) {
     for (const ProbeCase& c : cases) {
-      const Outcome outcome = run(assignments, c.command);
+      const ChildOutcome outcome = runWithoutDisplay(assignments, c.command);
       EXPECT_EQ(outcome.status, c.status) << assignments << " " << c.command;
       EXPECT_EQ(outcome.out, c.out) << assignments << " " << c.command;
       EXPECT_EQ(outcome.err, c.err) << assignments << " " << c.command;
     }
     // The command line's About box: only the text, exit code as without --dialog.
-    const Outcome plain = run(assignments, about);
-    const Outcome withDialog = run(assignments, aboutWithDialog);
+    const ChildOutcome plain = runWithoutDisplay(assignments, about);
+    const ChildOutcome withDialog = runWithoutDisplay(assignments, aboutWithDialog);
     EXPECT_EQ(withDialog.status, 0) << assignments;
     EXPECT_EQ(withDialog.out, plain.out) << assignments;
     EXPECT_EQ(withDialog.out.substr(0, 24), "name:     Corvantix...\nc") << assignments;

@@ -14,39 +14,12 @@
 
 #include "hosts/engine/Engine.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "support/RunWithoutDisplay.h"
 
 namespace corvantix::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the command line with a clean display environment plus the given assignments.
-Outcome run(const std::string& assignments, const std::string& command) {
-  const fs::path folder = fs::temp_directory_path() / ("corvantix-nodisplay-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=" + folder.string() +
-                           " " + assignments + " " + command + " >" + (folder / "out").string() + " 2>" +
-                           (folder / "err").string();
-  Outcome outcome;
-  const int status = std::system(line.c_str());
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = slurp(folder / "out");
-  outcome.err = slurp(folder / "err");
-  fs::remove_all(folder);
-  return outcome;
-}
 
 std::string probe(const char* mode) { return std::string(DIALOG_PROBE) + " " + DIALOG_LIBRARY + " " + mode; }
 
@@ -65,7 +38,7 @@ TEST(NoDisplay, EveryDialogCannotOpenAndQtSaysNothing) {
       {"QT_QPA_PLATFORM=eglfs", "-1\n"},  // a platform that could abort is never started
   };
   for (const EnvironmentCase& c : cases) {
-    const Outcome outcome = run(c.assignments, probe("run"));
+    const ChildOutcome outcome = runWithoutDisplay(c.assignments, probe("run"));
     EXPECT_EQ(outcome.status, 0) << c.assignments << ": " << outcome.err;
     EXPECT_EQ(outcome.out, c.printed) << c.assignments;
     EXPECT_EQ(outcome.err, "") << c.assignments;
@@ -74,18 +47,18 @@ TEST(NoDisplay, EveryDialogCannotOpenAndQtSaysNothing) {
 
 TEST(NoDisplay, TheOffscreenPlatformAndAListThatEndsWithItOpen) {
   for (const char* assignments : {"QT_QPA_PLATFORM=offscreen", "'QT_QPA_PLATFORM=wayland;offscreen'"}) {
-    const Outcome outcome = run(assignments, probe("run"));
+    const ChildOutcome outcome = runWithoutDisplay(assignments, probe("run"));
     EXPECT_EQ(outcome.status, 0) << assignments << ": " << outcome.err;
     EXPECT_EQ(outcome.out, "3\n") << assignments;
   }
 }
 
 TEST(NoDisplay, TheLayerStaysLoadedOnceQtIsInUseAndOpensAgainAfterAReload) {
-  Outcome outcome = run("QT_QPA_PLATFORM=offscreen", probe("reload"));
+  ChildOutcome outcome = runWithoutDisplay("QT_QPA_PLATFORM=offscreen", probe("reload"));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "3 kept 3\n");
   // Without a display Qt was never started, and the library may go and come back.
-  outcome = run("", probe("reload"));
+  outcome = runWithoutDisplay("", probe("reload"));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out.substr(0, 3), "-1 ");
   EXPECT_EQ(outcome.out.substr(outcome.out.size() - 3), "-1\n");
@@ -93,7 +66,7 @@ TEST(NoDisplay, TheLayerStaysLoadedOnceQtIsInUseAndOpensAgainAfterAReload) {
 }
 
 TEST(NoDisplay, AHostsOwnApplicationIsUsed) {
-  const Outcome outcome = run("QT_QPA_PLATFORM=offscreen", probe("host-application"));
+  const ChildOutcome outcome = runWithoutDisplay("QT_QPA_PLATFORM=offscreen", probe("host-application"));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "3 same-application\n");
 }
@@ -117,7 +90,7 @@ TEST(NoDisplay, AnXServerThatAnswersOpensTheDialog) {
   char c = 0;
   while (poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number.push_back(c);
   close(ready[0]);
-  const Outcome outcome = number.empty() ? Outcome{} : run("DISPLAY=:" + number, probe("run"));
+  const ChildOutcome outcome = number.empty() ? ChildOutcome{} : runWithoutDisplay("DISPLAY=:" + number, probe("run"));
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   ASSERT_FALSE(number.empty()) << "Xvfb did not come up";
@@ -136,7 +109,7 @@ TEST(NoDisplay, TheCommandLineHostsDialogRunStillEndsCancelled) {
   for (const char* assignments : {"", "DISPLAY=:99"}) {
     const std::string command = std::string(bin) + "/corvantix apply " + (folder / "in.png").string() + " " +
                                 (folder / "out.png").string() + " --dialog --plugin " + plugin;
-    const Outcome outcome = run(assignments, command);
+    const ChildOutcome outcome = runWithoutDisplay(assignments, command);
     EXPECT_EQ(outcome.status, 130) << assignments;
     EXPECT_EQ(outcome.err, "corvantix: the dialog was not accepted; nothing was written\n") << assignments;
     EXPECT_FALSE(fs::exists(folder / "out.png"));
