@@ -184,6 +184,13 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     writeBytes(inputs / "empty.r4u", "");
     writeBytes(inputs / "broken.json", "{\"event\": \"Tcvx\",\n \"parameters\": [\n");
     writeBytes(inputs / "huge-number.json", "{\"event\": \"Tcvx\",\n \"parameters\": [], \"scale\": 1e400}");
+    // Deep enough to take the JSON library's recursion off the stack.
+    writeBytes(inputs / "deep.json",
+               "{\"event\": \"Tcvx\", \"parameters\": [" + std::string(80000, '[') + std::string(80000, ']') + "]}");
+    writeBytes(inputs / "escape-key.json", "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"\\u001b[2J" +
+                                               std::string(100000, 'k') + "\", \"type\": \"integer\", \"value\": 1}]}");
+    writeBytes(inputs / "unterminated.json",
+               "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"" + std::string(100000, 'k'));
     writeBytes(inputs / "unknown-key.json",
                "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"zzzz\", \"type\": \"integer\", \"value\": 1}]}");
     if (haveImageMagick()) {
@@ -247,6 +254,11 @@ TEST_P(BadInputTest, ExitsWithItsCodeNamesTheCulpritAndLeavesNoTrace) {
     EXPECT_NE(outcome.err.find(mention), std::string::npos) << "the message does not name " << mention << ":\n"
                                                             << outcome.err;
   EXPECT_EQ(outcome.err.rfind("corvantix: ", 0), 0u) << outcome.err;
+  // Whatever the file holds, the message stays short (the longest of our own lists every
+  // parameter) and sends the terminal no control codes.
+  EXPECT_LT(outcome.err.size(), 2000u) << outcome.err.substr(0, 2000);
+  EXPECT_EQ(outcome.err.find_first_of(std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0d\x0e\x0f\x1b\x7f", 15)),
+            std::string::npos);
   EXPECT_TRUE(folderContents(inputs) == before) << "an input changed or a file appeared beside the inputs";
   std::vector<std::string> left;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch / "out"))
@@ -337,6 +349,18 @@ const BadInput kRows[] = {
      {"apply", "in/picture.png", "out/o.png", "--action", "in/huge-number.json"},
      2,
      {"in/huge-number.json:2: not valid JSON: a number too large"}},
+    {"ActionFileNestedTooDeep",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/deep.json"},
+     2,
+     {"in/deep.json:1: not valid JSON: nested deeper than 32 levels"}},
+    {"ActionFileWithALongKeyOfControls",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/escape-key.json"},
+     2,
+     {"in/escape-key.json:1: the filter has no parameter with the key \"\\x1B[2Jkkk", "kkk...\""}},
+    {"ActionFileWithAnUnterminatedString",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/unterminated.json"},
+     2,
+     {"in/unterminated.json:1: not valid JSON", "kkk...'"}},
     {"ActionFileWithAnUnknownKey",
      {"apply", "in/picture.png", "out/o.png", "--action", "in/unknown-key.json"},
      2,
