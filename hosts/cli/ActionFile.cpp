@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hosts/engine/QuotedExcerpt.h"
+#include "hosts/engine/RegularFile.h"
 
 namespace corvantix::hosts {
 
@@ -130,6 +131,9 @@ class TrackingIterator {
   const char* at_ = nullptr;
   ReadSoFar* read_ = nullptr;
 };
+
+// Thousands of times what the filter's parameters take.
+constexpr uint64_t kActionFileLimit = uint64_t(8) << 20;
 
 // Deeper than any action file needs; the limit keeps a hostile one from costing time and memory.
 constexpr size_t kMaxNesting = 32;
@@ -418,13 +422,9 @@ std::string actionFileText(const ParameterCatalog& catalog, const Descriptor& re
 
 ActionReadResult readActionFile(const std::string& path, const ParameterCatalog& catalog, Descriptor& descriptor,
                                 std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  // Not `stream << in.rdbuf()`: that swallows running out of memory and gives a shortened text.
-  const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-  if (!in || in.bad()) {
-    error = path + ": cannot read the action file";
-    return ActionReadResult::unreadable;
-  }
+  std::vector<uint8_t> bytes;
+  if (!readRegularFile(path, kActionFileLimit, "the action file", bytes, error)) return ActionReadResult::unreadable;
+  const std::string text(bytes.begin(), bytes.end());
 
   const auto malformed = [&](int at, const std::string& message) {
     error = path + ":" + std::to_string(at) + ": " + message;

@@ -105,8 +105,9 @@ struct Outcome {
 // Runs the program in `folder` with these arguments, as a user's shell would: the inherited
 // environment (CORVANTIX_PLUGIN names the plug-in) with a cache folder of the test's own.
 // `stderrFd`, when given, becomes the child's standard error instead of a file.
+// `settings` are set in its environment on top ("NAME=value").
 pid_t startProgram(const fs::path& where, const std::vector<std::string>& arguments, const fs::path& errors,
-                   int stderrFd = -1) {
+                   int stderrFd = -1, const std::vector<std::string>& settings = {}) {
   // The program is built beside the plug-in.
   const char* bin = std::getenv("CORVANTIX_BIN");
   const char* plugin = std::getenv("CORVANTIX_PLUGIN");
@@ -117,6 +118,11 @@ pid_t startProgram(const fs::path& where, const std::vector<std::string>& argume
   for (char** variable = environ; *variable; ++variable)
     if (std::string(*variable).rfind("XDG_CACHE_HOME=", 0) != 0) environment.push_back(*variable);
   environment.push_back("XDG_CACHE_HOME=" + (where / ".cache").string());
+  for (const std::string& setting : settings) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& variable) { return variable.rfind(name, 0) == 0; });
+    environment.push_back(setting);
+  }
   std::vector<char*> argv, envp;
   for (std::string& word : words) argv.push_back(word.data());
   for (std::string& variable : environment) envp.push_back(variable.data());
@@ -151,6 +157,7 @@ struct BadInput {
   int exitCode;
   std::vector<std::string> mentions;  // what the message must name
   Needs needs = Needs::nothing;
+  std::vector<std::string> environment = {};  // "NAME=value" over the inherited one
 };
 
 void PrintTo(const BadInput& row, std::ostream* out) { *out << row.name; }
@@ -191,6 +198,9 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
                                                std::string(100000, 'k') + "\", \"type\": \"integer\", \"value\": 1}]}");
     writeBytes(inputs / "unterminated.json",
                "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"" + std::string(100000, 'k'));
+    ASSERT_EQ(::mkfifo((inputs / "fifo.json").c_str(), 0600), 0);
+    writeBytes(inputs / "nine-megabytes.json", "");
+    fs::resize_file(inputs / "nine-megabytes.json", 9u << 20);
     writeBytes(inputs / "unknown-key.json",
                "{\"event\": \"Tcvx\", \"parameters\": [{\"key\": \"zzzz\", \"type\": \"integer\", \"value\": 1}]}");
     if (haveImageMagick()) {
@@ -223,9 +233,9 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     fs::remove_all(scratch);
   }
 
-  Outcome run(const std::vector<std::string>& arguments) const {
+  Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
     Outcome outcome;
-    outcome.code = exitCodeOf(startProgram(scratch, arguments, scratch / "err"));
+    outcome.code = exitCodeOf(startProgram(scratch, arguments, scratch / "err", -1, environment));
     outcome.err = slurp(scratch / "err");
     return outcome;
   }
@@ -247,7 +257,7 @@ TEST_P(BadInputTest, ExitsWithItsCodeNamesTheCulpritAndLeavesNoTrace) {
   fs::permissions(scratch / "out" / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   const std::map<std::string, std::string> before = folderContents(inputs);
 
-  const Outcome outcome = run(row.arguments);
+  const Outcome outcome = run(row.arguments, row.environment);
 
   EXPECT_EQ(outcome.code, row.exitCode) << outcome.err;
   for (const std::string& mention : row.mentions)
@@ -369,6 +379,44 @@ const BadInput kRows[] = {
      {"--plugin", "in/folder.png", "apply", "in/picture.png", "out/o.png"},
      1,
      {"in/folder.png: cannot read"}},
+    {"PluginThatIsADevice",
+     {"--plugin", "/dev/zero", "about"},
+     1,
+     {"/dev/zero: cannot read the plug-in (not a regular file)"}},
+    {"PluginThatIsProcessMemory",
+     {"--plugin", "/proc/self/mem", "about"},
+     1,
+     {"/proc/self/mem: cannot read the plug-in"}},
+    {"PluginFolderFromTheEnvironment",
+     {"params"},
+     1,
+     {"in/folder.png: cannot read the plug-in (a folder)"},
+     Needs::nothing,
+     {"CORVANTIX_PLUGIN=in/folder.png"}},
+    {"ActionFileThatIsADevice",
+     {"apply", "in/picture.png", "out/o.png", "--action", "/dev/zero"},
+     1,
+     {"/dev/zero: cannot read the action file (not a regular file)"}},
+    {"ActionFileThatIsAFifo",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/fifo.json"},
+     1,
+     {"in/fifo.json: cannot read the action file (not a regular file)"}},
+    {"ActionFileTooLarge",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/nine-megabytes.json"},
+     1,
+     {"in/nine-megabytes.json: the action file cannot be larger than 8 MiB"}},
+    {"MissingTemporaryFolder",
+     {"render", "10x10", "out/o.png"},
+     1,
+     {"TMPDIR=/nonexistent: cannot make a temporary folder (No such file or directory)"},
+     Needs::nothing,
+     {"TMPDIR=/nonexistent"}},
+    {"TemporaryFolderThatIsAFile",
+     {"render", "10x10", "out/o.png"},
+     1,
+     {"TMPDIR=in/picture.png: cannot make a temporary folder (Not a directory)"},
+     Needs::nothing,
+     {"TMPDIR=in/picture.png"}},
     {"RecordIntoAMissingFolder",
      {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"},
      1,

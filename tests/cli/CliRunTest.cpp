@@ -396,7 +396,7 @@ TEST_F(CliRunTest, BrokenActionFilesAreNamedWithTheLine) {
 
   const Outcome missing = run("apply in.png out.png --action none.json " + withPlugin());
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "corvantix: none.json: cannot read the action file\n");
+  EXPECT_EQ(missing.err, "corvantix: none.json: cannot read the action file (No such file or directory)\n");
 }
 
 // ---- presets and the cached settings ----
