@@ -21,13 +21,17 @@ struct FormatInfo {
   const char* name;
   std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
   std::string (*write)(const std::string&, const EngineDocument&);
+  int64_t largestExpansion;  // document bytes from one byte of the file, at most
 };
 
+// PNG: deflate gives at most 1032 bytes a byte, and a 1-bit palette pixel becomes 32 bits.
+// The others hold codings with no such ceiling (LZMA and ZSTD in TIFF, DWA in OpenEXR,
+// arithmetic coding in JPEG): a generous bound still stops gigabytes from a few bytes.
 constexpr FormatInfo kFormats[] = {
-    {ImageFileFormat::png, "PNG", readPngFile, writePngFile},
-    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile},
-    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile},
-    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile},
+    {ImageFileFormat::png, "PNG", readPngFile, writePngFile, 1032 * 32},
+    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile, 1 << 16},
+    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile, 1 << 16},
+    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile, 1 << 16},
 };
 
 struct Extension {
@@ -130,6 +134,10 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
   if (height > limits.largestBytes / rowBytes)
     return "the image is " + size + " of " + byteText(double(rowBytes) * double(height)) + ", beyond the limit of " +
            byteText(double(limits.largestBytes));
+  if (limits.fileBytes > 0 && limits.largestExpansion > 0 &&
+      (rowBytes * height - 1) / limits.largestExpansion >= limits.fileBytes)
+    return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
+           " bytes can hold";
   return {};
 }
 
@@ -163,8 +171,13 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
     case Sniffed::known: break;
   }
   const FormatInfo& info = *formatInfo(format);
+  DocumentLimits bounded = limits;
+  std::error_code unknown;
+  bounded.fileBytes = int64_t(std::min<std::uintmax_t>(std::filesystem::file_size(path, unknown), INT64_MAX));
+  if (unknown) bounded.fileBytes = 0;
+  bounded.largestExpansion = info.largestExpansion;
   EngineDocument read;
-  if (std::string problem = info.read(path, read, limits); !problem.empty()) {
+  if (std::string problem = info.read(path, read, bounded); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }

@@ -20,6 +20,10 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 struct DocumentLimits {
   int64_t largestSide = 100000;             // the renderer's largest side
   int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
+  // The file being read and the most samples its format can decode from a byte of it, so that a
+  // damaged header cannot claim more than the file could hold (0: not known).
+  int64_t fileBytes = 0;
+  int64_t largestExpansion = 0;
 };
 
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg

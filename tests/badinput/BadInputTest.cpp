@@ -95,6 +95,62 @@ void writeZeroWidthPng(const fs::path& path) {
   writeBytes(path, bytes);
 }
 
+void putLittleEndian32(std::string& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(value >> (8 * i));
+}
+uint32_t littleEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+  return value;
+}
+
+// A small picture in the format of its extension whose header claims `side` x `side` pixels:
+// the file is a few hundred bytes and cannot hold them.
+void writeClaimingSide(const fs::path& path, uint16_t side) {
+  EngineDocument small = gradient(8, 6);
+  writePicture(path, small);
+  std::string bytes = slurp(path);
+  const std::string extension = path.extension().string();
+  if (extension == ".png") {
+    ASSERT_EQ(bytes.substr(12, 4), "IHDR");
+    for (size_t field : {16u, 20u}) bytes.replace(field, 4, std::string{'\0', '\0', char(side >> 8), char(side)});
+    const uint32_t crc = crc32(bytes.substr(12, 4 + 13));
+    for (int i = 0; i < 4; ++i) bytes[29 + size_t(i)] = char(crc >> (24 - 8 * i));
+  } else if (extension == ".tif") {  // little-endian, as our writer makes it
+    ASSERT_EQ(bytes.substr(0, 4), std::string("II*\0", 4));
+    const size_t directory = littleEndian32(bytes, 4);
+    const int entries = uint8_t(bytes[directory]) | uint8_t(bytes[directory + 1]) << 8;
+    for (int i = 0; i < entries; ++i) {
+      const size_t entry = directory + 2 + size_t(i) * 12;
+      const int tag = uint8_t(bytes[entry]) | uint8_t(bytes[entry + 1]) << 8;
+      if (tag != 256 && tag != 257 && tag != 278) continue;  // width, length, rows per strip
+      bytes[entry + 2] = 4;                                  // LONG
+      bytes[entry + 3] = 0;
+      putLittleEndian32(bytes, entry + 8, side);
+    }
+  } else if (extension == ".exr") {
+    for (const char* window : {"dataWindow", "displayWindow"}) {
+      const size_t at = bytes.find(std::string(window) + '\0' + "box2i");
+      ASSERT_NE(at, std::string::npos);
+      const size_t box = at + std::strlen(window) + 1 + 6 + 4;  // name, type, size
+      putLittleEndian32(bytes, box + 8, side - 1u);
+      putLittleEndian32(bytes, box + 12, side - 1u);
+    }
+    // DWAB: 256 lines a block, so that the table of blocks fits in the padding below.
+    const size_t compression = bytes.find(std::string("compression\0compression\0", 24));
+    ASSERT_NE(compression, std::string::npos);
+    bytes[compression + 24 + 4] = 9;
+    bytes += std::string(2048, '\0');
+  } else if (extension == ".jpg") {
+    const size_t frame = bytes.find("\xFF\xC0");  // baseline: height and width after length and precision
+    ASSERT_NE(frame, std::string::npos);
+    for (size_t field : {frame + 5, frame + 7}) bytes.replace(field, 2, std::string{char(side >> 8), char(side)});
+  } else {
+    FAIL() << "no header to patch in " << extension;
+  }
+  writeBytes(path, bytes);
+}
+
 bool haveImageMagick() { return std::system("convert -version >/dev/null 2>&1") == 0; }
 
 struct Outcome {
@@ -185,6 +241,10 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     for (const char* extension : {".png", ".tif", ".exr", ".jpg"})
       writeCutPicture(inputs / (std::string("cut") + extension), gradient(200, 150));
     writeZeroWidthPng(inputs / "zero.png");
+    // Gigabytes within the limit of 4 GiB of samples: 3 GiB of 8-bit RGB, 3 GB of float RGB.
+    for (const char* extension : {".png", ".tif", ".jpg"})
+      writeClaimingSide(inputs / (std::string("claims-gigabytes") + extension), 32768);
+    writeClaimingSide(inputs / "claims-gigabytes.exr", 16000);
     writePicture(inputs / "mask5x5.png", makeDocument(5, 5, kPiModeGrayScale));
     // A settings file starts with its format version, a positive big-endian integer.
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
@@ -291,6 +351,22 @@ const BadInput kRows[] = {
     {"TruncatedExr", {"apply", "in/cut.exr", "out/o.exr"}, 1, {"in/cut.exr: damaged or unreadable OpenEXR"}},
     {"TruncatedJpeg", {"apply", "in/cut.jpg", "out/o.png"}, 1, {"in/cut.jpg: damaged or truncated JPEG"}},
     {"ZeroSizedImage", {"apply", "in/zero.png", "out/o.png"}, 1, {"in/zero.png: damaged PNG", "Image width is zero"}},
+    {"PngClaimingGigabytes",
+     {"apply", "in/claims-gigabytes.png", "out/o.png"},
+     1,
+     {"in/claims-gigabytes.png: damaged: its header says 32768 x 32768", "bytes can hold"}},
+    {"TiffClaimingGigabytes",
+     {"apply", "in/claims-gigabytes.tif", "out/o.png"},
+     1,
+     {"in/claims-gigabytes.tif: damaged: its header says 32768 x 32768", "bytes can hold"}},
+    {"JpegClaimingGigabytes",
+     {"apply", "in/claims-gigabytes.jpg", "out/o.png"},
+     1,
+     {"in/claims-gigabytes.jpg: damaged: its header says 32768 x 32768", "bytes can hold"}},
+    {"ExrClaimingGigabytes",
+     {"apply", "in/claims-gigabytes.exr", "out/o.exr"},
+     1,
+     {"in/claims-gigabytes.exr: damaged: its header says 16000 x 16000", "bytes can hold"}},
     {"CmykTiff",
      {"apply", "in/cmyk.tif", "out/o.png"},
      1,
