@@ -3,10 +3,13 @@
 // even a temporary file, is left in the output folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+// jpeglib.h needs FILE and size_t first.
+#include <jpeglib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <cerrno>
 #include <chrono>
@@ -151,6 +154,39 @@ void writeClaimingSide(const fs::path& path, uint16_t side) {
   writeBytes(path, bytes);
 }
 
+// A progressive JPEG of 8 x 8 grey whose last scan comes `scans` times over: every scan
+// decodes, so it takes time in proportion.
+std::string progressiveJpegRepeatingItsLastScan(int scans) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 8;
+  info.image_height = 8;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) row[size_t(x)] = static_cast<unsigned char>(x * 30 + y * 3);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  const size_t lastScan = bytes.rfind("\xFF\xDA"), end = bytes.size() - 2;  // before the closing FFD9
+  std::string repeated;
+  for (int i = 1; i < scans; ++i) repeated += bytes.substr(lastScan, end - lastScan);
+  return bytes.insert(end, repeated);
+}
+
 bool haveImageMagick() { return std::system("convert -version >/dev/null 2>&1") == 0; }
 
 struct Outcome {
@@ -241,6 +277,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     for (const char* extension : {".png", ".tif", ".exr", ".jpg"})
       writeCutPicture(inputs / (std::string("cut") + extension), gradient(200, 150));
     writeZeroWidthPng(inputs / "zero.png");
+    writeBytes(inputs / "many-scans.jpg", progressiveJpegRepeatingItsLastScan(30000));
     // Gigabytes within the limit of 4 GiB of samples: 3 GiB of 8-bit RGB, 3 GB of float RGB.
     for (const char* extension : {".png", ".tif", ".jpg"})
       writeClaimingSide(inputs / (std::string("claims-gigabytes") + extension), 32768);
@@ -367,6 +404,10 @@ const BadInput kRows[] = {
      {"apply", "in/claims-gigabytes.exr", "out/o.exr"},
      1,
      {"in/claims-gigabytes.exr: damaged: its header says 16000 x 16000", "bytes can hold"}},
+    {"JpegOfThirtyThousandScans",
+     {"apply", "in/many-scans.jpg", "out/o.png"},
+     1,
+     {"in/many-scans.jpg: damaged JPEG (more than 500 scans)"}},
     {"CmykTiff",
      {"apply", "in/cmyk.tif", "out/o.png"},
      1,
