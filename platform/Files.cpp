@@ -14,7 +14,10 @@ namespace corvantix {
 
 namespace {
 
-int openFlags(int base, LinkPolicy links) { return base | O_CLOEXEC | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0); }
+// Never blocking: opening a FIFO would wait for a writer.
+int openFlags(int base, LinkPolicy links) {
+  return base | O_CLOEXEC | O_NONBLOCK | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0);
+}
 
 bool openWith(const char* path, int flags, FileHandle& file) {
   int descriptor;
@@ -23,7 +26,8 @@ bool openWith(const char* path, int flags, FileHandle& file) {
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return false;
   struct stat info;
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ((flags & O_NOFOLLOW) != 0 && info.st_uid != ::geteuid())) {
     ::close(descriptor);
     return false;
   }
@@ -50,6 +54,20 @@ bool openFileForReading(const char* path, LinkPolicy links, FileHandle& file) {
 
 bool openFileForWriting(const char* path, LinkPolicy links, FileHandle& file) {
   return openWith(path, openFlags(O_WRONLY | O_CREAT, links), file);
+}
+
+std::string privateFileProblem(const char* path) {
+  FileHandle file;
+  if (openFileForReading(path, LinkPolicy::refuse, file)) {
+    closeFile(file);
+    return {};
+  }
+  struct stat info;
+  if (::lstat(path, &info) != 0) return errno == ENOENT ? "there is none yet" : std::strerror(errno);
+  if (S_ISLNK(info.st_mode)) return "a link, not a file";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_uid != ::geteuid()) return "the file belongs to another user";
+  return "cannot open the file";
 }
 
 std::size_t readFromFile(const FileHandle& file, void* bytes, std::size_t count) {

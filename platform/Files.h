@@ -12,7 +12,8 @@ struct FileHandle {
 };
 
 // Whether the last component of a path may be a symbolic link. Files in the private
-// temporary folder refuse links, so a planted link cannot redirect a write.
+// temporary folder refuse links, so a planted link cannot redirect a write, and files of
+// another user, whose contents were not ours to trust.
 enum class LinkPolicy { follow, refuse };
 
 // Opens for reading.
@@ -21,6 +22,9 @@ bool openFileForReading(const char* path, LinkPolicy links, FileHandle& file);
 // Opens for writing from the start, creating the file when missing. Existing contents
 // stay until truncateFileAtPosition cuts them.
 bool openFileForWriting(const char* path, LinkPolicy links, FileHandle& file);
+
+// Empty when openFileForReading(path, LinkPolicy::refuse) would open the file, otherwise why not.
+std::string privateFileProblem(const char* path);
 
 // Reads up to count bytes, fewer only at the end of the file or on an error.
 std::size_t readFromFile(const FileHandle& file, void* bytes, std::size_t count);

@@ -235,6 +235,7 @@ int runBatch(const CliOptions& options) {
   fs::create_directories(options.outDir, failure);
   if (!fs::is_directory(options.outDir, failure))
     return failWith(kExitFailed, options.outDir + ": cannot make the output folder");
+  warnWhenNoLastSettings(options);
   return runPictures(*engine, options, descriptor, pictures);
 }
 

@@ -144,6 +144,7 @@ int runFilterCommand(const CliOptions& options) {
 
   if (const int code = readDocument(options, engine->document); code != kExitSuccess) return code;
   if (options.lastSettings) {
+    warnWhenNoLastSettings(options);
     clearEngineDescriptor(*engine);
   } else {
     const Activity preparing("preparing the filter's settings");

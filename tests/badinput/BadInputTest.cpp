@@ -581,6 +581,68 @@ TEST_F(BadInputTest, AnOutputThatIsTheInputIsReplacedOnlyBySuccess) {
   EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "a temporary file was left beside the output";
 }
 
+// The cache of the last run is trusted only in a folder no one else could write to and as a
+// regular file of the user's: otherwise --last says it cannot use it, the run goes on with
+// the defaults, and the folder and the planted file are left as they were, not made ours.
+TEST_F(BadInputTest, LastSaysWhenTheCacheCannotBeTrusted) {
+  const fs::path folder = scratch / ".cache" / "corvantix";
+  const fs::path cached = folder / "Corvantix cached settings D";
+  struct CacheCase {
+    const char* name;
+    std::function<void()> plant;
+    const char* says;
+    bool needsRoot = false;  // to plant a file of another user
+  };
+  const CacheCase cases[] = {
+      {"no cache yet", [] {}, "there is none yet"},
+      {"a folder others can write to",
+       [&] {
+         fs::create_directories(folder);
+         writeBytes(cached, slurp(inputs / "zero-version.r4u"));
+         fs::permissions(folder, fs::perms::all);
+       },
+       "corvantix: other users can write to the folder"},
+      {"a FIFO under the cache's name",
+       [&] {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms::owner_all);
+         ASSERT_EQ(::mkfifo(cached.c_str(), 0600), 0);
+       },
+       "Corvantix cached settings D: not a regular file"},
+      {"another user's file",
+       [&] {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms::owner_all);
+         writeBytes(cached, slurp(inputs / "zero-version.r4u"));
+         ASSERT_EQ(::chown(cached.c_str(), 65534, 65534), 0);
+       },
+       "Corvantix cached settings D: the file belongs to another user", true},
+  };
+  for (const CacheCase& cacheCase : cases) {
+    SCOPED_TRACE(cacheCase.name);
+    if (cacheCase.needsRoot && ::geteuid() != 0) continue;  // only root can give a file away
+    fs::remove_all(scratch / ".cache");
+    cacheCase.plant();
+    fs::file_status folderBefore = fs::symlink_status(folder);
+    const std::string plantedBefore = fs::is_regular_file(cached) ? slurp(cached) : "";
+
+    const Outcome outcome = run({"render", "10x10", "out/o.png", "--last"});
+
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("corvantix: --last: cannot use the last settings ("), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(cacheCase.says), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("the filter uses its defaults"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(fs::exists(scratch / "out" / "o.png"));
+    if (fs::exists(folderBefore)) {
+      EXPECT_EQ(fs::symlink_status(folder).permissions(), folderBefore.permissions());
+    }
+    if (!plantedBefore.empty()) {
+      EXPECT_EQ(slurp(cached), plantedBefore) << "the planted file was written";
+    }
+    fs::remove(scratch / "out" / "o.png");
+  }
+}
+
 // A settings file that ends long before the fields its version promises, and one that is text:
 // both are read as if whole today, with the missing values made up, and the run succeeds.
 TEST_F(BadInputTest, GarbledPresetsAreRefused) {
