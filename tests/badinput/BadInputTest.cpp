@@ -6,6 +6,7 @@
 // jpeglib.h needs FILE and size_t first.
 #include <jpeglib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,8 +199,9 @@ struct Outcome {
 // environment (CORVANTIX_PLUGIN names the plug-in) with a cache folder of the test's own.
 // `stderrFd`, when given, becomes the child's standard error instead of a file.
 // `settings` are set in its environment on top ("NAME=value").
+// `largestFile`, when not 0, is the most bytes the program may write to a file, as on a full disk.
 pid_t startProgram(const fs::path& where, const std::vector<std::string>& arguments, const fs::path& errors,
-                   int stderrFd = -1, const std::vector<std::string>& settings = {}) {
+                   int stderrFd = -1, const std::vector<std::string>& settings = {}, rlim_t largestFile = 0) {
   // The program is built beside the plug-in.
   const char* bin = std::getenv("CORVANTIX_BIN");
   const char* plugin = std::getenv("CORVANTIX_PLUGIN");
@@ -227,6 +229,11 @@ pid_t startProgram(const fs::path& where, const std::vector<std::string>& argume
     if (err < 0 || none < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::dup2(none, STDOUT_FILENO) < 0 ||
         ::dup2(none, STDIN_FILENO) < 0 || ::chdir(where.c_str()) != 0)
       _exit(99);
+    if (largestFile) {
+      const rlimit limit{largestFile, largestFile};
+      // Ignored, a write past the limit fails with EFBIG instead of ending the program.
+      if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(97);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     const std::string failure = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno) + "\n";
     (void)!::write(STDERR_FILENO, failure.data(), failure.size());
@@ -330,9 +337,10 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     fs::remove_all(scratch);
   }
 
-  Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
+  Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+              rlim_t largestFile = 0) const {
     Outcome outcome;
-    outcome.code = exitCodeOf(startProgram(scratch, arguments, scratch / "err", -1, environment));
+    outcome.code = exitCodeOf(startProgram(scratch, arguments, scratch / "err", -1, environment, largestFile));
     outcome.err = slurp(scratch / "err");
     return outcome;
   }
@@ -640,6 +648,61 @@ TEST_F(BadInputTest, LastSaysWhenTheCacheCannotBeTrusted) {
       EXPECT_EQ(slurp(cached), plantedBefore) << "the planted file was written";
     }
     fs::remove(scratch / "out" / "o.png");
+  }
+}
+
+// The catalog's page replaces a link at its path instead of writing through it, refuses to
+// write its pictures through links or into another user's folder, and on a full disk writes
+// no page and says why: no case touches the file a link points to.
+TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
+  const fs::path presets = scratch / "presets", out = scratch / "out", victim = scratch / "victim.txt";
+  fs::create_directory(presets);
+  for (int i = 0; i < 40; ++i) writeBytes(presets / ("preset " + std::to_string(i) + ".r4u"), "");
+  struct CatalogCase {
+    const char* name;
+    std::function<void()> plant;
+    int exitCode;
+    const char* says;  // empty: nothing
+    rlim_t largestFile = 0;
+    bool needsRoot = false;
+  };
+  const CatalogCase cases[] = {
+      {"a link at the page", [&] { fs::create_symlink(victim, out / "page.html"); }, 0, ""},
+      {"a link among the pictures",
+       [&] {
+         fs::create_directory(out / "web_images");
+         fs::create_symlink(victim, out / "web_images" / "top.gif");
+       },
+       1, "out/web_images/top.gif: a link, not a file"},
+      {"a full disk", [] {}, 1, "out/page.html: File too large", 8192},
+      {"another user's pictures folder",
+       [&] {
+         fs::create_directory(out / "web_images");
+         ASSERT_EQ(::chown((out / "web_images").c_str(), 65534, 65534), 0);
+       },
+       1, "out/web_images/: not a folder of the user's", 0, true},
+  };
+  for (const CatalogCase& catalogCase : cases) {
+    SCOPED_TRACE(catalogCase.name);
+    if (catalogCase.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
+    fs::remove_all(out);
+    fs::create_directory(out);
+    writeBytes(victim, "the user's own file\n");
+    catalogCase.plant();
+
+    const Outcome outcome = run({"catalog", "presets", "out/page.html"}, {}, catalogCase.largestFile);
+
+    EXPECT_EQ(outcome.code, catalogCase.exitCode) << outcome.err;
+    if (*catalogCase.says) {
+      EXPECT_NE(outcome.err.find(catalogCase.says), std::string::npos) << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.err, "");
+    }
+    EXPECT_EQ(slurp(victim), "the user's own file\n");
+    EXPECT_EQ(fs::is_symlink(out / "page.html"), false);
+    EXPECT_EQ(fs::exists(out / "page.html"), catalogCase.exitCode == 0);
+    for (const fs::directory_entry& entry : fs::directory_iterator(out))
+      EXPECT_EQ(entry.path().filename().string().rfind(".page.html", 0), std::string::npos) << "a temporary was left";
   }
 }
 
