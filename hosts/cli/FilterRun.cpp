@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
@@ -26,6 +27,34 @@ constexpr int32_t kLargestSide = int32_t(DocumentLimits{}.largestSide);
 struct PictureSize {
   int32_t width = 0, height = 0;
 };
+
+// One file by two names: the same file when both exist, else the same place.
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  if (fs::equivalent(a, b, unknown)) return true;
+  const fs::path first = fs::weakly_canonical(a, unknown);
+  if (unknown) return false;
+  const fs::path second = fs::weakly_canonical(b, unknown);
+  return !unknown && first == second;
+}
+
+// The record is written last, so over a picture of the run it would replace it with text.
+std::string recordProblem(const CliOptions& options) {
+  if (options.recordPath.empty()) return {};
+  const bool rendering = options.command == "render";
+  struct Named {
+    std::string path;
+    const char* what;
+  };
+  const Named others[] = {{options.operands[1], "the output"},
+                          {rendering ? std::string() : options.operands[0], "the input picture"},
+                          {options.maskPath, "the mask"}};
+  for (const Named& other : others)
+    if (!other.path.empty() && sameFile(options.recordPath, other.path))
+      return "--record " + options.recordPath + ": the record would replace " + other.what + " " + other.path;
+  return {};
+}
 
 bool parseSize(const std::string& text, PictureSize& size) {
   const size_t cross = text.find('x');
@@ -125,6 +154,7 @@ int runFilterCommand(const CliOptions& options) {
                                     std::to_string(kLargestSide));
   if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
+  if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   catchInterruption();
 
   std::string error;

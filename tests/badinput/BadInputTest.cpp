@@ -276,6 +276,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     fs::create_directories(inputs);
     writePicture(inputs / "picture.png", gradient(8, 6));
     writePicture(inputs / "one.png", gradient(1, 1));
+    fs::create_hard_link(inputs / "picture.png", inputs / "picture-link.json");
     writePicture(inputs / "long.png", gradient(40000, 2));
     writeBytes(inputs / "empty.png", "");
     fs::create_directory(inputs / "folder.png");
@@ -542,6 +543,26 @@ const BadInput kRows[] = {
      {"TMPDIR=in/picture.png: cannot make a temporary folder (Not a directory)"},
      Needs::nothing,
      {"TMPDIR=in/picture.png"}},
+    {"RecordOverTheInput",
+     {"apply", "in/picture.png", "out/o.png", "--record", "./in/picture.png"},
+     2,
+     {"--record ./in/picture.png: the record would replace the input picture in/picture.png"}},
+    {"RecordOverAHardLinkToTheInput",
+     {"apply", "in/picture.png", "out/o.png", "--record", "in/picture-link.json"},
+     2,
+     {"--record in/picture-link.json: the record would replace the input picture in/picture.png"}},
+    {"RecordOverTheOutput",
+     {"apply", "in/picture.png", "out/o.png", "--record", "./out/o.png"},
+     2,
+     {"--record ./out/o.png: the record would replace the output out/o.png"}},
+    {"RecordOverTheMask",
+     {"apply", "in/picture.png", "out/o.png", "--mask", "in/mask5x5.png", "--record", "in/mask5x5.png"},
+     2,
+     {"--record in/mask5x5.png: the record would replace the mask in/mask5x5.png"}},
+    {"RecordOverTheRenderedOutput",
+     {"render", "10x10", "out/o.png", "--record", "out/o.png"},
+     2,
+     {"--record out/o.png: the record would replace the output out/o.png"}},
     {"RecordIntoAMissingFolder",
      {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"},
      1,
