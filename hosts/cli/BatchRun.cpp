@@ -131,7 +131,8 @@ class BatchReport {
   }
   void written() { ++written_; }
   void cancelled(size_t index) {
-    line("cancelled by Ctrl-C; " + pictures_[index].input + " and the pictures after it were not written");
+    line(std::string("cancelled by ") + interruptionName() + "; " + pictures_[index].input +
+         " and the pictures after it were not written");
   }
 
   int summary() {

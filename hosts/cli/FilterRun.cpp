@@ -88,7 +88,8 @@ int readDocument(const CliOptions& options, EngineDocument& document) {
 // The exit code for the filter's result. Once memory has run out the run is not trusted,
 // whatever code the filter gave.
 int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
-  if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (interruptionRequested())
+    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
   if (memoryHasRunOut() && result != kPiUserCancelled) return reportOutOfMemory(kNothingWritten);
   if (result == kPiNoError) return kExitSuccess;
   if (result == kPiUserCancelled)
@@ -133,7 +134,8 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
     };
     if (!prepareFile(options.recordPath, writeAction, action, error)) return failWith(kExitFailed, error);
   }
-  if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (interruptionRequested())
+    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
   if (memoryHasRunOut()) return reportOutOfMemory(kNothingWritten);
   if (!commitFile(picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty() && !commitFile(action, error)) return failWith(kExitFailed, error);

@@ -743,49 +743,61 @@ TEST_F(BadInputTest, GarbledPresetsAreRefused) {
   }
 }
 
-// Ctrl-C while the filter renders a large picture: exit 130 and nothing written. Standard
-// error is a terminal, so the progress bar shows when rendering has begun.
-TEST_F(BadInputTest, CtrlCMidRenderExits130AndWritesNothing) {
+// Ctrl-C, SIGTERM or SIGHUP while the filter renders a large picture, also twice in a row: exit
+// 130 and nothing written. Standard error is a terminal, so the progress bar shows when
+// rendering has begun.
+TEST_F(BadInputTest, AnInterruptionMidRenderExits130AndWritesNothing) {
   writePicture(scratch / "out" / "large.png", makeDocument(4000, 3000, kPiModeRgb));
   const std::string original = slurp(scratch / "out" / "large.png");
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  ASSERT_EQ(::grantpt(terminal), 0);
-  ASSERT_EQ(::unlockpt(terminal), 0);
-  const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-  ASSERT_GE(side, 0);
-  const pid_t child = startProgram(scratch, {"apply", "out/large.png", "out/sunny.png"}, {}, side);
-  ::close(side);
-  ASSERT_GT(child, 0);
+  struct Interruption {
+    std::vector<int> signals;
+    const char* named;
+  };
+  const Interruption interruptions[] = {
+      {{SIGINT}, "Ctrl-C"}, {{SIGTERM}, "SIGTERM"}, {{SIGHUP}, "SIGHUP"}, {{SIGINT, SIGINT}, "Ctrl-C"}};
+  for (const Interruption& interruption : interruptions) {
+    SCOPED_TRACE(std::string(interruption.named) + " x" + std::to_string(interruption.signals.size()));
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    const pid_t child = startProgram(scratch, {"apply", "out/large.png", "out/sunny.png"}, {}, side);
+    ::close(side);
+    ASSERT_GT(child, 0);
 
-  // The terminal is read to the end, so the program never waits on a full one.
-  std::string shown;
-  bool interrupted = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
+    // The terminal is read to the end, so the program never waits on a full one.
+    std::string shown;
+    bool interrupted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
+      if (!interrupted && (shown.find('%') != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
+        for (const int signal : interruption.signals) ::kill(child, signal);
+        interrupted = true;
+      } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
+        ::kill(child, SIGKILL);  // deaf to the signal: the checks below report it
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     char buffer[4096];
     for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-    if (!interrupted && (shown.find('%') != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
-      ::kill(child, SIGINT);
-      interrupted = true;
-    } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
-      ::kill(child, SIGKILL);  // deaf to Ctrl-C: the checks below report it
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-  ::close(terminal);
+    ::close(terminal);
 
-  EXPECT_TRUE(interrupted);
-  EXPECT_NE(shown.find('%'), std::string::npos) << "no progress before the deadline:\n" << shown;
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 130) << shown;
-  EXPECT_NE(shown.find("cancelled by Ctrl-C; nothing was written"), std::string::npos) << shown;
-  EXPECT_EQ(slurp(scratch / "out" / "large.png"), original);
-  EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "something was left beside the input";
+    EXPECT_TRUE(interrupted);
+    EXPECT_NE(shown.find('%'), std::string::npos) << "no progress before the deadline:\n" << shown;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130) << shown;
+    EXPECT_NE(shown.find(std::string("cancelled by ") + interruption.named + "; nothing was written"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(slurp(scratch / "out" / "large.png"), original);
+    EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "something was left beside the input";
+  }
 }
 
 }  // namespace
