@@ -157,6 +157,8 @@ int runFilterCommand(const CliOptions& options) {
   if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
   if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
+  for (const std::string& target : {outPath, options.recordPath})
+    if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
   catchInterruption();
 
   std::string error;

@@ -30,9 +30,19 @@ void discardFile(PendingFile& pending) {
 
 }  // namespace
 
+std::string replacementProblem(const std::string& target) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) != 0 || ::access(target.c_str(), W_OK) == 0) return {};
+  return target + ": write-protected, so it is not replaced";
+}
+
 bool prepareFile(const std::string& target,
                  const std::function<bool(const std::string& path, std::string& error)>& write, PendingFile& pending,
                  std::string& error) {
+  if (std::string problem = replacementProblem(target); !problem.empty()) {
+    error = std::move(problem);
+    return false;
+  }
   const fs::path path(target);
   const std::string extension = path.extension().string();
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

@@ -18,9 +18,13 @@ struct PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 };
 
+// Empty when the target may be replaced; otherwise why not: an existing target the user could
+// not write to is left alone, as cp leaves it.
+std::string replacementProblem(const std::string& target);
+
 // Makes a temporary file beside the target (same extension, so writers that go by the
 // extension pick the right format) and lets `write` fill it by path. False and a message when
-// either fails; the temporary file is then gone.
+// either fails or the target may not be replaced; the temporary file is then gone.
 bool prepareFile(const std::string& target,
                  const std::function<bool(const std::string& path, std::string& error)>& write, PendingFile& pending,
                  std::string& error);

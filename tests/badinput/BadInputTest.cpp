@@ -277,6 +277,8 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     writePicture(inputs / "picture.png", gradient(8, 6));
     writePicture(inputs / "one.png", gradient(1, 1));
     fs::create_hard_link(inputs / "picture.png", inputs / "picture-link.json");
+    writeBytes(inputs / "write-protected.png", slurp(inputs / "picture.png"));
+    fs::permissions(inputs / "write-protected.png", fs::perms::owner_read | fs::perms::group_read);
     writePicture(inputs / "long.png", gradient(40000, 2));
     writeBytes(inputs / "empty.png", "");
     fs::create_directory(inputs / "folder.png");
@@ -563,6 +565,16 @@ const BadInput kRows[] = {
      {"render", "10x10", "out/o.png", "--record", "out/o.png"},
      2,
      {"--record out/o.png: the record would replace the output out/o.png"}},
+    {"WriteProtectedOutput",
+     {"apply", "in/picture.png", "in/write-protected.png"},
+     1,
+     {"in/write-protected.png: write-protected, so it is not replaced"},
+     Needs::notRoot},
+    {"WriteProtectedRecord",
+     {"apply", "in/picture.png", "out/o.png", "--record", "in/write-protected.png"},
+     1,
+     {"in/write-protected.png: write-protected, so it is not replaced"},
+     Needs::notRoot},
     {"RecordIntoAMissingFolder",
      {"apply", "in/picture.png", "out/o.png", "--record", "out/none/r.json"},
      1,
