@@ -56,6 +56,19 @@ std::string recordProblem(const CliOptions& options) {
   return {};
 }
 
+// Only a TIFF's first page is filtered, so writing it over its file would lose the others.
+int checkPages(const CliOptions& options) {
+  if (options.command != "apply") return kExitSuccess;
+  const std::string& input = options.operands[0];
+  const int32_t pages = imageFilePageCount(input);
+  if (pages <= 1) return kExitSuccess;
+  const std::string held = input + ": a TIFF of " + std::to_string(pages) + " pages";
+  if (sameFile(input, options.operands[1]))
+    return failWith(kExitUsage, held + "; only the first is filtered, so it cannot be written over itself");
+  std::fprintf(stderr, "corvantix: %s: only the first is used\n", held.c_str());
+  return kExitSuccess;
+}
+
 bool parseSize(const std::string& text, PictureSize& size) {
   const size_t cross = text.find('x');
   if (cross == std::string::npos) return false;
@@ -157,6 +170,7 @@ int runFilterCommand(const CliOptions& options) {
   if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
   if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
+  if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
     if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
   catchInterruption();

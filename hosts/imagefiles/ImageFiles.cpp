@@ -185,6 +185,12 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   return true;
 }
 
+int32_t imageFilePageCount(const std::string& path) {
+  ImageFileFormat format = ImageFileFormat::unknown;
+  if (sniffFormat(path, format) != Sniffed::known || format != ImageFileFormat::tiff) return 1;
+  return countTiffPages(path);
+}
+
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
                   std::string& error, const DocumentLimits& limits) {
   EngineDocument document;

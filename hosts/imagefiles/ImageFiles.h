@@ -35,6 +35,10 @@ ImageFileFormat imageFileFormatFor(const std::string& path);
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
                    const DocumentLimits& limits = {});
 
+// How many pictures the file holds: the pages of a TIFF; 1 for every other file. Readers take
+// the first.
+int32_t imageFilePageCount(const std::string& path);
+
 // Reads an 8-bit grey image as a selection mask of the given size (255 selected).
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
                   std::string& error, const DocumentLimits& limits = {});

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tiffio.h>
 #include <unistd.h>
 #include <cstdio>
 
@@ -186,6 +187,26 @@ std::string progressiveJpegRepeatingItsLastScan(int scans) {
   std::string repeated;
   for (int i = 1; i < scans; ++i) repeated += bytes.substr(lastScan, end - lastScan);
   return bytes.insert(end, repeated);
+}
+
+// A TIFF of `pages` 8 x 6 grey pages, each a different shade.
+void writeMultiPageTiff(const fs::path& path, int pages) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  std::vector<uint8_t> row(8);
+  for (int page = 0; page < pages; ++page) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 6u);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
+    std::fill(row.begin(), row.end(), uint8_t(40 * page + 20));
+    for (uint32_t y = 0; y < 6; ++y) ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    ASSERT_EQ(TIFFWriteDirectory(tiff), 1);
+  }
+  TIFFClose(tiff);
 }
 
 bool haveImageMagick() { return std::system("convert -version >/dev/null 2>&1") == 0; }
@@ -600,6 +621,29 @@ TEST_F(BadInputTest, OneByOneAndFortyThousandByTwoComeOutWhole) {
     EXPECT_EQ(result.height, height);
   }
   EXPECT_TRUE(folderContents(inputs) == before);
+}
+
+// Only the first page of a TIFF is filtered: written elsewhere, the run says so; written over
+// itself, it is refused before any work and the file keeps every page.
+TEST_F(BadInputTest, AMultiPageTiffSaysItsFirstPageIsUsedAndIsNotWrittenOverItself) {
+  writeMultiPageTiff(scratch / "out" / "pages.tif", 3);
+  const std::string original = slurp(scratch / "out" / "pages.tif");
+
+  Outcome outcome = run({"apply", "out/pages.tif", "out/./pages.tif"});
+  EXPECT_EQ(outcome.code, 2) << outcome.err;
+  EXPECT_EQ(outcome.err,
+            "corvantix: out/pages.tif: a TIFF of 3 pages; only the first is filtered, so it cannot be written over "
+            "itself\n");
+  EXPECT_EQ(slurp(scratch / "out" / "pages.tif"), original);
+
+  outcome = run({"apply", "out/pages.tif", "out/first.tif"});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "corvantix: out/pages.tif: a TIFF of 3 pages: only the first is used\n");
+  EngineDocument first;
+  std::string error;
+  ASSERT_TRUE(readImageFile((scratch / "out" / "first.tif").string(), first, error)) << error;
+  EXPECT_EQ(first.width, 8);
+  EXPECT_EQ(slurp(scratch / "out" / "pages.tif"), original);
 }
 
 // The output may be the input: it is replaced whole once the filter is done, and a run that
