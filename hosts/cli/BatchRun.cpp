@@ -79,7 +79,7 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, document, failure);
+    return writeImageFile(path, document, failure, imageFileFormatFor(output));
   };
   try {
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);

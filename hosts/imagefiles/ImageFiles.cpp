@@ -209,8 +209,9 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
   return true;
 }
 
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error) {
-  const FormatInfo* info = formatInfo(imageFileFormatFor(path));
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageFileFormat format) {
+  const FormatInfo* info = formatInfo(format == ImageFileFormat::unknown ? imageFileFormatFor(path) : format);
   if (!info) {
     error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
     return false;

@@ -46,6 +46,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // Writes the document to exactly this path in the format of its extension (the caller writes to
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
 // documents are refused with an error that says so.
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error);
+// `format` says which when the path has no extension (an unnamed file as /proc/self/fd/N).
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageFileFormat format = ImageFileFormat::unknown);
 
 }  // namespace corvantix::hosts

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -796,6 +797,43 @@ TEST_F(BadInputTest, GarbledPresetsAreRefused) {
     EXPECT_EQ(outcome.code, 1) << preset;
     EXPECT_NE(outcome.err.find(preset), std::string::npos) << outcome.err;
     EXPECT_FALSE(fs::exists(scratch / "out" / "o.png")) << preset;
+  }
+}
+
+// The output is an unnamed file until it is whole: watched all along, the folder shows no
+// name but the input's and, at the end, the output's; killed outright at any moment, the
+// program leaves nothing behind.
+TEST_F(BadInputTest, NoTemporaryNameEverShowsAndSigkillLeavesNothing) {
+  const fs::path out = scratch / "out";
+  const int unnamed = ::open(out.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "this file system holds no unnamed files: outputs get a temporary name there";
+  ::close(unnamed);
+  writePicture(out / "large.png", gradient(3000, 2000));
+  const std::string original = slurp(out / "large.png");
+  for (const int killAfterMs : {0, 200, 400, 700, 1000, 1500}) {  // 0: not killed
+    SCOPED_TRACE("killed after " + std::to_string(killAfterMs) + " ms");
+    fs::remove(out / "sunny.png");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = startProgram(scratch, {"apply", "out/large.png", "out/sunny.png"}, scratch / "err");
+    std::set<std::string> seen;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(out)) seen.insert(entry.path().filename());
+      if (killAfterMs && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(killAfterMs))
+        ::kill(child, SIGKILL);
+    }
+    seen.erase("locked");
+    seen.erase("large.png");
+    seen.erase("sunny.png");
+    EXPECT_TRUE(seen.empty()) << "a temporary name showed: " << *seen.begin();
+    if (!killAfterMs) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(scratch / "err");
+    }
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) left.insert(entry.path().filename());
+    left.erase("sunny.png");  // whole, when the program got that far
+    EXPECT_EQ(left, (std::set<std::string>{"large.png"}));
+    EXPECT_EQ(slurp(out / "large.png"), original);
   }
 }
 
