@@ -167,8 +167,13 @@ int runFilterCommand(const CliOptions& options) {
     return failWith(kExitUsage, "render: \"" + options.operands[0] +
                                     "\" is not a size such as 640x480, each side from 1 to " +
                                     std::to_string(kLargestSide));
-  if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
+  const ImageFileFormat format = imageFileFormatFor(outPath);
+  // ".png" alone is a hidden file's name without an extension.
+  if (format == ImageFileFormat::unknown || std::filesystem::path(outPath).extension().empty())
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
+  // A render always has transparency.
+  if (const std::string problem = rendering ? formatHoldProblem(format, 8, true) : ""; !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
@@ -191,6 +196,9 @@ int runFilterCommand(const CliOptions& options) {
   }
 
   if (const int code = readDocument(options, engine->document); code != kExitSuccess) return code;
+  if (const std::string problem = formatHoldProblem(format, engine->document.depth, engine->document.transparency);
+      !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (options.lastSettings) {
     warnWhenNoLastSettings(options);
     clearEngineDescriptor(*engine);

@@ -48,6 +48,9 @@ std::string descriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_s
 }  // namespace
 
 std::string replacementProblem(const std::string& target) {
+  const fs::path folder = folderOf(fs::path(target));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return target + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
   struct stat existing;
   if (::stat(target.c_str(), &existing) != 0 || ::access(target.c_str(), W_OK) == 0) return {};
   return target + ": write-protected, so it is not replaced";

@@ -19,8 +19,8 @@ struct PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 };
 
-// Empty when the target may be replaced; otherwise why not: an existing target the user could
-// not write to is left alone, as cp leaves it.
+// Empty when the target may be written; otherwise why not: its folder cannot be written, or
+// it exists and the user could not write to it (left alone, as cp leaves it).
 std::string replacementProblem(const std::string& target);
 
 // Makes a temporary file beside the target and lets `write` fill it by path: /proc/self/fd/N

@@ -185,6 +185,13 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   return true;
 }
 
+std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency) {
+  if (format != ImageFileFormat::jpeg) return {};
+  if (depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
+  if (transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
+  return {};
+}
+
 int32_t imageFilePageCount(const std::string& path) {
   ImageFileFormat format = ImageFileFormat::unknown;
   if (sniffFormat(path, format) != Sniffed::known || format != ImageFileFormat::tiff) return 1;

@@ -35,6 +35,10 @@ ImageFileFormat imageFileFormatFor(const std::string& path);
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
                    const DocumentLimits& limits = {});
 
+// Empty when a file of the format can hold samples of this depth with or without
+// transparency; otherwise why not, with the formats that can. Asked before the work.
+std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency);
+
 // How many pictures the file holds: the pages of a TIFF; 1 for every other file. Readers take
 // the first.
 int32_t imageFilePageCount(const std::string& path);

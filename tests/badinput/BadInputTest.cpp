@@ -298,6 +298,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     fs::create_directories(inputs);
     writePicture(inputs / "picture.png", gradient(8, 6));
     writePicture(inputs / "one.png", gradient(1, 1));
+    writePicture(inputs / "sixteen-bit.png", makeDocument(8, 6, kPiModeRgb48));
     fs::create_hard_link(inputs / "picture.png", inputs / "picture-link.json");
     writeBytes(inputs / "write-protected.png", slurp(inputs / "picture.png"));
     fs::permissions(inputs / "write-protected.png", fs::perms::owner_read | fs::perms::group_read);
@@ -464,6 +465,20 @@ const BadInput kRows[] = {
      1,
      {"out/locked/o.png: cannot write in out/locked"},
      Needs::notRoot},
+    {"OutputWithOnlyAnExtension", {"apply", "in/picture.png", "out/.png"}, 2, {"out/.png: unknown picture format"}},
+    {"RenderIntoJpeg",
+     {"render", "10x10", "out/sun.jpg"},
+     2,
+     {"out/sun.jpg: JPEG holds no transparency: write .png, .tif or .exr instead"}},
+    {"SixteenBitsIntoJpeg",
+     {"apply", "in/sixteen-bit.png", "out/o.jpg"},
+     2,
+     {"out/o.jpg: JPEG holds 8-bit samples only: write .png, .tif or .exr instead"}},
+    // Found out before the work: drawing this would take minutes and far more memory than a test has.
+    {"HugeRenderIntoAMissingFolder",
+     {"render", "100000x100000", "out/none/sun.png"},
+     1,
+     {"out/none/sun.png: cannot write in out/none (No such file or directory)"}},
     {"OutputInAnUnknownFormat", {"apply", "in/picture.png", "out/o.gif"}, 2, {"out/o.gif: unknown picture format"}},
     {"UnknownSetName",
      {"apply", "in/picture.png", "out/o.png", "--set", "sun size=3"},
