@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace corvantix::hosts {
 
@@ -31,13 +33,24 @@ void discardFile(PendingFile& pending) {
   pending.temporary.clear();
 }
 
-// The temporary's name beside the target: ".NAME.corvantix-XXXXXX.EXT".
+// The temporary's name beside the target: ".NAME.corvantix-XXXXXX.EXT", with NAME cut so that
+// the whole is no longer than the longest name the target itself could have.
 std::string temporaryPattern(const fs::path& path, const fs::path& folder) {
+  constexpr size_t kLongestName = 255;  // NAME_MAX of Linux file systems
+  constexpr std::string_view kMark = ".corvantix-XXXXXX";
+  const std::string extension = path.extension().string();
+  std::string stem = path.stem().string();
+  const size_t room = kLongestName - std::min(kLongestName, 1 + kMark.size() + extension.size());
+  if (stem.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    stem.resize(cut);
+  }
   // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string +.
   std::string leaf = ".";
-  leaf += path.stem().string();
-  leaf += ".corvantix-XXXXXX";
-  leaf += path.extension().string();
+  leaf += stem;
+  leaf += kMark;
+  leaf += extension;
   return (folder / leaf).string();
 }
 

@@ -319,6 +319,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     // A settings file starts with its format version, a positive big-endian integer.
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
     writeBytes(inputs / "empty.r4u", "");
+    writeBytes(inputs / "version-minus-one.r4u", std::string(4, '\xFF') + std::string(240, '\0'));
     writeBytes(inputs / "broken.json", "{\"event\": \"Tcvx\",\n \"parameters\": [\n");
     writeBytes(inputs / "huge-number.json", "{\"event\": \"Tcvx\",\n \"parameters\": [], \"scale\": 1e400}");
     // Deep enough to take the JSON library's recursion off the stack.
@@ -512,6 +513,10 @@ const BadInput kRows[] = {
      {"apply", "in/picture.png", "out/o.png", "--preset", "in/zero-version.r4u"},
      1,
      {"in/zero-version.r4u: not a settings file"}},
+    {"PresetOfVersionMinusOne",
+     {"apply", "in/picture.png", "out/o.png", "--preset", "in/version-minus-one.r4u"},
+     1,
+     {"in/version-minus-one.r4u: not a settings file (it starts with -1 where"}},
     {"MissingPreset",
      {"apply", "in/picture.png", "out/o.png", "--preset", "in/none.r4u"},
      1,
@@ -797,6 +802,19 @@ TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
     for (const fs::directory_entry& entry : fs::directory_iterator(out))
       EXPECT_EQ(entry.path().filename().string().rfind(".page.html", 0), std::string::npos) << "a temporary was left";
   }
+}
+
+// An output name of 244 characters, as long as most file systems allow with room to spare, is
+// replaced like any other: its temporary name is cut to fit.
+TEST_F(BadInputTest, ALongOutputNameIsReplacedLikeAnyOther) {
+  const std::string name = std::string(240, 'n') + ".png";
+  writePicture(scratch / "out" / name, gradient(8, 6));
+  const std::string before = slurp(scratch / "out" / name);
+  const Outcome outcome = run({"apply", "in/picture.png", "out/" + name, "--set", "glue=screen"});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_NE(slurp(scratch / "out" / name), before);
+  EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "a temporary was left beside the output";
 }
 
 // A settings file that ends long before the fields its version promises, and one that is text:
