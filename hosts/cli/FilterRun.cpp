@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
@@ -54,6 +56,20 @@ std::string recordProblem(const CliOptions& options) {
     if (!other.path.empty() && sameFile(options.recordPath, other.path))
       return "--record " + options.recordPath + ": the record would replace " + other.what + " " + other.path;
   return {};
+}
+
+// The render's picture, 8-bit RGBA, must fit in the machine's memory beside everything else;
+// found out before, not after minutes of swapping.
+std::string renderMemoryProblem(const std::string& size, const PictureSize& picture) {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageBytes <= 0) return {};
+  const double needed = double(picture.width) * double(picture.height) * 4, held = double(pages) * double(pageBytes);
+  if (needed < held) return {};
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "render %s: the picture needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
+                needed / double(1 << 30), held / double(1 << 30));
+  return text;
 }
 
 // Only a TIFF's first page is filtered, so writing it over its file would lose the others.
@@ -178,6 +194,8 @@ int runFilterCommand(const CliOptions& options) {
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
     if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
+  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size) : ""; !problem.empty())
+    return failWith(kExitFailed, problem);
   catchInterruption();
 
   std::string error;

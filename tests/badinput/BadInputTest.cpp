@@ -270,7 +270,12 @@ int exitCodeOf(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-enum class Needs { nothing, imageMagick, notRoot };
+enum class Needs { nothing, imageMagick, notRoot, lessMemoryThanTheLargestRender };
+
+// 100000 x 100000 RGBA at 8 bits: 37.3 GiB.
+bool memoryHoldsTheLargestRender() {
+  return double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGE_SIZE)) > 4e10;
+}
 
 struct BadInput {
   const char* name;
@@ -382,6 +387,8 @@ TEST_P(BadInputTest, ExitsWithItsCodeNamesTheCulpritAndLeavesNoTrace) {
   const BadInput& row = GetParam();
   if (row.needs == Needs::notRoot && ::geteuid() == 0)
     GTEST_SKIP() << "runs as root, for whom permissions do not stop reading or writing a file";
+  if (row.needs == Needs::lessMemoryThanTheLargestRender && memoryHoldsTheLargestRender())
+    GTEST_SKIP() << "this machine's memory holds the largest render";
   if (row.needs == Needs::imageMagick && !haveImageMagick())
     GTEST_SKIP() << "ImageMagick's convert is not installed, so there is no CMYK or palette TIFF";
   SCOPED_TRACE(describe(row));
@@ -480,6 +487,11 @@ const BadInput kRows[] = {
      {"render", "100000x100000", "out/none/sun.png"},
      1,
      {"out/none/sun.png: cannot write in out/none (No such file or directory)"}},
+    {"RenderBeyondTheMachinesMemory",
+     {"render", "100000x100000", "out/sun.png"},
+     1,
+     {"render 100000x100000: the picture needs 37.3 GiB of memory, more than the"},
+     Needs::lessMemoryThanTheLargestRender},
     {"OutputInAnUnknownFormat", {"apply", "in/picture.png", "out/o.gif"}, 2, {"out/o.gif: unknown picture format"}},
     {"UnknownSetName",
      {"apply", "in/picture.png", "out/o.png", "--set", "sun size=3"},
