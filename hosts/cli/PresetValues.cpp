@@ -80,10 +80,15 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
   settings = SettingsRecord{};
   loadDefaults(settings);
   int32_t width = 0, height = 0;
-  bool loaded = false;
+  bool loaded = false, damaged = false;
   const int status = readSettingsFile(path.c_str(), LinkPolicy::follow, kReadSettingsValues, settings,
-                                      {thumbnail ? &buffer : nullptr, &width, &height}, &loaded);
+                                      {thumbnail ? &buffer : nullptr, &width, &height, &damaged}, &loaded);
   if (status == kSettingsFileNotOpened) error = path + ": cannot read the settings file";
+  if (status == 0 && thumbnail && damaged) {
+    error = path + ": the thumbnail is damaged";
+    releaseImageBuffer(buffer);
+    return false;
+  }
   if (status == 0 && thumbnail && loaded) hasThumbnail = thumbnailPixelsOf(buffer, *thumbnail);
   releaseImageBuffer(buffer);
   return status == 0;
