@@ -65,7 +65,9 @@ std::string replacementProblem(const std::string& target) {
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
     return target + ": cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
   struct stat existing;
-  if (::stat(target.c_str(), &existing) != 0 || ::access(target.c_str(), W_OK) == 0) return {};
+  if (::stat(target.c_str(), &existing) != 0)
+    return errno == ENOENT ? "" : target + ": cannot write (" + std::strerror(errno) + ")";
+  if (::access(target.c_str(), W_OK) == 0) return {};
   return target + ": write-protected, so it is not replaced";
 }
 
