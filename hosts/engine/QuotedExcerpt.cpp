@@ -4,10 +4,10 @@
 
 namespace corvantix::hosts {
 
-std::string excerpt(const std::string& text) {
+std::string excerpt(const std::string& text, size_t bytes) {
   size_t end = text.size();
-  if (end > kExcerptBytes) {
-    end = kExcerptBytes;
+  if (end > bytes) {
+    end = bytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   }
   std::string shown;

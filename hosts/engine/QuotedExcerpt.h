@@ -8,8 +8,8 @@ namespace corvantix::hosts {
 // At most this many bytes of the text itself are shown.
 inline constexpr size_t kExcerptBytes = 40;
 
-// The text with control characters written as \xNN and everything past kExcerptBytes given as
+// The text with control characters written as \xNN and everything past `bytes` given as
 // "...", never cutting a UTF-8 character in half.
-std::string excerpt(const std::string& text);
+std::string excerpt(const std::string& text, size_t bytes = kExcerptBytes);
 
 }  // namespace corvantix::hosts

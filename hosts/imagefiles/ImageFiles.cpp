@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
 
 namespace corvantix::hosts {
@@ -43,6 +44,8 @@ constexpr Extension kExtensions[] = {
     {".png", ImageFileFormat::png}, {".tif", ImageFileFormat::tiff}, {".tiff", ImageFileFormat::tiff},
     {".exr", ImageFileFormat::exr}, {".jpg", ImageFileFormat::jpeg}, {".jpeg", ImageFileFormat::jpeg},
 };
+
+constexpr size_t kQuotedLibraryBytes = 300;
 
 const FormatInfo* formatInfo(ImageFileFormat format) {
   for (const FormatInfo& info : kFormats)
@@ -178,7 +181,8 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   bounded.largestExpansion = info.largestExpansion;
   EngineDocument read;
   if (std::string problem = info.read(path, read, bounded); !problem.empty()) {
-    error = path + ": " + problem;
+    // Libraries quote what they read (an attribute's name, a tag), which may be anything.
+    error = path + ": " + excerpt(problem, kQuotedLibraryBytes);
     return false;
   }
   document = std::move(read);

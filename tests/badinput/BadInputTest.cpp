@@ -320,6 +320,12 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     for (const char* extension : {".png", ".tif", ".jpg"})
       writeClaimingSide(inputs / (std::string("claims-gigabytes") + extension), 32768);
     writeClaimingSide(inputs / "claims-gigabytes.exr", 16000);
+    {  // an attribute whose name would clear the terminal, first in the header
+      writePicture(inputs / "control-attribute.exr", gradient(8, 6));
+      std::string exr = slurp(inputs / "control-attribute.exr");
+      exr.insert(8, std::string("\x1B[2Jevil\0string\0\xFF\xFF\xFF\x7F", 21));
+      writeBytes(inputs / "control-attribute.exr", exr);
+    }
     writePicture(inputs / "mask5x5.png", makeDocument(5, 5, kPiModeGrayScale));
     // A settings file starts with its format version, a positive big-endian integer.
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
@@ -438,6 +444,10 @@ const BadInput kRows[] = {
      {"apply", "in/claims-gigabytes.tif", "out/o.png"},
      1,
      {"in/claims-gigabytes.tif: damaged: its header says 32768 x 32768", "bytes can hold"}},
+    {"ExrAttributeNamedWithControls",
+     {"apply", "in/control-attribute.exr", "out/o.exr"},
+     1,
+     {"in/control-attribute.exr: damaged OpenEXR (the attribute \"\\x1B[2Jevil\" is longer than the file)"}},
     {"JpegClaimingGigabytes",
      {"apply", "in/claims-gigabytes.jpg", "out/o.png"},
      1,
