@@ -896,6 +896,24 @@ TEST_F(BadInputTest, NoTemporaryNameEverShowsAndSigkillLeavesNothing) {
   }
 }
 
+// SIGTERM at any moment of the start, while the host learns the filter's defaults in a
+// throwaway cache folder, leaves no such folder behind.
+TEST_F(BadInputTest, SigtermWhileLearningTheDefaultsLeavesNoFolder) {
+  const fs::path temporary = scratch / "tmp";
+  fs::create_directory(temporary);
+  for (int delayMs = 0; delayMs <= 60; delayMs += 4) {
+    SCOPED_TRACE("SIGTERM after " + std::to_string(delayMs) + " ms");
+    const pid_t child = startProgram(scratch, {"render", "64x64", "out/sun.png"}, scratch / "err", -1,
+                                     {"TMPDIR=" + temporary.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGTERM);
+    exitCodeOf(child);
+    EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
+    fs::remove_all(temporary);
+    fs::create_directory(temporary);
+  }
+}
+
 // Ctrl-C, SIGTERM or SIGHUP while the filter renders a large picture, also twice in a row: exit
 // 130 and nothing written. Standard error is a terminal, so the progress bar shows when
 // rendering has begun.
