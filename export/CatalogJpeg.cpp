@@ -1,6 +1,8 @@
 #include "export/CatalogJpeg.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "image/ImageBuffer.h"
@@ -16,7 +18,8 @@ constexpr int32_t kMinJpegSide = 16;  // the encoder's smallest picture
 
 }  // namespace
 
-void writeCatalogJpeg(FileHandle file, const ImageBuffer* picture) {
+bool writeCatalogJpeg(FileHandle file, const ImageBuffer* picture) {
+  bool written = true;
   if (picture && hasTiles(*picture)) {
     const Rect whole = levelRect(*picture, 0);
     const KeywordList noKeywords{};
@@ -27,15 +30,20 @@ void writeCatalogJpeg(FileHandle file, const ImageBuffer* picture) {
     std::vector<uint8_t> stream(capacity);
     const std::size_t size = encodeJpeg(*picture, whole, kCatalogQuality, stream.data(), stream.size(),
                                         JpegSegments{exif.data(), exif.size(), iptc.data(), iptc.size()});
-    writeToFile(file, stream.data(), size);
+    written = writeToFile(file, stream.data(), size);
   }
-  truncateFileAtPosition(file);
+  written = written && truncateFileAtPosition(file);
+  const int reason = errno;
   closeFile(file);
+  errno = reason;
+  return written;
 }
 
-void writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture) {
+std::string writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture) {
   FileHandle file;
-  if (openFileForWriting(path.c_str(), LinkPolicy::follow, file)) writeCatalogJpeg(file, picture);
+  if (!openFileForWriting(path.c_str(), LinkPolicy::refuse, file))
+    return path + ": " + refusedFileProblem(path.c_str(), errno);
+  return writeCatalogJpeg(file, picture) ? std::string() : path + ": " + std::strerror(errno);
 }
 
 }  // namespace corvantix

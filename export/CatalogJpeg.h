@@ -11,10 +11,11 @@ namespace corvantix {
 struct ImageBuffer;
 
 // Writes into the open file from its start, cuts it at the end of the stream and closes it.
-// A buffer without pixels leaves the file empty.
-void writeCatalogJpeg(FileHandle file, const ImageBuffer* picture);
+// A buffer without pixels leaves the file empty. False when a write failed (errno says why).
+bool writeCatalogJpeg(FileHandle file, const ImageBuffer* picture);
 
-// The same into a file of the images folder; a file that cannot be created is skipped.
-void writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture);
+// The same into a file of the images folder, never through a link. Empty, or the file and
+// why it could not be written.
+std::string writeCatalogJpegFile(const std::string& path, const ImageBuffer* picture);
 
 }  // namespace corvantix

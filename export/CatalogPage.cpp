@@ -1,5 +1,8 @@
 #include "export/CatalogPage.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "export/FramePictures.h"
 #include "export/HtmlEscapes.h"
 #include "settings/TextHelpers.h"
@@ -29,8 +32,13 @@ void line(CatalogPage& page, const std::string& text) {
   page.text += "\r\n";
 }
 
+void noteFailure(CatalogPage& page, const std::string& failure) {
+  if (page.failure.empty()) page.failure = failure;
+}
+
 void flushText(CatalogPage& page) {
-  writeToFile(page.file, page.text.data(), page.text.size());
+  if (page.failure.empty() && !writeToFile(page.file, page.text.data(), page.text.size()))
+    noteFailure(page, page.path + ": " + std::strerror(errno));
   page.text.clear();
 }
 
@@ -73,9 +81,22 @@ bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind,
   page.imagesFolder = folderOfPath(pagePath) + kImagesFolderName + "/";
   page.kind = kind;
   page.columns = columns;
-  makeFolder(page.imagesFolder.c_str(), kFolderMode);
-  writeFramePictures(page.imagesFolder);
-  if (!openFileForWriting(pagePath, LinkPolicy::follow, page.file)) return false;
+  page.path = pagePath;
+  // Someone else's folder could hold links to the user's files under the pictures' names.
+  if (!makeFolder(page.imagesFolder.c_str(), kFolderMode)) {
+    noteFailure(page, page.path + ": cannot make " + page.imagesFolder + " (" + std::strerror(errno) + ")");
+    return false;
+  }
+  if (!isOwnFolder(page.imagesFolder.c_str())) {
+    noteFailure(page, page.imagesFolder + ": not a folder of the user's");
+    return false;
+  }
+  noteFailure(page, writeFramePictures(page.imagesFolder));
+  if (!page.failure.empty()) return false;
+  if (!openFileBeside(pagePath, page.file, page.temporaryPath)) {
+    noteFailure(page, page.path + ": cannot write beside it (" + std::strerror(errno) + ")");
+    return false;
+  }
   const CatalogWords& words = kCatalogWords[kind];
   line(page, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   line(page, "");
@@ -125,7 +146,7 @@ void putCatalogCell(CatalogPage& page, const std::string& name, const char* exte
   flushText(page);
 }
 
-void finishCatalogPage(CatalogPage& page) {
+bool finishCatalogPage(CatalogPage& page) {
   if (page.column > 1) {
     const int32_t row = page.row;
     while (page.row == row) putEmptyCell(page);
@@ -133,8 +154,17 @@ void finishCatalogPage(CatalogPage& page) {
   line(page, "</table><br>");
   page.text += "</body></html>";
   flushText(page);
-  truncateFileAtPosition(page.file);
-  closeFile(page.file);
+  if (page.failure.empty() && !truncateFileAtPosition(page.file))
+    noteFailure(page, page.path + ": " + std::strerror(errno));
+  if (!closeWrittenFile(page.file)) noteFailure(page, page.path + ": " + std::strerror(errno));
+  if (page.failure.empty() && !replaceFile(page.temporaryPath.c_str(), page.path.c_str()))
+    noteFailure(page, page.path + ": " + std::strerror(errno));
+  if (!page.failure.empty()) removeFile(page.temporaryPath.c_str());
+  return page.failure.empty();
+}
+
+void noteCatalogFailure(CatalogPage& page, const std::string& failure) {
+  if (!failure.empty()) noteFailure(page, failure);
 }
 
 }  // namespace corvantix

@@ -19,7 +19,9 @@ enum CatalogKind : int32_t {
 constexpr const char* kImagesFolderName = "web_images";
 
 struct CatalogPage {
-  FileHandle file;
+  FileHandle file;  // on a temporary file beside the page until it is finished
+  std::string path, temporaryPath;
+  std::string failure;       // the first file that could not be written, and why
   std::string imagesFolder;  // the page's folder, "web_images" and "/"
   CatalogKind kind;
   int32_t columns;      // cells per row
@@ -28,8 +30,9 @@ struct CatalogPage {
 };
 
 // Creates the images folder with the frame pictures, opens the page and writes its head.
-// sourceFolder ends with "/" (empty for the memory-dots page). False when the page cannot be
-// opened; nothing more is written then.
+// sourceFolder ends with "/" (empty for the memory-dots page). False, with the failure, when
+// the images folder is not the user's, a frame picture cannot be written or the page cannot
+// be opened; nothing more is written then.
 bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind, int32_t columns,
                       const std::string& sourceFolder);
 
@@ -37,8 +40,12 @@ bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind,
 // followed by the extension; the caption is the stem of the name as it is.
 void putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width, int32_t height);
 
-// Fills the last row with empty cells, ends the table and the page, cuts the file there and
-// closes it.
-void finishCatalogPage(CatalogPage& page);
+// Fills the last row with empty cells, ends the table and the page and puts the page in
+// place of any file or link at its path. False, with the failure, when any file of the page
+// could not be written: the page is then not written at all.
+bool finishCatalogPage(CatalogPage& page);
+
+// Keeps the first failure of the page's files; an empty one changes nothing.
+void noteCatalogFailure(CatalogPage& page, const std::string& failure);
 
 }  // namespace corvantix

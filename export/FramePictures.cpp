@@ -1,6 +1,8 @@
 #include "export/FramePictures.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Files.h"
 
@@ -45,15 +47,19 @@ GifPicture framePiecePicture(const FramePiece& piece) {
   return picture;
 }
 
-void writeFramePictures(const std::string& folder) {
+std::string writeFramePictures(const std::string& folder) {
   for (const FramePiece& piece : kFramePieces) {
+    const std::string path = folder + piece.name + ".gif";
     FileHandle file;
-    if (!openFileForWriting((folder + piece.name + ".gif").c_str(), LinkPolicy::follow, file)) continue;
+    if (!openFileForWriting(path.c_str(), LinkPolicy::refuse, file))
+      return path + ": " + refusedFileProblem(path.c_str(), errno);
     const std::vector<uint8_t> bytes = encodeGif(framePiecePicture(piece));
-    writeToFile(file, bytes.data(), bytes.size());
-    truncateFileAtPosition(file);
+    const bool written = writeToFile(file, bytes.data(), bytes.size()) && truncateFileAtPosition(file);
+    const std::string problem = written ? "" : path + ": " + std::strerror(errno);
     closeFile(file);
+    if (!problem.empty()) return problem;
   }
+  return {};
 }
 
 }  // namespace corvantix

@@ -23,8 +23,8 @@ constexpr FramePiece kFramePieces[] = {
 
 GifPicture framePiecePicture(const FramePiece& piece);
 
-// Writes the four pieces into the folder (ending with "/"); a piece that cannot be
-// created is skipped.
-void writeFramePictures(const std::string& folder);
+// Writes the four pieces into the folder (ending with "/"), never through a link. Empty, or
+// the first piece that could not be written and why.
+std::string writeFramePictures(const std::string& folder);
 
 }  // namespace corvantix

@@ -31,12 +31,11 @@ bool writeMemoryDotsPageWith(const char* pagePath, const bool (&filled)[kMemoryD
     char name[32];
     std::snprintf(name, sizeof name, "dot %d.jpg", int(dot + 1));
     FileHandle picture;
-    if (openFileForWriting((page.imagesFolder + pictureFileName(name)).c_str(), LinkPolicy::follow, picture))
+    if (openFileForWriting((page.imagesFolder + pictureFileName(name)).c_str(), LinkPolicy::refuse, picture))
       pictures.paint(dot, picture, pictures.context);
     putCatalogCell(page, name, ".jpg", pictures.size.width, pictures.size.height);
   }
-  finishCatalogPage(page);
-  return true;
+  return finishCatalogPage(page);
 }
 
 }  // namespace corvantix

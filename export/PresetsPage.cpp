@@ -37,6 +37,7 @@ std::string withSlash(std::string folder) {
 }
 
 void putPreset(CatalogPage& page, const std::string& folder, const std::string& name, ImageBuffer& thumbnail) {
+  if (!page.failure.empty()) return;
   // A file without a thumbnail shows the placeholder, not the picture of the file before it.
   fillThumbnailPlaceholder(thumbnail);
   SettingsRecord unused{};
@@ -44,24 +45,27 @@ void putPreset(CatalogPage& page, const std::string& folder, const std::string& 
   readSettingsFile((folder + name).c_str(), LinkPolicy::follow, kReadThumbnailOnly, unused,
                    ThumbnailTarget{&thumbnail, &loadedWidth, &loadedHeight});
   putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide);
-  writeCatalogJpegFile(page.imagesFolder + pictureFileName(stemOfName(name) + ".jpg"), &thumbnail);
+  noteCatalogFailure(page,
+                     writeCatalogJpegFile(page.imagesFolder + pictureFileName(stemOfName(name) + ".jpg"), &thumbnail));
 }
 
 }  // namespace
 
-bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail) {
+bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail,
+                      std::string* failure) {
   if (writingPresetsPage) return true;
   writingPresetsPage = true;
   const std::string folder = withSlash(sourceFolder);
   CatalogPage page;
-  const bool opened = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
-  if (opened) {
+  bool written = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
+  if (written) {
     for (const std::string& name : findFilesWithExtension(folder.c_str(), ""))
       if (holdsSettingsExtension(name)) putPreset(page, folder, name, thumbnail);
-    finishCatalogPage(page);
+    written = finishCatalogPage(page);
   }
   writingPresetsPage = false;
-  return opened;
+  if (failure) *failure = page.failure;
+  return written;
 }
 
 bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error) {
@@ -75,9 +79,10 @@ bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::st
     error = "out of memory";
     return false;
   }
-  const bool written = writePresetsPage(folder, pagePath, *thumbnail);
+  std::string problem;
+  const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem);
   destroyImageBuffer(thumbnail);
-  if (!written) error = std::string("cannot write the page ") + pagePath;
+  if (!written) error = problem.empty() ? std::string("cannot write the page ") + pagePath : problem;
   return written;
 }
 

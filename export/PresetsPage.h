@@ -9,8 +9,10 @@ struct ImageBuffer;
 
 // Writes the page for the folder's settings files (names holding ".r4u"), each file's stored
 // thumbnail read through the 128 × 128 thumbnail buffer. Does nothing while a presets page is
-// already being written. False when the page could not be opened.
-bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail);
+// already being written. False, with the failure when asked, when a file of the page could not
+// be written.
+bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail,
+                      std::string* failure = nullptr);
 
 // The same without a host or a running filter, for the command line. False, with a message
 // naming the folder or the page, when the folder cannot be read or the page not written.

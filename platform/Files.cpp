@@ -8,13 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace corvantix {
 
 namespace {
 
-int openFlags(int base, LinkPolicy links) { return base | O_CLOEXEC | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0); }
+// Never blocking: opening a FIFO would wait for a writer.
+int openFlags(int base, LinkPolicy links) {
+  return base | O_CLOEXEC | O_NONBLOCK | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0);
+}
 
 bool openWith(const char* path, int flags, FileHandle& file) {
   int descriptor;
@@ -23,7 +27,8 @@ bool openWith(const char* path, int flags, FileHandle& file) {
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return false;
   struct stat info;
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ((flags & O_NOFOLLOW) != 0 && info.st_uid != ::geteuid())) {
     ::close(descriptor);
     return false;
   }
@@ -52,6 +57,25 @@ bool openFileForWriting(const char* path, LinkPolicy links, FileHandle& file) {
   return openWith(path, openFlags(O_WRONLY | O_CREAT, links), file);
 }
 
+std::string refusedFileProblem(const char* path, int openError) {
+  struct stat info;
+  if (::lstat(path, &info) != 0) return std::strerror(openError);
+  if (S_ISLNK(info.st_mode)) return "a link, not a file";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_uid != ::geteuid()) return "the file belongs to another user";
+  return std::strerror(openError);
+}
+
+std::string privateFileProblem(const char* path) {
+  FileHandle file;
+  if (openFileForReading(path, LinkPolicy::refuse, file)) {
+    closeFile(file);
+    return {};
+  }
+  const int reason = errno;
+  return reason == ENOENT ? "there is none yet" : refusedFileProblem(path, reason);
+}
+
 std::size_t readFromFile(const FileHandle& file, void* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
@@ -77,6 +101,12 @@ bool writeToFile(const FileHandle& file, const void* bytes, std::size_t count) {
 bool truncateFileAtPosition(const FileHandle& file) {
   off_t position = ::lseek(file.descriptor, 0, SEEK_CUR);
   return position >= 0 && ::ftruncate(file.descriptor, position) == 0;
+}
+
+bool closeWrittenFile(FileHandle& file) {
+  const int descriptor = file.descriptor;
+  file.descriptor = -1;
+  return descriptor < 0 || ::close(descriptor) == 0;
 }
 
 void closeFile(FileHandle& file) {
@@ -108,6 +138,31 @@ bool makeFolder(const char* path, unsigned mode) {
   if (::mkdir(path, mode_t(mode)) == 0) return true;
   struct stat info;
   return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool openFileBeside(const char* path, FileHandle& file, std::string& temporaryPath) {
+  const std::string whole = path;
+  const std::size_t slash = whole.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : whole.substr(0, slash + 1);
+  std::string name = folder + "." + whole.substr(folder.size()) + ".corvantix-XXXXXX";
+  const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+  if (descriptor < 0) return false;
+  // The mode a file created in place would have had, not mkostemp's 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(descriptor, 0666 & ~mask);
+  file.descriptor = descriptor;
+  temporaryPath = std::move(name);
+  return true;
+}
+
+bool replaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+void removeFile(const char* path) { ::unlink(path); }
+
+bool isOwnFolder(const char* path) {
+  struct stat info;
+  return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool moveFileWithoutReplacing(const char* from, const char* to) {

@@ -38,26 +38,40 @@ void createFolderChain(const std::string& path) {
 }
 
 // Opening without following a link and then inspecting the open folder leaves no gap
-// between the check and the use of the folder itself.
-bool isPrivateFolder(const std::string& path) {
+// between the check and the use of the folder itself. A folder others could write to may
+// already hold their files, so making it private then would come too late.
+const char* privateFolderProblem(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return "not a folder (or a link)";
   struct stat info;
-  bool ours = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-  if (ours && (info.st_mode & 077) != 0) ours = ::fchmod(descriptor, 0700) == 0;
+  const char* problem = nullptr;
+  if (::fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode))
+    problem = "not a folder";
+  else if (info.st_uid != ::geteuid())
+    problem = "the folder belongs to another user";
+  else if ((info.st_mode & 022) != 0)
+    problem = "other users can write to the folder";
+  else if ((info.st_mode & 077) != 0 && ::fchmod(descriptor, 0700) != 0)
+    problem = "cannot make the folder private";
   ::close(descriptor);
-  return ours;
+  return problem;
 }
 
 }  // namespace
 
-std::string temporaryFolder() {
+std::string temporaryFolder(std::string* problem) {
   std::string base = cacheBaseFolder();
-  if (base.empty()) return {};
+  if (base.empty()) {
+    if (problem) *problem = "no home folder and no XDG_CACHE_HOME";
+    return {};
+  }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string folder = base + "/corvantix";
   createFolderChain(folder);
-  if (!isPrivateFolder(folder)) return {};
+  if (const char* refusal = privateFolderProblem(folder)) {
+    if (problem) *problem = folder + ": " + refusal;
+    return {};
+  }
   return folder + "/";
 }
 

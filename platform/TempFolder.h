@@ -8,7 +8,8 @@ namespace corvantix {
 
 // $XDG_CACHE_HOME/corvantix/ (default ~/.cache/corvantix/) with a trailing '/', created
 // with mode 0700 when missing. Empty when no such folder can be had safely: the path is
-// a link or not a folder, or the folder belongs to someone else.
-std::string temporaryFolder();
+// a link or not a folder, the folder belongs to someone else or others can write to it;
+// `problem`, when given, then says which.
+std::string temporaryFolder(std::string* problem = nullptr);
 
 }  // namespace corvantix

@@ -47,6 +47,7 @@ bool readSettingsBytes(const std::vector<uint8_t>& bytes, SettingsReadMode mode,
   const bool haveBuffer = thumbnail.buffer && hasTiles(*thumbnail.buffer);
   const ThumbnailSection section = readThumbnailSection(in, haveBuffer);
   recordLoadedSize(thumbnail, section.width, section.height);
+  if (thumbnail.damaged) *thumbnail.damaged = section.damaged;
   return haveBuffer && section.loaded && storeThumbnail(section.pixels, *thumbnail.buffer);
 }
 

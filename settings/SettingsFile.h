@@ -25,6 +25,7 @@ struct ThumbnailTarget {
   ImageBuffer* buffer;
   int32_t* loadedWidth;
   int32_t* loadedHeight;
+  bool* damaged = nullptr;  // set when the file holds a thumbnail that is cut short or does not decode
 };
 
 // The whole file: values at the current format version, then the thumbnail section.

@@ -58,6 +58,15 @@ void loadCachedSettings(SettingsRecord& settings, ThumbnailTarget thumbnail) {
   readSettingsFile(tempFilePath(kCachedSettingsName).c_str(), kTempLinks, kReadSettingsValues, settings, thumbnail);
 }
 
+std::string cachedSettingsProblem() {
+  std::string problem;
+  const std::string folder = temporaryFolder(&problem);
+  if (folder.empty()) return problem;
+  const std::string path = folder + kCachedSettingsName;
+  problem = privateFileProblem(path.c_str());
+  return problem.empty() ? problem : path + ": " + problem;
+}
+
 void resetUndoRing(UndoRing& ring) {
   for (UndoSlot& slot : ring.slots) slot.valid = slot.savedToFile = 0;
   ring.undoIndex = 0;

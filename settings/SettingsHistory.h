@@ -45,6 +45,8 @@ std::string memoryDotFileName(int32_t index);
 void saveCachedSettings(const SettingsRecord& settings);
 // Reads the cache over whatever the settings hold; a missing cache changes nothing.
 void loadCachedSettings(SettingsRecord& settings, ThumbnailTarget thumbnail);
+// Empty when there is a cache loadCachedSettings would read, otherwise why not, with its path.
+std::string cachedSettingsProblem();
 
 // Both slots invalid, undoIndex 0.
 void resetUndoRing(UndoRing& ring);

@@ -60,7 +60,7 @@ void writeThumbnailSection(const ThumbnailPixels* pixels, BigEndianWriter& out) 
 }
 
 ThumbnailSection readThumbnailSection(BigEndianReader& in, bool decodeWanted) {
-  ThumbnailSection section{0, 0, false, {}};
+  ThumbnailSection section{0, 0, false, false, {}};
   int32_t kind, width, height, byteCount;
   if (!readInt32(in, kind) || kind == kNoThumbnail) return section;
   if (!readInt32(in, width) || !readInt32(in, height)) return section;
@@ -68,14 +68,19 @@ ThumbnailSection readThumbnailSection(BigEndianReader& in, bool decodeWanted) {
   section.height = std::clamp(height, 0, kThumbnailSide);
   const uint8_t* bytes;
   // Unknown kinds and oversized or cut-short streams are passed over; nothing follows them.
-  if (!readInt32(in, byteCount) || byteCount < 0 || !takeBytes(in, std::size_t(byteCount), bytes)) return section;
+  if (!readInt32(in, byteCount) || byteCount < 0 || !takeBytes(in, std::size_t(byteCount), bytes)) {
+    section.damaged = kind == kJpegThumbnail;
+    return section;
+  }
   if (kind > kJpegThumbnail || byteCount > kMaxThumbnailBytes || !decodeWanted) return section;
   if (section.width == 0 || section.height == 0) return section;
 
   // Tile memory is not cleared, so the picture starts as the placeholder: a stream that
   // fails part-way then shows the gradient where it stopped, never stale memory.
   section.pixels = placeholderPixels(section.width, section.height);
-  decompressJpeg(bytes, std::size_t(byteCount), Rgba8Pixels{section.pixels.rgba.data(), section.width, section.height});
+  section.damaged = !decompressJpeg(bytes, std::size_t(byteCount),
+                                    Rgba8Pixels{section.pixels.rgba.data(), section.width, section.height})
+                         .complete;
   section.loaded = true;
   return section;
 }

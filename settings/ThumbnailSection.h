@@ -29,6 +29,7 @@ void writeThumbnailSection(const ThumbnailPixels* pixels, BigEndianWriter& out);
 struct ThumbnailSection {
   int32_t width, height;  // as recorded: the header's values clamped to 0 ... 128
   bool loaded;            // pixels holds a picture of width × height
+  bool damaged;           // a JPEG cut short, or one that does not decode to its end
   ThumbnailPixels pixels;
 };
 

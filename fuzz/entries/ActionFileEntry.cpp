@@ -51,6 +51,9 @@ void fuzzActionFile(FuzzInput input) {
   std::string error;
   if (readActionFile(path, catalog, read, error) != ActionReadResult::read) {
     fuzzCheck(error.rfind(path, 0) == 0, kName, "a refusal does not start with the file's path");
+    fuzzCheck(error.size() < path.size() + 400, kName, "a refusal quotes too much of the file");
+    for (const char c : error)
+      fuzzCheck(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, kName, "a refusal holds a control character");
     return;
   }
 

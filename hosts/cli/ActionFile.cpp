@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/engine/QuotedExcerpt.h"
+#include "hosts/engine/RegularFile.h"
+
 namespace corvantix::hosts {
 
 namespace {
@@ -91,8 +94,14 @@ std::string valueText(const DescriptorValue& value) {
   return "null";
 }
 
+// How far the parser has read, and the lines it has passed on the way.
+struct ReadSoFar {
+  const char* furthest = nullptr;
+  int newlines = 0;
+};
+
 // Hands the parser the text and remembers how far it has read, so that what the parser
-// reports can be placed on a line.
+// reports can be placed on a line without counting the lines again.
 class TrackingIterator {
  public:
   using iterator_category = std::forward_iterator_tag;
@@ -102,10 +111,13 @@ class TrackingIterator {
   using reference = const char&;
 
   TrackingIterator() = default;
-  TrackingIterator(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
+  TrackingIterator(const char* at, ReadSoFar* read) : at_(at), read_(read) {}
   reference operator*() const { return *at_; }
   TrackingIterator& operator++() {
-    if (++at_ > *furthest_) *furthest_ = at_;
+    if (++at_ > read_->furthest) {
+      read_->furthest = at_;
+      if (at_[-1] == '\n') ++read_->newlines;
+    }
     return *this;
   }
   TrackingIterator operator++(int) {
@@ -117,8 +129,14 @@ class TrackingIterator {
 
  private:
   const char* at_ = nullptr;
-  const char** furthest_ = nullptr;
+  ReadSoFar* read_ = nullptr;
 };
+
+// Thousands of times what the filter's parameters take.
+constexpr uint64_t kActionFileLimit = uint64_t(8) << 20;
+
+// Deeper than any action file needs; the limit keeps a hostile one from costing time and memory.
+constexpr size_t kMaxNesting = 32;
 
 int lineAt(const std::string& text, size_t offset) {
   offset = std::min(offset, text.size());
@@ -131,7 +149,14 @@ std::string parseProblem(const json::exception& failure) {
   const std::string what = failure.what();
   const size_t column = what.find("parse error");
   const size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+  const std::string problem = colon == std::string::npos ? what : what.substr(colon + 2);
+  // The token it quotes may be a whole unterminated string.
+  const std::string lastRead = "; last read: '";
+  const size_t token = problem.find(lastRead);
+  if (token == std::string::npos) return problem;
+  const size_t start = token + lastRead.size(), end = problem.rfind('\'');
+  return problem.substr(0, start) + excerpt(problem.substr(start, end > start ? end - start : std::string::npos)) +
+         (end > start ? problem.substr(end) : "");
 }
 
 // ---- reading ----
@@ -180,11 +205,11 @@ bool fitsType(const SeenValue& value, PiKey type) {
 // members. A value the checks name in a message is also written out as compact JSON.
 class ActionEvents {
  public:
-  explicit ActionEvents(const std::string& text) : text_(text), furthest_(text.data()) {}
+  explicit ActionEvents(const std::string& text) : text_(text) { read_.furthest = text.data(); }
 
   // Reads the whole text into `seen`; false, with errorLine and problem, when it is not JSON.
   bool parse() {
-    const TrackingIterator first(text_.data(), &furthest_), last(text_.data() + text_.size(), &furthest_);
+    const TrackingIterator first(text_.data(), &read_), last(text_.data() + text_.size(), &read_);
     return json::sax_parse(first, last, this);
   }
 
@@ -240,7 +265,10 @@ class ActionEvents {
 
  private:
   // The reader may have looked one character past the token (after a number).
-  int currentLine() const { return lineAt(text_, size_t(std::max<std::ptrdiff_t>(furthest_ - text_.data() - 1, 0))); }
+  int currentLine() const {
+    const bool pastNewline = read_.furthest > text_.data() && read_.furthest[-1] == '\n';
+    return 1 + read_.newlines - (pastNewline ? 1 : 0);
+  }
 
   bool within(int depth, json::value_t kind) const { return int(open_.size()) > depth && open_[depth] == kind; }
   bool inParameters() const {
@@ -301,6 +329,11 @@ class ActionEvents {
   }
 
   bool open(json::value_t kind, const char* bracket) {
+    if (open_.size() == kMaxNesting) {
+      errorLine = currentLine();
+      problem = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+      return false;
+    }
     begin(kind, bracket);
     open_.push_back(kind);
     if (capture_) firstInCapture_.push_back(true);
@@ -318,7 +351,7 @@ class ActionEvents {
   }
 
   const std::string& text_;
-  const char* furthest_;  // how far the parser has read
+  ReadSoFar read_;
   std::vector<json::value_t> open_;
   std::string topKey_, memberKey_;
   SeenValue* capture_ = nullptr;  // the kept value being written out
@@ -344,13 +377,13 @@ bool readParameter(const SeenParameter& entry, const ParameterCatalog& catalog, 
   const std::string& key = entry.key.contents;
   const CatalogParameter* parameter = findParameter(catalog, key);
   if (!parameter || key.size() != 4) {
-    error = "the filter has no parameter with the key \"" + key + "\"";
+    error = "the filter has no parameter with the key \"" + excerpt(key) + "\"";
     return false;
   }
   const std::string expectedType = typeName(parameter->valueType);
   if (!isString(entry.type) || entry.type.contents != expectedType) {
     error = describeParameter(*parameter) + " has the type \"" + expectedType + "\"";
-    if (isPresent(entry.type)) error += ", not " + entry.type.text;
+    if (isPresent(entry.type)) error += ", not " + excerpt(entry.type.text);
     return false;
   }
   const SeenValue& value = entry.value;
@@ -359,7 +392,7 @@ bool readParameter(const SeenParameter& entry, const ParameterCatalog& catalog, 
     return false;
   }
   if (!fitsType(value, parameter->valueType)) {
-    error = value.text + " is not a value of " + describeParameter(*parameter) + ": it takes " +
+    error = excerpt(value.text) + " is not a value of " + describeParameter(*parameter) + ": it takes " +
             (parameter->valueType == kPiTypeEnumerated ? "a text" : "a JSON " + expectedType);
     return false;
   }
@@ -389,13 +422,9 @@ std::string actionFileText(const ParameterCatalog& catalog, const Descriptor& re
 
 ActionReadResult readActionFile(const std::string& path, const ParameterCatalog& catalog, Descriptor& descriptor,
                                 std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  // Not `stream << in.rdbuf()`: that swallows running out of memory and gives a shortened text.
-  const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-  if (!in || in.bad()) {
-    error = path + ": cannot read the action file";
-    return ActionReadResult::unreadable;
-  }
+  std::vector<uint8_t> bytes;
+  if (!readRegularFile(path, kActionFileLimit, "the action file", bytes, error)) return ActionReadResult::unreadable;
+  const std::string text(bytes.begin(), bytes.end());
 
   const auto malformed = [&](int at, const std::string& message) {
     error = path + ":" + std::to_string(at) + ": " + message;
@@ -413,7 +442,8 @@ ActionReadResult readActionFile(const std::string& path, const ParameterCatalog&
   if (seen.kind != json::value_t::object || !seen.topKeys.count("event") || !seen.topKeys.count("parameters"))
     return malformed(1, "an action file is a JSON object with \"event\" and \"parameters\"");
   if (!isString(seen.event) || seen.event.contents != event)
-    return malformed(lineOf("event"), "the action is for the event " + seen.event.text + ", not \"" + event + "\"");
+    return malformed(lineOf("event"),
+                     "the action is for the event " + excerpt(seen.event.text) + ", not \"" + event + "\"");
   if (seen.parameters.kind != json::value_t::array)
     return malformed(lineOf("parameters"), "\"parameters\" is not a list");
 

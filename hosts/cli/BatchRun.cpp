@@ -79,7 +79,7 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, document, failure);
+    return writeImageFile(path, document, failure, imageFileFormatFor(output));
   };
   try {
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);
@@ -131,7 +131,8 @@ class BatchReport {
   }
   void written() { ++written_; }
   void cancelled(size_t index) {
-    line("cancelled by Ctrl-C; " + pictures_[index].input + " and the pictures after it were not written");
+    line(std::string("cancelled by ") + interruptionName() + "; " + pictures_[index].input +
+         " and the pictures after it were not written");
   }
 
   int summary() {
@@ -235,6 +236,7 @@ int runBatch(const CliOptions& options) {
   fs::create_directories(options.outDir, failure);
   if (!fs::is_directory(options.outDir, failure))
     return failWith(kExitFailed, options.outDir + ": cannot make the output folder");
+  warnWhenNoLastSettings(options);
   return runPictures(*engine, options, descriptor, pictures);
 }
 

@@ -64,8 +64,8 @@ Run options (apply, render):
                        display the dialog cannot open and the run ends cancelled.
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
-  A progress bar is drawn on standard error when it is a terminal. Ctrl-C cancels the run:
-  nothing is written and the exit code is 130.
+  A progress bar is drawn on standard error when it is a terminal. Ctrl-C (or SIGTERM or
+  SIGHUP) cancels the run: nothing is written and the exit code is 130.
 
 Batches (apply IN... --out-dir DIR):
   --out-dir DIR        write each picture into DIR (made when missing) under its own name

@@ -2,8 +2,10 @@
 
 #include <ftw.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -24,8 +26,17 @@ class ThrowawayCache {
  public:
   ThrowawayCache() {
     if (const char* current = std::getenv(kVariable)) previous_ = current;
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvantix-defaults-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
+    std::error_code unusable;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(unusable);
+    if (unusable) {
+      problem_ = unusable.message();
+      return;
+    }
+    std::string pattern = (temporary / "corvantix-defaults-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      problem_ = std::strerror(errno);
+      return;
+    }
     folder_ = std::move(pattern);  // allocates nothing: the folder is never left unowned
     setenv(kVariable, folder_.c_str(), 1);
   }
@@ -42,12 +53,20 @@ class ThrowawayCache {
   ThrowawayCache& operator=(const ThrowawayCache&) = delete;
 
   bool ready() const { return !folder_.empty(); }
+  const std::string& problem() const { return problem_; }
 
  private:
   static constexpr const char* kVariable = "XDG_CACHE_HOME";
   std::optional<std::string> previous_;
   std::string folder_;
+  std::string problem_;
 };
+
+// Where temporary files go, in the words the user set it with.
+std::string temporaryFolderName() {
+  if (const char* chosen = std::getenv("TMPDIR"); chosen && *chosen) return std::string("TMPDIR=") + chosen;
+  return "/tmp";
+}
 
 }  // namespace
 
@@ -55,7 +74,7 @@ bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
   const Activity recording("recording the filter's defaults");
   ThrowawayCache cache;
   if (!cache.ready()) {
-    error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
+    error = temporaryFolderName() + ": cannot make a temporary folder (" + cache.problem() + ")";
     return false;
   }
   engine.document = makeDocument(1, 1, kPiModeRgb);

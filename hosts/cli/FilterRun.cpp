@@ -3,6 +3,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/DefaultsProbe.h"
@@ -26,6 +29,61 @@ constexpr int32_t kLargestSide = int32_t(DocumentLimits{}.largestSide);
 struct PictureSize {
   int32_t width = 0, height = 0;
 };
+
+// One file by two names: the same file when both exist, else the same place.
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  if (fs::equivalent(a, b, unknown)) return true;
+  const fs::path first = fs::weakly_canonical(a, unknown);
+  if (unknown) return false;
+  const fs::path second = fs::weakly_canonical(b, unknown);
+  return !unknown && first == second;
+}
+
+// The record is written last, so over a picture of the run it would replace it with text.
+std::string recordProblem(const CliOptions& options) {
+  if (options.recordPath.empty()) return {};
+  const bool rendering = options.command == "render";
+  struct Named {
+    std::string path;
+    const char* what;
+  };
+  const Named others[] = {{options.operands[1], "the output"},
+                          {rendering ? std::string() : options.operands[0], "the input picture"},
+                          {options.maskPath, "the mask"}};
+  for (const Named& other : others)
+    if (!other.path.empty() && sameFile(options.recordPath, other.path))
+      return "--record " + options.recordPath + ": the record would replace " + other.what + " " + other.path;
+  return {};
+}
+
+// The render's picture, 8-bit RGBA, must fit in the machine's memory beside everything else;
+// found out before, not after minutes of swapping.
+std::string renderMemoryProblem(const std::string& size, const PictureSize& picture) {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageBytes <= 0) return {};
+  const double needed = double(picture.width) * double(picture.height) * 4, held = double(pages) * double(pageBytes);
+  if (needed < held) return {};
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "render %s: the picture needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
+                needed / double(1 << 30), held / double(1 << 30));
+  return text;
+}
+
+// Only a TIFF's first page is filtered, so writing it over its file would lose the others.
+int checkPages(const CliOptions& options) {
+  if (options.command != "apply") return kExitSuccess;
+  const std::string& input = options.operands[0];
+  const int32_t pages = imageFilePageCount(input);
+  if (pages <= 1) return kExitSuccess;
+  const std::string held = input + ": a TIFF of " + std::to_string(pages) + " pages";
+  if (sameFile(input, options.operands[1]))
+    return failWith(kExitUsage, held + "; only the first is filtered, so it cannot be written over itself");
+  std::fprintf(stderr, "corvantix: %s: only the first is used\n", held.c_str());
+  return kExitSuccess;
+}
 
 bool parseSize(const std::string& text, PictureSize& size) {
   const size_t cross = text.find('x');
@@ -59,7 +117,8 @@ int readDocument(const CliOptions& options, EngineDocument& document) {
 // The exit code for the filter's result. Once memory has run out the run is not trusted,
 // whatever code the filter gave.
 int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
-  if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (interruptionRequested())
+    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
   if (memoryHasRunOut() && result != kPiUserCancelled) return reportOutOfMemory(kNothingWritten);
   if (result == kPiNoError) return kExitSuccess;
   if (result == kPiUserCancelled)
@@ -92,7 +151,7 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   std::string error;
   PendingFile picture, action;
   const auto writePicture = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, engine.document, failure);
+    return writeImageFile(path, engine.document, failure, imageFileFormatFor(outPath));
   };
   const Activity writing("writing", outPath.c_str());
   if (!prepareFile(outPath, writePicture, picture, error)) return failWith(kExitFailed, error);
@@ -104,7 +163,8 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
     };
     if (!prepareFile(options.recordPath, writeAction, action, error)) return failWith(kExitFailed, error);
   }
-  if (interruptionRequested()) return failWith(kExitCancelled, std::string("cancelled by Ctrl-C") + kNothingWritten);
+  if (interruptionRequested())
+    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
   if (memoryHasRunOut()) return reportOutOfMemory(kNothingWritten);
   if (!commitFile(picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty() && !commitFile(action, error)) return failWith(kExitFailed, error);
@@ -123,8 +183,19 @@ int runFilterCommand(const CliOptions& options) {
     return failWith(kExitUsage, "render: \"" + options.operands[0] +
                                     "\" is not a size such as 640x480, each side from 1 to " +
                                     std::to_string(kLargestSide));
-  if (imageFileFormatFor(outPath) == ImageFileFormat::unknown)
+  const ImageFileFormat format = imageFileFormatFor(outPath);
+  // ".png" alone is a hidden file's name without an extension.
+  if (format == ImageFileFormat::unknown || std::filesystem::path(outPath).extension().empty())
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
+  // A render always has transparency.
+  if (const std::string problem = rendering ? formatHoldProblem(format, 8, true) : ""; !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
+  if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
+  if (const int code = checkPages(options); code != kExitSuccess) return code;
+  for (const std::string& target : {outPath, options.recordPath})
+    if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
+  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size) : ""; !problem.empty())
+    return failWith(kExitFailed, problem);
   catchInterruption();
 
   std::string error;
@@ -143,7 +214,11 @@ int runFilterCommand(const CliOptions& options) {
   }
 
   if (const int code = readDocument(options, engine->document); code != kExitSuccess) return code;
+  if (const std::string problem = formatHoldProblem(format, engine->document.depth, engine->document.transparency);
+      !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (options.lastSettings) {
+    warnWhenNoLastSettings(options);
     clearEngineDescriptor(*engine);
   } else {
     const Activity preparing("preparing the filter's settings");

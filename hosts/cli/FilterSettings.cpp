@@ -1,8 +1,11 @@
 #include "hosts/cli/FilterSettings.h"
 
+#include <cstdio>
+
 #include "hosts/cli/ActionFile.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PresetValues.h"
+#include "settings/SettingsHistory.h"
 
 namespace corvantix::hosts {
 
@@ -38,6 +41,13 @@ std::string filterResultMeaning(PiResult result) {
     case kPiFailedReported: return " (reported above)";
   }
   return "";
+}
+
+void warnWhenNoLastSettings(const CliOptions& options) {
+  if (!options.lastSettings) return;
+  if (const std::string problem = cachedSettingsProblem(); !problem.empty())
+    std::fprintf(stderr, "corvantix: --last: cannot use the last settings (%s); the filter uses its defaults\n",
+                 problem.c_str());
 }
 
 }  // namespace corvantix::hosts

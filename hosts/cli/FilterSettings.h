@@ -10,6 +10,9 @@ namespace corvantix::hosts {
 // over the ones before. Writes its messages to standard error and returns an exit code.
 int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, Descriptor& descriptor);
 
+// With --last, says on standard error when the plug-in will find no last settings to use.
+void warnWhenNoLastSettings(const CliOptions& options);
+
 // What a filter result other than success means, as " (out of memory)"; empty when nothing is known.
 std::string filterResultMeaning(PiResult result);
 

@@ -6,9 +6,17 @@ namespace corvantix::hosts {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+struct Interruption {
+  int signal;
+  const char* name;
+};
+constexpr Interruption kInterruptions[] = {{SIGINT, "Ctrl-C"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
-void noteInterruption(int) { interrupted = 1; }
+volatile std::sig_atomic_t interrupted = 0;  // the first signal, 0 before any
+
+void noteInterruption(int signal) {
+  if (interrupted == 0) interrupted = signal;
+}
 
 }  // namespace
 
@@ -16,10 +24,15 @@ void catchInterruption() {
   struct sigaction action = {};
   action.sa_handler = noteInterruption;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the next Ctrl-C is the default one
-  sigaction(SIGINT, &action, nullptr);
+  for (const Interruption& interruption : kInterruptions) sigaction(interruption.signal, &action, nullptr);
 }
 
 bool interruptionRequested() { return interrupted != 0; }
+
+const char* interruptionName() {
+  for (const Interruption& interruption : kInterruptions)
+    if (interruption.signal == interrupted) return interruption.name;
+  return "Ctrl-C";
+}
 
 }  // namespace corvantix::hosts

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "hosts/engine/QuotedExcerpt.h"
+
 namespace corvantix::hosts {
 
 namespace {
@@ -182,7 +184,7 @@ bool parseParameterValue(const CatalogParameter& parameter, const std::string& t
     }
   }
   if (!valid)
-    error = "\"" + text + "\" is not a value of " + describeParameter(parameter) + ": it takes " +
+    error = "\"" + excerpt(text) + "\" is not a value of " + describeParameter(parameter) + ": it takes " +
             expectedValues(parameter);
   return valid;
 }

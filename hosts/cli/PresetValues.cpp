@@ -51,7 +51,7 @@ std::string settingsFileFault(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return "not a settings file: it is empty or cut short";
   const uint32_t version = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
   if (version < 1 || version > kNewestSettingsVersion)
-    return "not a settings file (it starts with " + std::to_string(version) +
+    return "not a settings file (it starts with " + std::to_string(int32_t(version)) +
            " where a format version 1 to 40 belongs)";
   if (std::filesystem::file_size(path, failure) < kSmallestSettingsFile) return "not a settings file: it is cut short";
   return {};
@@ -80,10 +80,15 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
   settings = SettingsRecord{};
   loadDefaults(settings);
   int32_t width = 0, height = 0;
-  bool loaded = false;
+  bool loaded = false, damaged = false;
   const int status = readSettingsFile(path.c_str(), LinkPolicy::follow, kReadSettingsValues, settings,
-                                      {thumbnail ? &buffer : nullptr, &width, &height}, &loaded);
+                                      {thumbnail ? &buffer : nullptr, &width, &height, &damaged}, &loaded);
   if (status == kSettingsFileNotOpened) error = path + ": cannot read the settings file";
+  if (status == 0 && thumbnail && damaged) {
+    error = path + ": the thumbnail is damaged";
+    releaseImageBuffer(buffer);
+    return false;
+  }
   if (status == 0 && thumbnail && loaded) hasThumbnail = thumbnailPixelsOf(buffer, *thumbnail);
   releaseImageBuffer(buffer);
   return status == 0;

@@ -1,11 +1,9 @@
 #include "hosts/engine/PluginFile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "hosts/engine/ElfSections.h"
+#include "hosts/engine/RegularFile.h"
 
 namespace corvantix::hosts {
 
@@ -44,28 +42,14 @@ bool readResource(const std::vector<ElfSection>& sections, PiKey type, int16_t i
 
 }  // namespace
 
+// Far beyond any plug-in, even one built with sanitizers and debug information.
+constexpr uint64_t kPluginFileLimit = uint64_t(512) << 20;
+
 bool readPluginFile(const std::string& path, PluginFile& out, std::string& error) {
   out = PluginFile{};
   out.path = path;
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
-    error = path + ": cannot open (" + std::strerror(errno) + ")";
-    return false;
-  }
-  // In one read: character by character, a sanitizer build's plug-in (megabytes of debug
-  // information) took a second and a half.
-  std::error_code notAFile;
-  const std::uintmax_t size = std::filesystem::file_size(path, notAFile);
-  if (notAFile) {
-    error = path + ": cannot read (" + notAFile.message() + ")";
-    return false;
-  }
-  std::vector<uint8_t> bytes(size);
-  stream.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!stream) {
-    error = path + ": cannot read";
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (!readRegularFile(path, kPluginFileLimit, "the plug-in", bytes, error)) return false;
 
   std::vector<ElfSection> sections;
   std::string detail;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 
+#include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
 
 namespace corvantix::hosts {
@@ -72,7 +73,7 @@ std::string exrHeaderProblem(const std::string& path, const DocumentLimits& limi
     int32_t size = 0;
     if (!readExrName(file, type) || !readExrInt(file, size)) break;
     if (size < 0 || size > length - int64_t(file.tellg()))
-      return "damaged OpenEXR (the attribute \"" + name + "\" is longer than the file)";
+      return "damaged OpenEXR (the attribute \"" + excerpt(name) + "\" is longer than the file)";
     ++attributes;
     if (name == "dataWindow" && type == "box2i" && size == 16) {
       int32_t box[4] = {};

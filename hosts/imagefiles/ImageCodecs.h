@@ -14,6 +14,8 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
 std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+// The pages (directories) of a TIFF; 1 when it cannot be read.
+int32_t countTiffPages(const std::string& path);
 
 std::string writePngFile(const std::string& path, const EngineDocument& document);
 std::string writeTiffFile(const std::string& path, const EngineDocument& document);

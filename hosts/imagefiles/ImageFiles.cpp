@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
 
 namespace corvantix::hosts {
@@ -21,13 +22,17 @@ struct FormatInfo {
   const char* name;
   std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
   std::string (*write)(const std::string&, const EngineDocument&);
+  int64_t largestExpansion;  // document bytes from one byte of the file, at most
 };
 
+// PNG: deflate gives at most 1032 bytes a byte, and a 1-bit palette pixel becomes 32 bits.
+// The others hold codings with no such ceiling (LZMA and ZSTD in TIFF, DWA in OpenEXR,
+// arithmetic coding in JPEG): a generous bound still stops gigabytes from a few bytes.
 constexpr FormatInfo kFormats[] = {
-    {ImageFileFormat::png, "PNG", readPngFile, writePngFile},
-    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile},
-    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile},
-    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile},
+    {ImageFileFormat::png, "PNG", readPngFile, writePngFile, 1032 * 32},
+    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile, 1 << 16},
+    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile, 1 << 16},
+    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile, 1 << 16},
 };
 
 struct Extension {
@@ -39,6 +44,8 @@ constexpr Extension kExtensions[] = {
     {".png", ImageFileFormat::png}, {".tif", ImageFileFormat::tiff}, {".tiff", ImageFileFormat::tiff},
     {".exr", ImageFileFormat::exr}, {".jpg", ImageFileFormat::jpeg}, {".jpeg", ImageFileFormat::jpeg},
 };
+
+constexpr size_t kQuotedLibraryBytes = 300;
 
 const FormatInfo* formatInfo(ImageFileFormat format) {
   for (const FormatInfo& info : kFormats)
@@ -130,6 +137,10 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
   if (height > limits.largestBytes / rowBytes)
     return "the image is " + size + " of " + byteText(double(rowBytes) * double(height)) + ", beyond the limit of " +
            byteText(double(limits.largestBytes));
+  if (limits.fileBytes > 0 && limits.largestExpansion > 0 &&
+      (rowBytes * height - 1) / limits.largestExpansion >= limits.fileBytes)
+    return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
+           " bytes can hold";
   return {};
 }
 
@@ -163,13 +174,32 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
     case Sniffed::known: break;
   }
   const FormatInfo& info = *formatInfo(format);
+  DocumentLimits bounded = limits;
+  std::error_code unknown;
+  bounded.fileBytes = int64_t(std::min<std::uintmax_t>(std::filesystem::file_size(path, unknown), INT64_MAX));
+  if (unknown) bounded.fileBytes = 0;
+  bounded.largestExpansion = info.largestExpansion;
   EngineDocument read;
-  if (std::string problem = info.read(path, read, limits); !problem.empty()) {
-    error = path + ": " + problem;
+  if (std::string problem = info.read(path, read, bounded); !problem.empty()) {
+    // Libraries quote what they read (an attribute's name, a tag), which may be anything.
+    error = path + ": " + excerpt(problem, kQuotedLibraryBytes);
     return false;
   }
   document = std::move(read);
   return true;
+}
+
+std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency) {
+  if (format != ImageFileFormat::jpeg) return {};
+  if (depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
+  if (transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
+  return {};
+}
+
+int32_t imageFilePageCount(const std::string& path) {
+  ImageFileFormat format = ImageFileFormat::unknown;
+  if (sniffFormat(path, format) != Sniffed::known || format != ImageFileFormat::tiff) return 1;
+  return countTiffPages(path);
 }
 
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
@@ -190,8 +220,9 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
   return true;
 }
 
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error) {
-  const FormatInfo* info = formatInfo(imageFileFormatFor(path));
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageFileFormat format) {
+  const FormatInfo* info = formatInfo(format == ImageFileFormat::unknown ? imageFileFormatFor(path) : format);
   if (!info) {
     error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
     return false;

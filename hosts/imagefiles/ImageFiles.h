@@ -20,6 +20,10 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 struct DocumentLimits {
   int64_t largestSide = 100000;             // the renderer's largest side
   int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
+  // The file being read and the most samples its format can decode from a byte of it, so that a
+  // damaged header cannot claim more than the file could hold (0: not known).
+  int64_t fileBytes = 0;
+  int64_t largestExpansion = 0;
 };
 
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
@@ -31,6 +35,14 @@ ImageFileFormat imageFileFormatFor(const std::string& path);
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
                    const DocumentLimits& limits = {});
 
+// Empty when a file of the format can hold samples of this depth with or without
+// transparency; otherwise why not, with the formats that can. Asked before the work.
+std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency);
+
+// How many pictures the file holds: the pages of a TIFF; 1 for every other file. Readers take
+// the first.
+int32_t imageFilePageCount(const std::string& path);
+
 // Reads an 8-bit grey image as a selection mask of the given size (255 selected).
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
                   std::string& error, const DocumentLimits& limits = {});
@@ -38,6 +50,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // Writes the document to exactly this path in the format of its extension (the caller writes to
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
 // documents are refused with an error that says so.
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error);
+// `format` says which when the path has no extension (an unnamed file as /proc/self/fd/N).
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageFileFormat format = ImageFileFormat::unknown);
 
 }  // namespace corvantix::hosts

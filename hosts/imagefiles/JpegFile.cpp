@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kWrittenQuality = 95;
 
+// A progressive file needs about ten scans; thousands of repeated ones would decode for a
+// minute. libjpeg-turbo's own fuzzers stop at the same number.
+constexpr int kMostScans = 500;
+
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
@@ -30,6 +34,14 @@ struct JpegErrors {
 [[noreturn]] void onJpegError(j_common_ptr info) {
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
   errors->manager.format_message(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Called as libjpeg reads, between scans among other times.
+void onJpegProgress(j_common_ptr info) {
+  if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMostScans) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
   std::longjmp(errors->jump, 1);
 }
 
@@ -128,6 +140,8 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   installErrors(errors);
   jpeg_decompress_struct info{};
   info.err = &errors.manager;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = onJpegProgress;
   JpegHeader header;
   struct Release {
     jpeg_decompress_struct& info;
@@ -141,6 +155,7 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   } release{info, header, file};
 
   if (!readJpegHeader(info, errors, file, header)) return problemOf("damaged JPEG", errors);
+  info.progress = &progress;  // creating the decompressor cleared it
   if (header.space == JCS_CMYK || header.space == JCS_YCCK)
     return "CMYK JPEG images are not supported: convert to RGB first";
   if (std::string problem = documentSizeProblem(header.width, header.height, header.components, 8, limits);

@@ -128,6 +128,12 @@ void toHostSamples16(uint8_t* bytes, size_t count) {
 
 }  // namespace
 
+int32_t countTiffPages(const std::string& path) {
+  TiffMessages messages;
+  TiffCloser closer{openTiff(path, "r", messages, kTiffLeastAllocationLimit)};
+  return closer.tiff ? int32_t(TIFFNumberOfDirectories(closer.tiff)) : 1;
+}
+
 std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
   TiffMessages messages;
   TiffCloser closer{openTiff(path, "r", messages, std::max(limits.largestBytes, kTiffLeastAllocationLimit))};

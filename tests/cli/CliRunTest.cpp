@@ -396,7 +396,7 @@ TEST_F(CliRunTest, BrokenActionFilesAreNamedWithTheLine) {
 
   const Outcome missing = run("apply in.png out.png --action none.json " + withPlugin());
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "corvantix: none.json: cannot read the action file\n");
+  EXPECT_EQ(missing.err, "corvantix: none.json: cannot read the action file (No such file or directory)\n");
 }
 
 // ---- presets and the cached settings ----
@@ -451,6 +451,29 @@ TEST_F(CliPresetTest, PresetPrintsItsParametersByNameAndWritesItsThumbnail) {
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find("corvantix: plain.r4u: the settings file holds no thumbnail"), std::string::npos);
   EXPECT_FALSE(fs::exists(work() / "plain.png"));
+}
+
+// A thumbnail whose picture data is damaged is said to be, not written as a grey placeholder.
+TEST_F(CliPresetTest, ADamagedThumbnailIsRefused) {
+  writePreset("warm.r4u", true);
+  const std::string bytes = slurp(work() / "warm.r4u");
+  const size_t scan = bytes.rfind("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos) << "no JPEG scan in the thumbnail";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damages[] = {
+      {"cut in its scan", bytes.substr(0, scan + 40)},
+      {"scan overwritten", bytes.substr(0, scan + 20) + std::string(bytes.size() - scan - 20, '\xFF')},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    writeText("damaged.r4u", damage.bytes);
+    const Outcome outcome = run("preset damaged.r4u --thumbnail t.png " + withPlugin());
+    EXPECT_EQ(outcome.code, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("corvantix: damaged.r4u: the thumbnail is damaged"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(work() / "t.png"));
+  }
 }
 
 TEST_F(CliPresetTest, PresetValuesGoToTheFilterAndSetGoesOverThem) {

@@ -150,10 +150,22 @@ TEST_F(SettingsHistory, TheTemporaryFolderIsPrivate) {
   ASSERT_EQ(lstat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  chmod(folder.c_str(), 0777);
+  // Others could read it: it is made private and used.
+  chmod(folder.c_str(), 0755);
   EXPECT_EQ(temporaryFolder(), folder);
   ASSERT_EQ(lstat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // Others could have written to it: what it holds is not ours, so it is not used, and it is
+  // left as it was found.
+  for (const mode_t open : {0777, 0720, 0702}) {
+    chmod(folder.c_str(), open);
+    std::string problem;
+    EXPECT_EQ(temporaryFolder(&problem), "") << std::oct << open;
+    EXPECT_EQ(problem, this->folder + "/corvantix: other users can write to the folder");
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, open);
+  }
 }
 
 TEST_F(SettingsHistory, ALinkOrFileInPlaceOfTheFolderIsRefused) {
