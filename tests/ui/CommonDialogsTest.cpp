@@ -54,16 +54,23 @@ void typeAndEnter(QFileDialog& fileDialog, const QString& name) {
 }
 
 // The names the dialog's list shows once its folder is read.
-QStringList listedNames(QFileDialog& fileDialog) {
+// The entries the dialog lists (those its filter lets through), once they are all the expected
+// ones: the file system model fills itself in the background, some entries before others.
+QStringList listedNames(QFileDialog& fileDialog, const QStringList& expected) {
   auto* model = fileDialog.findChild<QFileSystemModel*>();
   const QModelIndex folder = model->index(fileDialog.directory().absolutePath());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !model->canFetchMore(folder) && model->rowCount(folder) > 0; }, 5000));
   QStringList names;
-  for (int row = 0; row < model->rowCount(folder); ++row) {
-    const QModelIndex item = model->index(row, 0, folder);
-    if (model->flags(item) & Qt::ItemIsEnabled) names << item.data().toString();
-  }
-  names.sort();
+  (void)QTest::qWaitFor(
+      [&] {
+        names.clear();
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+          const QModelIndex item = model->index(row, 0, folder);
+          if (model->flags(item) & Qt::ItemIsEnabled) names << item.data().toString();
+        }
+        names.sort();
+        return names == expected;
+      },
+      5000);
   return names;
 }
 
@@ -102,7 +109,8 @@ TEST_F(CommonDialogs, TheOpenDialogShowsItsFilterAndTakesOnlyAFileThatExists) {
     EXPECT_EQ(fileDialog.nameFilters(), QStringList{"Corvantix presets (*.r4u)"});
     EXPECT_EQ(fileDialog.directory().absolutePath().toStdString(), folder.string());
     EXPECT_EQ(fileDialog.findChild<QLineEdit*>("fileNameEdit")->text(), "d.r4u");
-    EXPECT_EQ(listedNames(fileDialog), (QStringList{"a.r4u", "c.R4U", "d.r4u", "sub"}));
+    const QStringList listed{"a.r4u", "c.R4U", "d.r4u", "sub"};
+    EXPECT_EQ(listedNames(fileDialog, listed), listed);
     // A name that is not there is refused with a message, and the dialog stays.
     whenShown<QMessageBox>(
         [](QMessageBox& box) { box.button(QMessageBox::Ok) ? box.button(QMessageBox::Ok)->click() : box.reject(); });
@@ -231,7 +239,7 @@ TEST_F(CommonDialogs, TheOpenDialogCarriesAnAreaThatHearsOfEverySelection) {
       EXPECT_EQ(placed.x(), around.x() + (around.width() - placed.width()) / 2);
       EXPECT_EQ(placed.y(), around.y() + (around.height() - placed.height()) / 2);
 
-      listedNames(fileDialog);
+      ASSERT_TRUE(listedNames(fileDialog, {"a.r4u", "c.R4U", "d.r4u", "sub"}).contains("c.R4U"));
       auto* list = fileDialog.findChild<QListView*>("listView");
       auto* model = fileDialog.findChild<QFileSystemModel*>();
       for (const char* name : {"d.r4u", "c.R4U"}) {
