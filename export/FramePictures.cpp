@@ -55,7 +55,7 @@ std::string writeFramePictures(const std::string& folder) {
       return path + ": " + refusedFileProblem(path.c_str(), errno);
     const std::vector<uint8_t> bytes = encodeGif(framePiecePicture(piece));
     const bool written = writeToFile(file, bytes.data(), bytes.size()) && truncateFileAtPosition(file);
-    const std::string problem = written ? "" : path + ": " + std::strerror(errno);
+    std::string problem = written ? "" : path + ": " + std::strerror(errno);
     closeFile(file);
     if (!problem.empty()) return problem;
   }

@@ -149,7 +149,7 @@ std::string parseProblem(const json::exception& failure) {
   const std::string what = failure.what();
   const size_t column = what.find("parse error");
   const size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-  const std::string problem = colon == std::string::npos ? what : what.substr(colon + 2);
+  std::string problem = colon == std::string::npos ? what : what.substr(colon + 2);
   // The token it quotes may be a whole unterminated string.
   const std::string lastRead = "; last read: '";
   const size_t token = problem.find(lastRead);

@@ -130,6 +130,7 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
   const std::string size = sizeText(width, height);
   // Rows stay within 32 bits whatever the limits say: the engine counts row bytes in them.
   const int64_t pixelBytes = int64_t(planes) * (depth / 8);
+  if (pixelBytes <= 0) return "the image is " + size + " without samples";
   if (width > std::numeric_limits<int32_t>::max() / pixelBytes || height > std::numeric_limits<int32_t>::max())
     return "the image is " + size + ", too large for this host";
   const int64_t rowBytes = width * pixelBytes;

@@ -323,7 +323,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
     {  // an attribute whose name would clear the terminal, first in the header
       writePicture(inputs / "control-attribute.exr", gradient(8, 6));
       std::string exr = slurp(inputs / "control-attribute.exr");
-      exr.insert(8, std::string("\x1B[2Jevil\0string\0\xFF\xFF\xFF\x7F", 21));
+      exr.insert(8, std::string("\x1B[2Jevil\0string\0\xFF\xFF\xFF\x7F\0", 21));
       writeBytes(inputs / "control-attribute.exr", exr);
     }
     writePicture(inputs / "mask5x5.png", makeDocument(5, 5, kPiModeGrayScale));

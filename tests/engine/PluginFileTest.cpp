@@ -144,7 +144,9 @@ TEST_F(PluginFileTest, AMissingFileIsAnError) {
   PluginFile plugin;
   std::string error;
   EXPECT_FALSE(readPluginFile("/nonexistent/corvantix.so", plugin, error));
-  EXPECT_NE(error.find("/nonexistent/corvantix.so: cannot read the plug-in (No such file or directory)"), std::string::npos) << error;
+  EXPECT_NE(error.find("/nonexistent/corvantix.so: cannot read the plug-in (No such file or directory)"),
+            std::string::npos)
+      << error;
 }
 
 TEST(PluginExports, PluginMainIsTheOnlyDefinedDynamicSymbol) {
