@@ -45,7 +45,8 @@ void copySourceProxy() {
   if (!run.proxyPixels || currentResult() != kPiNoError) return;
 
   const SettingsRecord& settings = *callContext.settings;
-  requestArea({0, 0, run.proxyHeight, run.proxyWidth}, {settings.previewZoom, settings.panX, settings.panY});
+  // The rectangle the preview render asks for, so that a pan shows the region it rendered.
+  requestArea(run.previewBounds, {settings.previewZoom, settings.panX, settings.panY});
   const DepthClass depth = hostDepthClass();
   const std::size_t sampleBytes = depthSampleBytes(depth);
   for (int16_t plane = 0; plane < run.proxyPlanes; ++plane) {
