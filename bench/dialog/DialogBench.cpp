@@ -96,6 +96,8 @@ void sliderRelease(benchmark::State& state, const SettingsRecord& settings, bool
       settle();
     }
     state.counters["preview_px"] = double(session.run.render->proxyWidth * session.run.render->proxyHeight);
+    state.counters["flares"] = session.run.settings->flareCount;
+    state.counters["sun_detail"] = session.run.settings->sunDetail;
   });
 }
 
