@@ -93,7 +93,9 @@ void DrawPreview() {
   const ui::Point at = imageOrigin();
   const ui::Rect image{at.x, at.y, at.x + run.proxyWidth, at.y + run.proxyHeight};
   ui::intersectClip(dc, kPreviewBox);
-  if (run.proxyPixels && session.host.displayPixels && !ui::isEmpty(image)) {
+  // A buffer made for another geometry (the zoom changed, nothing rendered yet) is not shown.
+  const bool matches = run.proxyTotalSize == int32_t(run.proxyPlanes) * run.proxyPlaneSize;
+  if (run.proxyPixels && matches && session.host.displayPixels && !ui::isEmpty(image)) {
     const Rect& bounds = run.previewBounds;
     PiPixelMap map{};
     map.version = 1;
