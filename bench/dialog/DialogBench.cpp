@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
 
@@ -64,21 +65,21 @@ void withDialog(benchmark::State& state, const SettingsRecord& settings, bool hu
   plugin.engine->document = hosts::rampDocument(4000, 3000, kPiModeRgb);
   hosts::setEngineDescriptor(*plugin.engine, hosts::scriptingDescriptor(settings));
   bool ran = false;
-  std::function<void()> poll;
-  poll = [&] {
+  // Polls until the dialog shows, then runs once inside its modal loop.
+  QTimer poller;
+  poller.setInterval(0);
+  QObject::connect(&poller, &QTimer::timeout, [&] {
     RunState* run = callContext.runState;
     ui::Dialog* dialog = run ? run->dialog.window : nullptr;
-    if (!dialog || !ui::qt::dialogWidget(*dialog)->isVisible()) {
-      QMetaObject::invokeMethod(qApp, poll, Qt::QueuedConnection);
-      return;
-    }
+    if (!dialog || !ui::qt::dialogWidget(*dialog)->isVisible()) return;
+    poller.stop();
     if (hundredPercent) QTest::mouseClick(ui::qt::controlWidget(*dialog, kZoomToHundred), Qt::LeftButton);
     settle();
     inside(*dialog);
     ran = true;
     QTest::mouseClick(ui::qt::controlWidget(*dialog, kCancelId), Qt::LeftButton);
-  };
-  QMetaObject::invokeMethod(qApp, poll, Qt::QueuedConnection);
+  });
+  poller.start();
   hosts::engineRun(*plugin.engine, true);
   if (!ran) state.SkipWithError("the dialog did not open");
 }
