@@ -4,6 +4,7 @@
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
 #include "dialog/PreviewPane.h"
+#include "dialog/PreviewPaneParts.h"
 #include "dialog/UndoSteps.h"
 #include "dialog/ValueTransfer.h"
 #include "settings/SettingsDefaults.h"
@@ -22,6 +23,8 @@ using ClickHandler = bool (*)(int32_t id);
 
 bool pickColour(int32_t id) { return PickSwatchColor(id); }
 
+bool zoom(int32_t id) { return OnZoomCommand(id); }
+
 bool showAbout(int32_t) {
   if (session.host.showAboutBox) session.host.showAboutBox();
   return false;
@@ -35,7 +38,8 @@ struct ClickRow {
 
 // In the order the click chain runs them.
 constexpr ClickRow kClickCommands[] = {
-    {-1, ControlKind::ColorSwatch, pickColour},
+    {-1, ControlKind::ColorSwatch, pickColour},   {kZoomInId, ControlKind::IconButton, zoom},
+    {kZoomOutId, ControlKind::IconButton, zoom},  {kHundredPercentId, ControlKind::none, zoom},
     {kLogoId, ControlKind::LogoImage, showAbout},
 };
 

@@ -11,7 +11,7 @@ void InitialiseDialog(ui::Dialog& dialog);
 void ApplyAndRender();
 
 void OnPress(ui::Point point);
-void OnRelease();
+void OnRelease(ui::Point point);
 void OnMouseMove(ui::Point point, bool ctrl);
 void OnCommand(int32_t id, int32_t code);
 void OnValueFieldTimer();

@@ -57,8 +57,8 @@ bool onButtonDown(ui::Dialog&, Message& message) {
   return true;
 }
 
-bool onButtonUp(ui::Dialog&, Message&) {
-  OnRelease();
+bool onButtonUp(ui::Dialog&, Message& message) {
+  OnRelease(message.point);
   return true;
 }
 

@@ -47,6 +47,8 @@ struct MainDialogHost {
   bool samplingSupport;  // the host delivers reduced input
   ui::Dialog* owner;     // the host's window, or null
   void (*showAboutBox)();
+  // Replaces the preview pixels by the source of the preview rectangle, without the sun.
+  void (*copySourceProxy)();
 };
 
 // Runs the dialog modally; true only when it was closed with OK. False at once without a display.

@@ -32,14 +32,7 @@ int32_t pressTarget(ui::Point point) {
 void OnPress(ui::Point point) {
   const int32_t target = pressTarget(point);
   SettingsRecord& s = settings();
-  if (target == kPreviewAreaId && s.previewEnabled) {
-    // The whole image is in view at the fit zoom: a press places the sun, without a drag.
-    s.lastMouseX = int16_t(point.x);
-    s.lastMouseY = int16_t(point.y);
-    SetSunCentreAt(point);
-    stopValueFieldTimer();
-    ApplyAndRender();
-  }
+  if (target == kPreviewAreaId && s.previewEnabled) OnPreviewPress(point);
   s.panMoved = 0;
   if (target < 0 || !capturesOnPress(KindOf(target))) return;
   ui::setCapture(*session.dialog);
@@ -52,11 +45,12 @@ void OnPress(ui::Point point) {
   ui::postMessage(*session.dialog, move);
 }
 
-void OnRelease() {
+void OnRelease(ui::Point point) {
   ui::releaseCapture();
   SettingsRecord& s = settings();
   const int32_t id = s.dragControl;
   if (id < 0) return;
+  if (id == kPreviewAreaId) OnPreviewRelease(point);
   const ControlKind kind = KindOf(id);
   if (kind == ControlKind::MemoryDot) stateOf(id).value &= ~2;
   if (commandOnRelease(kind)) {
@@ -78,6 +72,11 @@ void OnMouseMove(ui::Point point, bool ctrl) {
   const int32_t dragged = settings().dragControl;
   if (dragged < 0)
     applyCursorMode(ui::contains(drawingRect(kPreviewAreaId), point) ? CursorMode::pointingHand : CursorMode::arrow);
+  if (dragged == kPreviewAreaId) {
+    applyCursorMode(CursorMode::closedHand);
+    OnPreviewDrag(point);
+    return;
+  }
   switch (dragged < 0 ? ControlKind::none : KindOf(dragged)) {
     case ControlKind::DirectionPad: DragPad(dragged, point, ctrl); break;
     case ControlKind::Slider: DragSlider(dragged, point); break;

@@ -5,26 +5,16 @@
 #include <cstdlib>
 
 #include "dialog/DialogSession.h"
+#include "dialog/PreviewPaneParts.h"
 #include "image/RectHelpers.h"
 #include "platform/ui/Drawing.h"
+#include "render/RenderArea.h"
 #include "render/RenderSun.h"
 
 namespace corvantix::dialog {
 namespace {
 
-// The pane's drawing rectangle and the box inside it that the image may occupy.
-constexpr ui::Rect kPreviewArea{419, -2, 943, 377};
-constexpr ui::Rect kPreviewBox{421, 0, 941, 375};
-constexpr int32_t kZoomInId = 32, kZoomOutId = 33, kHundredPercentId = 34;
-
 int32_t ceilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
-
-bool hasPreviewServices() {
-  const MainDialogHost& host = session.host;
-  return host.hasAdvanceState && host.displayPixels && host.samplingSupport;
-}
-
-Rect filterArea() { return session.run.render->filterArea; }
 
 // Where DrawPreview puts the image's top-left.
 ui::Point imageOrigin() {
@@ -35,10 +25,18 @@ ui::Point imageOrigin() {
 
 }  // namespace
 
+bool hasPreviewServices() {
+  const MainDialogHost& host = session.host;
+  return host.hasAdvanceState && host.displayPixels && host.samplingSupport;
+}
+
+Rect filterArea() { return session.run.render->filterArea; }
+
 int32_t ComputeFitZoom(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return 1;
-  const int32_t areaWidth = ui::width(kPreviewArea), areaHeight = ui::height(kPreviewArea);
-  return std::max({1, ceilDiv(width, std::min(width, areaWidth)), ceilDiv(height, std::min(height, areaHeight))});
+  // Against the box, not the drawing rectangle: the image is cropped to the box.
+  const int32_t boxWidth = ui::width(kPreviewBox), boxHeight = ui::height(kPreviewBox);
+  return std::max({1, ceilDiv(width, std::min(width, boxWidth)), ceilDiv(height, std::min(height, boxHeight))});
 }
 
 void StartPreviewGeometry() {
@@ -65,6 +63,8 @@ void PreviewGeometry(int32_t zoom) {
   run.proxyWidth = std::max(0, rectWidth(bounds));
   run.proxyHeight = std::max(0, rectHeight(bounds));
   run.proxyPlaneSize = run.proxyWidth * run.proxyHeight;
+  if (hostResult(session.host.services.jobs) == kPiNoError)
+    setupRenderArea(s, run, session.host.services, bounds, zoom);
 }
 
 void RenderPreview() {
@@ -93,7 +93,9 @@ void DrawPreview() {
   const ui::Point at = imageOrigin();
   const ui::Rect image{at.x, at.y, at.x + run.proxyWidth, at.y + run.proxyHeight};
   ui::intersectClip(dc, kPreviewBox);
-  if (run.proxyPixels && session.host.displayPixels && !ui::isEmpty(image)) {
+  // A buffer made for another geometry (the zoom changed, nothing rendered yet) is not shown.
+  const bool matches = run.proxyTotalSize == int32_t(run.proxyPlanes) * run.proxyPlaneSize;
+  if (run.proxyPixels && matches && session.host.displayPixels && !ui::isEmpty(image)) {
     const Rect& bounds = run.previewBounds;
     PiPixelMap map{};
     map.version = 1;
@@ -114,34 +116,6 @@ void DrawPreview() {
   }
   ui::excludeClip(dc, image);
   ui::fillRect(dc, kPreviewBox, 0xFFFFFF);
-}
-
-void RefreshZoomButtons() {
-  const SettingsRecord& s = settings();
-  const int32_t fit = runState().fitZoom;
-  const bool services = hasPreviewServices();
-  ui::Dialog& dialog = *session.dialog;
-  ui::enableControl(dialog, kZoomInId, services && s.previewZoom > 1);
-  ui::enableControl(dialog, kZoomOutId, services && s.previewZoom < fit);
-  ui::enableControl(dialog, kHundredPercentId, services && !(fit == 1 && s.previewZoom == 1));
-  char caption[16];
-  std::snprintf(caption, sizeof caption, "%d%%", 100 / std::max(1, s.previewZoom));
-  ui::setControlText(dialog, kHundredPercentId, caption);
-}
-
-void SetSunCentreAt(ui::Point client) {
-  const RenderRun& run = *session.run.render;
-  const int32_t x0 = kPreviewArea.left +
-                     (run.proxyWidth < ui::width(kPreviewArea) ? (ui::width(kPreviewArea) - run.proxyWidth) / 2 : 0);
-  const int32_t y0 =
-      kPreviewArea.top +
-      (run.proxyHeight < ui::height(kPreviewArea) ? (ui::height(kPreviewArea) - run.proxyHeight) / 2 : 0);
-  SettingsRecord& s = settings();
-  s.xCenterPixel = (client.x - x0) * s.previewZoom + s.panX;
-  s.yCenterPixel = (client.y - y0) * s.previewZoom + s.panY;
-  const Rect filter = filterArea();
-  s.xCenter = float(double(s.xCenterPixel) / std::max(1, rectWidth(filter)));
-  s.yCenter = float(double(s.yCenterPixel) / std::max(1, rectHeight(filter)));
 }
 
 }  // namespace corvantix::dialog

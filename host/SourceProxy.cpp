@@ -45,16 +45,20 @@ void copySourceProxy() {
   if (!run.proxyPixels || currentResult() != kPiNoError) return;
 
   const SettingsRecord& settings = *callContext.settings;
-  requestArea({0, 0, run.proxyHeight, run.proxyWidth}, {settings.previewZoom, settings.panX, settings.panY});
+  // The rectangle the preview render asks for, so that a pan shows the region it rendered.
+  requestArea(run.previewBounds, {settings.previewZoom, settings.panX, settings.panY});
+  // All planes in one request: a host lends its own rows for them, where one plane at a time
+  // makes it copy each.
+  if (!advanceHost() || !record.inData) return;
   const DepthClass depth = hostDepthClass();
   const std::size_t sampleBytes = depthSampleBytes(depth);
+  const std::size_t pixelBytes = sampleBytes * std::size_t(record.inHiPlane - record.inLoPlane + 1);
   for (int16_t plane = 0; plane < run.proxyPlanes; ++plane) {
-    record.inLoPlane = record.inHiPlane = plane;
-    if (!advanceHost() || !record.inData) return;
     uint8_t* target = run.proxyPixels + std::size_t(plane) * std::size_t(run.proxyPlaneSize);
     for (int32_t y = 0; y < run.proxyHeight; ++y) {
-      const uint8_t* row = static_cast<const uint8_t*>(record.inData) + std::ptrdiff_t(y) * record.inRowBytes;
-      for (int32_t x = 0; x < run.proxyWidth; ++x) *target++ = toProxySample(row + std::size_t(x) * sampleBytes, depth);
+      const uint8_t* at = static_cast<const uint8_t*>(record.inData) + std::ptrdiff_t(y) * record.inRowBytes +
+                          std::size_t(plane) * sampleBytes;
+      for (int32_t x = 0; x < run.proxyWidth; ++x, at += pixelBytes) *target++ = toProxySample(at, depth);
     }
   }
 }

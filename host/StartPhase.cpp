@@ -6,6 +6,7 @@
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
+#include "host/SourceProxy.h"
 #include "image/Dispatcher.h"
 #include "platform/ProcessorCount.h"
 #include "render/RenderSun.h"
@@ -50,6 +51,7 @@ bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
   // The host's platform window is none of the layer's windows: the dialog runs without an owner.
   host.owner = nullptr;
   host.showAboutBox = runAbout;
+  host.copySourceProxy = copySourceProxy;
   const dialog::MainDialogRun dialogRun{&settings, &run.render, &work.render, &work.undo, &run.dialog, &run.dialogOpen};
   return dialog::RunMainDialog(dialogRun, host);
 }

@@ -96,22 +96,24 @@ RgbaFloat compositePixel(const CompositeSetup& setup, int32_t x, int32_t y, cons
 
 RgbaFloat blendConditioned(const CompositeSetup& setup, int32_t x, int32_t y, const RgbaFloat& light, int32_t rimWeight,
                            const RgbaFloat& source, float mask) {
+  const bool preview = setup.renderMode == kRenderPreview;
   RgbaFloat out;
   if (setup.hdr) {
     out = light;
     capColours(out, kHdrCeiling);
+    // The 8-bit view of a float output clamps it to 0 ... 1.
+    if (preview) out = {unitRange(out.red), unitRange(out.green), unitRange(out.blue), unitRange(out.alpha)};
   } else {
     out = glueBlend(light, source, setup.glue, {rimWeight, setup.transparency});
     capColours(out, 1.0f);
   }
-  const bool preview = setup.renderMode == kRenderPreview;
   if (preview) {
     RgbaFloat board = checkerboardPixel(x, y);
     blendOver(out, board);
     out = board;
   }
   if (mask < 1) out = mix(preview ? checkerboardPixel(x, y) : source, out, mask);
-  if (setup.hdr) return out;
+  if (setup.hdr && !preview) return out;
   return {unitRange(out.red), unitRange(out.green), unitRange(out.blue), unitRange(out.alpha)};
 }
 

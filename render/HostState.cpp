@@ -1,5 +1,8 @@
 #include "render/HostState.h"
 
+#include "image/RenderMode.h"
+#include "render/RenderArea.h"
+
 namespace corvantix {
 
 HostState saveHostState(const SettingsRecord& settings, const RenderRun& run, const RenderHost& host) {
@@ -16,6 +19,8 @@ void restoreHostState(const HostState& state, SettingsRecord& settings, RenderRu
   run.maskRowOffset = state.maskRowOffset;
   run.inputRowOffset = state.inputRowOffset;
   run.renderArea = state.renderArea;
+  // Back in the dialog: the render geometry is the preview's again, not the export's.
+  if (state.renderMode == kRenderPreview) setRenderGeometry(run, run.previewBounds, host.image().filterRect);
 }
 
 }  // namespace corvantix

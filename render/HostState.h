@@ -18,6 +18,7 @@ struct HostState {
 };
 
 HostState saveHostState(const SettingsRecord& settings, const RenderRun& run, const RenderHost& host);
+// Restoring a state of the dialog (renderMode 1) also makes the preview the render area again.
 void restoreHostState(const HostState& state, SettingsRecord& settings, RenderRun& run, const RenderHost& host);
 
 }  // namespace corvantix

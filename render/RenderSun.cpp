@@ -85,8 +85,8 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
     setHostResult(host.jobs, failed);
     return;
   }
-  const bool hdr =
-      target ? target->pixelType == kPixelRGBAFloat : mode == kRenderFinal && image.depth == DepthClass::floatingPoint;
+  // A float image's preview shows the light it will receive, as the 8-bit copy shows it.
+  const bool hdr = target ? target->pixelType == kPixelRGBAFloat : image.depth == DepthClass::floatingPoint;
   BandPixelsPool pool;
   const RenderBandContext context{
       &work.renderTables,

@@ -28,7 +28,10 @@ void refreshRecord(Engine& engine, int16_t selector) {
   const EngineControls& controls = engine.controls;
   const PiRect32& floating = controls.floatingSelection;
   const bool floats = floating.bottom > floating.top && floating.right > floating.left;
+  const PiRect32& area = controls.filterArea;
+  const bool part = area.bottom > area.top && area.right > area.left;
   const PiRect32 filter = floats ? PiRect32{0, 0, floating.bottom - floating.top, floating.right - floating.left}
+                          : part ? area
                                  : PiRect32{0, 0, document.height, document.width};
   const PiPoint32 origin = floats ? PiPoint32{floating.top, floating.left} : PiPoint32{0, 0};
   const bool big = engineUsesBigDocument(engine);
@@ -41,7 +44,7 @@ void refreshRecord(Engine& engine, int16_t selector) {
   record.filterCase = engineFilterCase(engine);
   record.inLayerPlanes = document.colourPlanes;
   record.haveMask = !document.mask.empty();
-  record.samplingSupport = kPiSamplingIntegral;
+  record.samplingSupport = controls.noSamplingSupport ? kPiSamplingNone : kPiSamplingIntegral;
   record.hostSig = controls.hostSignature;
   record.advanceState = controls.noAdvanceState ? nullptr : shielded<advanceStateService>;
   record.displayPixels = controls.noDisplayPixels ? nullptr : shielded<displayPixelsService>;

@@ -47,6 +47,12 @@ struct EngineControls {
   int32_t handleAllocationsBeforeFailure = -1;  // -1: never fail; N: the first N succeed, then all fail
   bool noAdvanceState = false;
   bool noDisplayPixels = false;
+  // The host delivers no reduced input: samplingSupport says none, and advanceState refuses
+  // any rate but 1 with kPiBadParameters.
+  bool noSamplingSupport = false;
+  // Non-empty: the filter rectangle is this part of the document, as an editor gives the
+  // bounds of a rectangular selection. Ignored with a floating selection.
+  PiRect32 filterArea{};
   bool noDescriptorProcs = false;
   bool noBufferProcs = false;
   bool refuseBuffers = false;  // the buffer suite is there but every allocation fails

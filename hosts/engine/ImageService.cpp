@@ -69,6 +69,8 @@ bool servable(const EngineDocument& document, const SampleRequest& request) {
   return insideReduced(document, request) || paddingKnown(request.padding);
 }
 
+bool reduced(const SampleRequest& request) { return !isEmpty(request.rect) && request.rate != 1; }
+
 bool lendsDocumentRows(const EngineDocument& document, const SampleRequest& request) {
   return request.rate == 1 && request.loPlane == 0 && request.hiPlane == documentPlanes(document) - 1 &&
          insideReduced(document, request);
@@ -201,6 +203,7 @@ PiResult serveRequestedAreas(Engine& engine) {
   EngineDocument& document = engine.document;
   if (!servable(document, requests.in) || !servable(document, requests.out) || !servable(document, requests.mask))
     return kPiBadParameters;
+  if (engine.controls.noSamplingSupport && (reduced(requests.in) || reduced(requests.mask))) return kPiBadParameters;
   if (copiedBytes(document, requests) > kLargestServedBytes) return kPiOutOfMemory;
 
   // Until all three are served, a failure (memory running out) must leave nothing to read.

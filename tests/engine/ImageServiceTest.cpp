@@ -137,6 +137,38 @@ TEST_F(ImageService, PaddingDecidesWhatLiesOutsideTheDocument) {
   EXPECT_EQ(record.advanceState(), kPiBadParameters);
 }
 
+TEST_F(ImageService, AHostWithoutSamplingSaysSoAndServesRateOneOnly) {
+  const struct {
+    bool noSampling;
+    int32_t rate;
+    PiResult result;
+  } cases[] = {{false, 2, kPiNoError}, {true, 1, kPiNoError}, {true, 2, kPiBadParameters}};
+  for (const auto& c : cases) {
+    engine->controls.noSamplingSupport = c.noSampling;
+    EngineDocument document = makeDocument(8, 6, kPiModeRgb);
+    fill(document);
+    FilterRecord& record = prepare(std::move(document));
+    EXPECT_EQ(record.samplingSupport, c.noSampling ? kPiSamplingNone : kPiSamplingIntegral);
+    record.inRect = {0, 0, 2, 2};
+    record.outRect = {};
+    record.inputRate = c.rate << 16;
+    EXPECT_EQ(record.advanceState(), c.result) << c.noSampling << " at rate " << c.rate;
+    if (c.result == kPiNoError) {
+      EXPECT_EQ(*static_cast<const uint8_t*>(record.inData), blockMean(engine->document, 0, 0, 0, c.rate));
+    }
+  }
+}
+
+TEST_F(ImageService, AFilterAreaInsideTheDocumentIsTheFilterRectangle) {
+  engine->controls.filterArea = {10, 20, 40, 60};
+  FilterRecord& record = prepare(makeDocument(100, 50, kPiModeRgb));
+  EXPECT_EQ(record.filterRect.top, 10);
+  EXPECT_EQ(record.filterRect.left, 20);
+  EXPECT_EQ(record.filterRect.bottom, 40);
+  EXPECT_EQ(record.filterRect.right, 60);
+  EXPECT_EQ(record.imageSize.h, 100) << "the document stays whole";
+}
+
 TEST_F(ImageService, RequestsInsideTheDocumentAreLentFromItsRowsAndCopiesReturn) {
   EngineDocument document = makeDocument(5, 4, kPiModeRgb48, true, true);
   fill(document);
