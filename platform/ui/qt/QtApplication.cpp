@@ -38,8 +38,10 @@ bool hostApplicationUsable() {
 // Ours when the host had none; never deleted, since the plug-in may be loaded again.
 QApplication* processApplication = nullptr;
 
+// The display can go between the probe and Qt's own connection, and Qt would then end the whole
+// process. With offscreen as its fallback Qt comes up anyway, and the dialogs cannot open.
 void createApplication(const std::string& platform) {
-  static std::string platformName = platform;
+  static std::string platformName = platform == "offscreen" ? platform : platform + ";offscreen";
   static char program[] = "corvantix";
   static char platformOption[] = "-platform";
   static char* arguments[] = {program, platformOption, platformName.data(), nullptr};
@@ -52,11 +54,12 @@ void createApplication(const std::string& platform) {
 
 bool open() {
   if (ready) return true;
+  if (processApplication) return false;  // ours came up without its display, for good
   if (QCoreApplication::instance()) {
     ready = hostApplicationUsable();
   } else if (const std::optional<std::string> platform = qt::reachablePlatform()) {
     createApplication(*platform);
-    ready = true;
+    ready = QGuiApplication::platformName().toStdString() == *platform;
   }
   if (ready) keepLibraryLoaded();
   return ready;
