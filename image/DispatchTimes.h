@@ -6,12 +6,12 @@ namespace corvantix {
 
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
 // asking the host for blocks, the band hooks that copy pixels from and to the host, and
-// handing tasks to new threads. Only the calling thread touches it.
+// handing tasks to the workers. Only the calling thread touches it.
 struct DispatchTimes {
   double wallSeconds;
   double requestSeconds;
   double bandSeconds;
-  double startSeconds;
+  double handOverSeconds;
 };
 
 extern DispatchTimes dispatchTimes;

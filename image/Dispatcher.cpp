@@ -9,6 +9,7 @@
 #include "image/RectHelpers.h"
 #include "image/ReduceLevel.h"
 #include "image/ScratchGrid.h"
+#include "image/WorkerPool.h"
 #include "platform/Clock.h"
 #include "platform/ProcessorCount.h"
 
@@ -17,17 +18,12 @@ namespace corvantix {
 DispatcherState dispatcher{0, 0, 0, 0, false, false, 0, -1, TaskLayout{}};
 
 namespace {
-struct ThreadSlot {
-  EventHandle startEvent, doneEvent;
-  Job* job;
-};
 
 // One dispatch's own bookkeeping besides the process-wide state.
 struct Dispatch {
   JobKind kind;
   const JobParameters& parameters;
   const JobServices& host;
-  ThreadSlot* slots;
   PiResult failure;  // non-zero once a task could not be started or a request failed
 
   // A host cancel stops render bands only: a pyramid cut short would leave levels unwritten.
@@ -54,13 +50,9 @@ void runTask(Job& job) {
     job.parameters.renderBand(job);
 }
 
-void workerMain(void* raw) {
-  ThreadSlot& slot = *static_cast<ThreadSlot*>(raw);
-  waitForEvent(slot.startEvent);
-  Job& job = *slot.job;
-  const EventHandle done = job.doneEvent;
-  runTask(job);
-  setEvent(done);  // the job belongs to the calling thread from here on
+void runAndSignal(PoolWorker& worker) {
+  runTask(*worker.job);
+  setEvent(worker.done);  // the job belongs to the calling thread from here on
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
@@ -69,7 +61,7 @@ void freeJob(const Dispatch& dispatch, Job* job) {
   delete job;
 }
 
-void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
+void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
   Job* job = new (std::nothrow) Job{};
   if (!job) return dispatch.fail(kPiOutOfMemory);
   job->kind = dispatch.kind;
@@ -92,20 +84,11 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
       return dispatch.fail(kPiOutOfMemory);
     }
   }
-  const double handOver = clockSeconds();
+  const double handOverStart = clockSeconds();
   ++dispatcher.tasksStarted;
-  job->startEvent = slot.startEvent;
-  job->doneEvent = slot.doneEvent;
-  resetEvent(slot.doneEvent);
-  slot.job = job;
-  setEvent(slot.startEvent);
-  if (!startThread(workerMain, &slot, kWorkerStackBytes)) {
-    // No thread to be had: the calling thread does the work itself.
-    resetEvent(slot.startEvent);
-    runTask(*job);
-    setEvent(slot.doneEvent);
-  }
-  accountTime(handOver, dispatchTimes.startSeconds);
+  worker.job = job;
+  handOver(worker, runAndSignal);
+  accountTime(handOverStart, dispatchTimes.handOverSeconds);
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -122,7 +105,8 @@ void testCancel(const JobServices& host) {
   }
 }
 
-void composite(Dispatch& dispatch, Job& job) {
+void composite(Dispatch& dispatch, PoolWorker& worker) {
+  Job& job = *worker.job;
   if (!job.parameters.compositeBand) return;
   if (dispatch.parameters.renderMode != kRenderBuffer) {
     if (const PiResult result = timedRequest(dispatch, job); result != kPiNoError) return dispatch.fail(result);
@@ -132,34 +116,20 @@ void composite(Dispatch& dispatch, Job& job) {
   accountTime(start, dispatchTimes.bandSeconds);
 }
 
-void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
-  Job* job = slot.job;
-  slot.job = nullptr;
+void finishTask(Dispatch& dispatch, PoolWorker& worker) {
   if (dispatch.kind == kJobRenderBand) {
     if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
-    if (!dispatcher.cancelled) composite(dispatch, *job);
+    if (!dispatcher.cancelled) composite(dispatch, worker);
   }
-  freeJob(dispatch, job);
+  freeJob(dispatch, worker.job);
+  worker.job = nullptr;
   if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
-    startTask(dispatch, dispatcher.tasksStarted, slot);
+    startTask(dispatch, dispatcher.tasksStarted, worker);
   ++dispatcher.tasksCompleted;
   dispatcher.running = !dispatchFinished(dispatch);
   reportTaskProgress(dispatch.parameters, dispatch.host);
 }
 
-bool createSlotEvents(ThreadSlot* slots, int32_t count) {
-  for (int32_t s = 0; s < count; ++s) {
-    slots[s] = ThreadSlot{createEvent(), createEvent(), nullptr};
-    if (!slots[s].startEvent || !slots[s].doneEvent) {
-      for (int32_t t = 0; t <= s; ++t) {
-        if (slots[t].startEvent) closeEvent(slots[t].startEvent);
-        if (slots[t].doneEvent) closeEvent(slots[t].doneEvent);
-      }
-      return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 void resetDispatcher(int32_t processors) {
@@ -183,29 +153,21 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobService
   const int32_t processors = dispatcher.processorCount < 0 ? processorCount() : dispatcher.processorCount;
   dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
 
-  ThreadSlot slots[kMaxWorkerThreads];
-  Dispatch dispatch{kind, parameters, host, slots, kPiNoError};
-  if (!createSlotEvents(slots, dispatcher.threadCount)) {
+  Dispatch dispatch{kind, parameters, host, kPiNoError};
+  if (!reservePoolWorkers(dispatcher.threadCount, kWorkerStackBytes)) {
     if (hostResult(host) == kPiNoError) setHostResult(host, kPiOutOfMemory);
     return kPiOutOfMemory;
   }
   EventHandle doneEvents[kMaxWorkerThreads];
-  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = slots[s].doneEvent;
+  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = poolWorker(s).done;
 
   // An earlier cancel still lets the first tasks start; they finish uncomposited.
   for (int32_t s = 0; s < dispatcher.threadCount && dispatch.failure == kPiNoError; ++s)
-    startTask(dispatch, s, slots[s]);
+    startTask(dispatch, s, poolWorker(s));
   dispatcher.running = !dispatchFinished(dispatch);
-  while (dispatcher.running) finishTask(dispatch, slots[waitForAnyEvent(doneEvents, dispatcher.threadCount)]);
-  // Workers that signalled may still be on their way out through our code; a host may unload
-  // the library as soon as the call returns.
-  joinStartedThreads();
+  while (dispatcher.running) finishTask(dispatch, poolWorker(waitForAnyEvent(doneEvents, dispatcher.threadCount)));
   accountTime(dispatchStart, dispatchTimes.wallSeconds);
 
-  for (int32_t s = 0; s < dispatcher.threadCount; ++s) {
-    closeEvent(slots[s].startEvent);
-    closeEvent(slots[s].doneEvent);
-  }
   if (dispatch.failure != kPiNoError) {
     if (hostResult(host) == kPiNoError) setHostResult(host, dispatch.failure);
     return dispatch.failure;

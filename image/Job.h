@@ -9,7 +9,6 @@
 #include "image/RenderMode.h"
 #include "image/ScratchCell.h"
 #include "image/TaskLayout.h"
-#include "platform/Threads.h"
 #include "pluginapi/FilterRecord.h"
 
 namespace corvantix {
@@ -64,8 +63,7 @@ struct ScratchGrid {
 
 struct Job {
   JobKind kind;
-  TaskLayout layout;  // taskIndex and block set for this task
-  EventHandle startEvent, doneEvent;
+  TaskLayout layout;   // taskIndex and block set for this task
   ScratchGrid grid;    // render bands only
   BandPixels* pixels;  // render bands: the block's host pixels as the job's own copy
   JobParameters parameters;

@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <new>
-#include <vector>
 
 namespace corvantix {
 
@@ -53,63 +52,42 @@ int waitForAnyEvent(const EventHandle* events, int count) {
   }
 }
 
-namespace {
-struct ThreadStart {
+struct PlatformThread {
+  pthread_t thread;
   void (*entry)(void*);
   void* argument;
 };
 
+namespace {
 void* runThread(void* raw) {
-  ThreadStart start = *static_cast<ThreadStart*>(raw);
-  delete static_cast<ThreadStart*>(raw);
-  start.entry(start.argument);
+  const PlatformThread& thread = *static_cast<PlatformThread*>(raw);
+  thread.entry(thread.argument);
   return nullptr;
-}
-
-// Threads not yet joined. Only the calling thread starts and joins threads.
-std::vector<pthread_t>& startedThreads() {
-  static std::vector<pthread_t> threads;
-  return threads;
-}
-
-// Gives back the stacks of threads that have already ended, so a long dispatch holds only
-// those still running.
-void reapEndedThreads(std::vector<pthread_t>& threads) {
-  std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
 }
 }  // namespace
 
-bool startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
-  std::vector<pthread_t>& threads = startedThreads();
-  reapEndedThreads(threads);
-  try {
-    threads.reserve(threads.size() + 1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto* start = new (std::nothrow) ThreadStart{entry, argument};
-  if (!start) return false;
+ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
+  auto* thread = new (std::nothrow) PlatformThread{pthread_t{}, entry, argument};
+  if (!thread) return nullptr;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
-    delete start;
-    return false;
+    delete thread;
+    return nullptr;
   }
   const size_t minimum = size_t(PTHREAD_STACK_MIN);
   pthread_attr_setstacksize(&attributes, stackBytes < minimum ? minimum : stackBytes);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, runThread, start) == 0;
+  const bool started = pthread_create(&thread->thread, &attributes, runThread, thread) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) {
-    delete start;
-    return false;
+    delete thread;
+    return nullptr;
   }
-  threads.push_back(thread);
-  return true;
+  return thread;
 }
 
-void joinStartedThreads() {
-  for (pthread_t thread : startedThreads()) pthread_join(thread, nullptr);
-  startedThreads().clear();
+void joinThread(ThreadHandle thread) {
+  pthread_join(thread->thread, nullptr);
+  delete thread;
 }
 
 }  // namespace corvantix

@@ -1,4 +1,4 @@
-// Threads and auto-reset events in the shape the job dispatcher needs: threads with
+// Threads and auto-reset events in the shape the job dispatcher needs: joinable threads with
 // a chosen stack size, events that wake exactly one waiter, and a wait for whichever
 // of several events is signalled first.
 #pragma once
@@ -23,12 +23,15 @@ void waitForEvent(EventHandle event);
 // its index; the lowest index wins when several are signalled.
 int waitForAnyEvent(const EventHandle* events, int count);
 
-// Starts a thread running entry(argument). The stack is at least stackBytes
-// (raised to the system minimum). False when no thread could be made.
-bool startThread(void (*entry)(void*), void* argument, size_t stackBytes);
+struct PlatformThread;
+using ThreadHandle = PlatformThread*;
 
-// Waits until every thread started so far has ended: one that has signalled its work
-// done still runs our code on its way out.
-void joinStartedThreads();
+// Starts a thread running entry(argument). The stack is at least stackBytes
+// (raised to the system minimum). Null when no thread could be made.
+ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes);
+
+// Waits until the thread has ended (one that has signalled its work done may still run our
+// code on its way out) and gives back what it held.
+void joinThread(ThreadHandle thread);
 
 }  // namespace corvantix

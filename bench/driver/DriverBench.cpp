@@ -105,7 +105,7 @@ void BM_FinalRender(benchmark::State& state) {
     calling += threadCpuSeconds() - cpu0;
     wall += wallSeconds() - wall0;
     band += dispatchTimes.bandSeconds;
-    starts += dispatchTimes.startSeconds;
+    starts += dispatchTimes.handOverSeconds;
     if (result != kPiNoError) state.SkipWithError("the filter run failed");
   }
   const double megapixels = double(kWidth) * kHeight / 1e6;

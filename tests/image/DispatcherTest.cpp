@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 
+#include <set>
+
 #include "BufferFixtures.h"
 #include "image/DispatchTimes.h"
 #include "image/Pyramid.h"
@@ -52,15 +54,31 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   EXPECT_EQ(host.frees, 6);
 }
 
+// The workers are started once and serve every later dispatch: four dispatches of 40 tasks on
+// four workers run 160 tasks on four threads.
+TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
+  std::set<std::thread::id> workers;
+  int mostTasksOnAThread = 0;
+  for (int run = 0; run < 4; ++run) {
+    ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+    for (const TaskRecord& t : tasks) {
+      workers.insert(t.worker);
+      mostTasksOnAThread = std::max(mostTasksOnAThread, t.earlierTasksOfItsThread + 1);
+    }
+  }
+  EXPECT_LE(workers.size(), 4u);
+  EXPECT_GE(mostTasksOnAThread, 40);
+}
+
 TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);
     const DispatchTimes& t = dispatchTimes;
     EXPECT_GT(t.wallSeconds, 0) << run;
-    EXPECT_GT(t.startSeconds, 0) << run;
+    EXPECT_GT(t.handOverSeconds, 0) << run;
     EXPECT_GE(t.requestSeconds, 0) << run;
     EXPECT_GE(t.bandSeconds, 0) << run;
-    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.startSeconds, t.wallSeconds) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds, t.wallSeconds) << run;
   }
   char text[256];
   describeDispatchTimes(text, sizeof text);

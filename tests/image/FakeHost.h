@@ -45,7 +45,9 @@ struct TaskRecord {
   int32_t gridColumns = 0, gridRows = 0;
   bool gridWasClear = false;
   std::thread::id worker;
+  int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
 };
+inline thread_local int tasksOfThisThread = 0;
 inline std::vector<TaskRecord> tasks;
 inline std::atomic<int> running{0}, mostRunning{0};
 inline std::vector<int32_t> coverage;  // composites per pixel of the job rectangle
@@ -60,6 +62,7 @@ inline void fakeBody(Job& job) {
   }
   TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
   record.worker = std::this_thread::get_id();
+  record.earlierTasksOfItsThread = tasksOfThisThread++;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
   record.gridWasClear = true;
