@@ -7,27 +7,33 @@
 
 namespace corvantix {
 
-// One lock and one condition for every event: waiting for any of several events
-// then needs no registration, and the lock is held only to flip a flag.
+// One lock for every event, held only to flip a flag; each waiting thread has a condition of its
+// own, which only the events it waits for signal. A condition shared by all would wake every
+// idle worker of the pool at each hand-over.
 namespace {
 pthread_mutex_t eventLock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t eventSignalled = PTHREAD_COND_INITIALIZER;
+
+struct Waiter {
+  pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
+};
+thread_local Waiter thisThread;
 }  // namespace
 
 struct PlatformEvent {
   bool signalled;
+  Waiter* waiter;  // the thread blocked on this event, if any; one at a time
 };
 
-EventHandle createEvent() { return new (std::nothrow) PlatformEvent{false}; }
+EventHandle createEvent() { return new (std::nothrow) PlatformEvent{false, nullptr}; }
 
 void closeEvent(EventHandle event) { delete event; }
 
 void setEvent(EventHandle event) {
   pthread_mutex_lock(&eventLock);
   event->signalled = true;
+  // Under the lock: neither the waiter nor the event can be gone before.
+  if (event->waiter) pthread_cond_signal(&event->waiter->wake);
   pthread_mutex_unlock(&eventLock);
-  // The event may be closed as soon as the lock is released; the condition is global.
-  pthread_cond_broadcast(&eventSignalled);
 }
 
 void resetEvent(EventHandle event) {
@@ -40,16 +46,19 @@ void waitForEvent(EventHandle event) { waitForAnyEvent(&event, 1); }
 
 int waitForAnyEvent(const EventHandle* events, int count) {
   pthread_mutex_lock(&eventLock);
+  int found = -1;
   for (;;) {
-    for (int i = 0; i < count; ++i) {
-      if (events[i]->signalled) {
-        events[i]->signalled = false;
-        pthread_mutex_unlock(&eventLock);
-        return i;
-      }
-    }
-    pthread_cond_wait(&eventSignalled, &eventLock);
+    for (int i = 0; i < count && found < 0; ++i)
+      if (events[i]->signalled) found = i;
+    if (found >= 0) break;
+    for (int i = 0; i < count; ++i) events[i]->waiter = &thisThread;
+    pthread_cond_wait(&thisThread.wake, &eventLock);
   }
+  for (int i = 0; i < count; ++i)
+    if (events[i]->waiter == &thisThread) events[i]->waiter = nullptr;
+  events[found]->signalled = false;
+  pthread_mutex_unlock(&eventLock);
+  return found;
 }
 
 struct PlatformThread {

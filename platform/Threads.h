@@ -10,7 +10,8 @@ namespace corvantix {
 struct PlatformEvent;
 using EventHandle = PlatformEvent*;
 
-// An auto-reset event, initially unsignalled; null when out of memory.
+// An auto-reset event, initially unsignalled; null when out of memory. One thread at a time
+// waits for it.
 EventHandle createEvent();
 void closeEvent(EventHandle event);
 void setEvent(EventHandle event);
