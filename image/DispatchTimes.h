@@ -5,13 +5,15 @@
 namespace corvantix {
 
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
-// asking the host for blocks, the band hooks that copy pixels from and to the host, and
-// handing tasks to the workers. Only the calling thread touches it.
+// asking the host for blocks, the band hooks that take the host's views, handing tasks to the
+// workers, and waiting (idle) while a worker copies a block from or to the host. Only the
+// calling thread touches it.
 struct DispatchTimes {
   double wallSeconds;
   double requestSeconds;
   double bandSeconds;
   double handOverSeconds;
+  double copyWaitSeconds;
 };
 
 extern DispatchTimes dispatchTimes;

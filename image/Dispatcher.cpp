@@ -50,9 +50,28 @@ void runTask(Job& job) {
     job.parameters.renderBand(job);
 }
 
-void runAndSignal(PoolWorker& worker) {
-  runTask(*worker.job);
+// Worker: the block's host pixels into the job's own memory, then the task.
+void copyInAndRun(PoolWorker& worker) {
+  Job& job = *worker.job;
+  if (job.parameters.copyInBand) {
+    job.parameters.copyInBand(job);
+    setEvent(worker.copied);  // the calling thread may talk to the host again
+  }
+  runTask(job);
   setEvent(worker.done);  // the job belongs to the calling thread from here on
+}
+
+// Worker: the finished rows into the host's block.
+void copyOut(PoolWorker& worker) {
+  worker.job->parameters.copyOutBand(*worker.job);
+  setEvent(worker.copied);
+}
+
+// The host's block stays valid only until the next host call: its copy must be over first.
+void awaitCopy(PoolWorker& worker) {
+  const double start = clockSeconds();
+  waitForEvent(worker.copied);
+  accountTime(start, dispatchTimes.copyWaitSeconds);
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
@@ -87,8 +106,9 @@ void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
   const double handOverStart = clockSeconds();
   ++dispatcher.tasksStarted;
   worker.job = job;
-  handOver(worker, runAndSignal);
+  handOver(worker, copyInAndRun);
   accountTime(handOverStart, dispatchTimes.handOverSeconds);
+  if (job->parameters.copyInBand) awaitCopy(worker);
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -114,6 +134,9 @@ void composite(Dispatch& dispatch, PoolWorker& worker) {
   const double start = clockSeconds();
   job.parameters.compositeBand(job);
   accountTime(start, dispatchTimes.bandSeconds);
+  if (!job.parameters.copyOutBand) return;
+  handOver(worker, copyOut);
+  awaitCopy(worker);
 }
 
 void finishTask(Dispatch& dispatch, PoolWorker& worker) {

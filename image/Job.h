@@ -23,13 +23,14 @@ enum JobKind : int32_t {
 };
 
 // Runs on the calling thread right after the block's host pixels were requested, before the
-// worker starts: copies what the worker needs into job-owned memory. False: out of memory.
+// worker starts: takes the host's view of the block and job-owned memory. False: out of memory.
 using RenderBandPrepare = bool (*)(Job& job);
-// Runs on a worker thread: fills the job's Scratch grid. Must not call the host.
-using RenderBandBody = void (*)(Job& job);
+// Runs on a worker thread. Must not call the host. A copy hook reads or writes the host's block
+// through the view the calling thread took; the calling thread makes no host call until it ends.
+using RenderBandWork = void (*)(Job& job);
 // Runs on the calling thread once the block's host pixels were requested again
-// (not in buffer renders): writes the block from the Scratch grid into the output.
-// Without it the block is not requested again.
+// (not in buffer renders): takes the host's view of the output. Without it the block is not
+// requested again.
 using RenderBandComposite = void (*)(Job& job);
 // Calling thread, when the job is freed: gives back what prepare took.
 using RenderBandRelease = void (*)(Job& job);
@@ -42,8 +43,10 @@ struct JobParameters {
   int32_t sourceLevel;
   // Render band; the render driver fills these. Null hooks do nothing.
   RenderBandPrepare prepareBand;
-  RenderBandBody renderBand;
+  RenderBandWork copyInBand;  // the block's host pixels into job memory, before renderBand
+  RenderBandWork renderBand;  // fills the Scratch grid and composites into job memory
   RenderBandComposite compositeBand;
+  RenderBandWork copyOutBand;  // after compositeBand: the finished rows into the host's block
   RenderBandRelease releaseBand;
   const void* renderContext;  // whatever the hooks need, read-only on workers
   // Render bands, as the settings have them when the dispatch starts: where the results go

@@ -21,8 +21,9 @@ void workerMain(void* raw) {
 bool makeEvents(PoolWorker& worker) {
   worker.start = createEvent();
   worker.done = createEvent();
-  if (worker.start && worker.done) return true;
-  for (EventHandle event : {worker.start, worker.done})
+  worker.copied = createEvent();
+  if (worker.start && worker.done && worker.copied) return true;
+  for (EventHandle event : {worker.start, worker.done, worker.copied})
     if (event) closeEvent(event);
   worker = PoolWorker{};
   return false;
@@ -66,6 +67,7 @@ void stopWorkerPool() {
     }
     closeEvent(worker.start);
     closeEvent(worker.done);
+    closeEvent(worker.copied);
     worker = PoolWorker{};
   }
   reserved = 0;

@@ -14,8 +14,9 @@ namespace corvantix {
 struct Job;
 
 struct PoolWorker {
-  EventHandle start;  // the calling thread hands over work
-  EventHandle done;   // a task has finished
+  EventHandle start;   // the calling thread hands over work
+  EventHandle done;    // a task has finished
+  EventHandle copied;  // a block copy from or to the host has finished
   void (*work)(PoolWorker& worker);
   Job* job;
   ThreadHandle thread;  // null: the calling thread runs the work itself

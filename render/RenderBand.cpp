@@ -108,8 +108,16 @@ void renderBandBody(Job& job) {
     compositeFromCopy(context, job);
 }
 
+void copyInRenderBand(Job& job) {
+  if (job.pixels) copyInputRows(*job.pixels);
+}
+
 void compositeRenderBand(Job& job) {
-  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels, contextOf(job).host->blockView());
+  if (job.pixels) job.pixels->host = contextOf(job).host->blockView();
+}
+
+void copyOutRenderBand(Job& job) {
+  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels);
 }
 
 void releaseRenderBand(Job& job) {

@@ -100,9 +100,13 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   JobParameters parameters{};
   parameters.jobRect = rectangle;
   parameters.prepareBand = prepareRenderBand;
+  parameters.copyInBand = copyInRenderBand;
   parameters.renderBand = renderBandBody;
   // Only a final render has rows to hand back, so only it asks the host for a block again.
-  if (mode == kRenderFinal) parameters.compositeBand = compositeRenderBand;
+  if (mode == kRenderFinal) {
+    parameters.compositeBand = compositeRenderBand;
+    parameters.copyOutBand = copyOutRenderBand;
+  }
   parameters.releaseBand = releaseRenderBand;
   parameters.renderContext = &context;
   startProgress(settings, 1, host.jobs);

@@ -54,6 +54,22 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   EXPECT_EQ(host.frees, 6);
 }
 
+// A worker copies its block from the host before rendering and back after the second request,
+// and the calling thread asks the host for nothing until the copy is over: a host's block is
+// valid only until the next request.
+TEST_F(DispatcherTest, WorkersCopyTheirBlocksWhileTheCallingThreadWaits) {
+  host.copyMicroseconds = 300;
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  EXPECT_EQ(requestsDuringCopies.load(), 0);
+  EXPECT_EQ(copiesOnCallingThread.load(), 0);
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    EXPECT_TRUE(tasks[i].renderedAfterCopyIn) << i;
+    EXPECT_EQ(tasks[i].copiesOut, 1) << i;
+  }
+  EXPECT_EQ(composites, 40);
+  EXPECT_GT(dispatchTimes.copyWaitSeconds, 0);
+}
+
 // The workers are started once and serve every later dispatch: four dispatches of 40 tasks on
 // four workers run 160 tasks on four threads.
 TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
@@ -78,7 +94,7 @@ TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
     EXPECT_GT(t.handOverSeconds, 0) << run;
     EXPECT_GE(t.requestSeconds, 0) << run;
     EXPECT_GE(t.bandSeconds, 0) << run;
-    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds, t.wallSeconds) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds, t.wallSeconds) << run;
   }
   char text[256];
   describeDispatchTimes(text, sizeof text);

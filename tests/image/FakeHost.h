@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +37,7 @@ struct FakeHost {
   int allocations = 0, frees = 0;
   bool refuseBuffers = false;
   int32_t completedLayers = 0;
+  int copyMicroseconds = 0;  // how long each block copy of a worker lasts
   SettingsRecord settings{};
 };
 inline FakeHost host;
@@ -45,6 +47,8 @@ struct TaskRecord {
   int32_t gridColumns = 0, gridRows = 0;
   bool gridWasClear = false;
   std::thread::id worker;
+  bool copiedIn = false, renderedAfterCopyIn = false;
+  int copiesOut = 0;
   int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
 };
 inline thread_local int tasksOfThisThread = 0;
@@ -55,6 +59,23 @@ inline Rect coverageRect{};
 inline int composites = 0;
 inline bool compositedOnlyOnCallingThread = true;
 inline std::thread::id callingThread;
+// Block copies run on workers while the calling thread makes no host call.
+inline std::atomic<bool> copying{false};
+inline std::atomic<int> requestsDuringCopies{0}, copiesOnCallingThread{0};
+
+inline void fakeCopy(Job& job, bool in) {
+  copying = true;
+  if (std::this_thread::get_id() == callingThread) ++copiesOnCallingThread;
+  std::this_thread::sleep_for(std::chrono::microseconds(host.copyMicroseconds));
+  TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
+  if (in)
+    record.copiedIn = true;
+  else
+    ++record.copiesOut;
+  copying = false;
+}
+inline void fakeCopyIn(Job& job) { fakeCopy(job, true); }
+inline void fakeCopyOut(Job& job) { fakeCopy(job, false); }
 
 inline void fakeBody(Job& job) {
   const int now = ++running;
@@ -62,6 +83,7 @@ inline void fakeBody(Job& job) {
   }
   TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
   record.worker = std::this_thread::get_id();
+  record.renderedAfterCopyIn = record.copiedIn;
   record.earlierTasksOfItsThread = tasksOfThisThread++;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
@@ -101,6 +123,7 @@ class DispatcherTest : public ::testing::Test {
     services.getResult = [] { return host.result; };
     services.setResult = [](PiResult r) { host.result = r; };
     services.requestBlock = [](const Rect& block, const HostSampling& sampling) -> PiResult {
+      if (copying) ++requestsDuringCopies;
       host.requests.push_back(block);
       host.samplings.push_back(sampling);
       return ++host.requestCalls == host.failRequestAt ? PiResult(-1) : kPiNoError;
@@ -129,6 +152,8 @@ class DispatcherTest : public ::testing::Test {
     compositedOnlyOnCallingThread = true;
     running = 0;
     mostRunning = 0;
+    requestsDuringCopies = 0;
+    copiesOnCallingThread = 0;
     resetDispatcher(4);
   }
   void TearDown() override { resetDispatcher(-1); }
@@ -140,8 +165,10 @@ class DispatcherTest : public ::testing::Test {
     tasks.assign(size_t(makeTaskLayout(jobRect).taskCount), TaskRecord{});
     JobParameters parameters{};
     parameters.jobRect = jobRect;
+    parameters.copyInBand = fakeCopyIn;
     parameters.renderBand = fakeBody;
     parameters.compositeBand = fakeComposite;
+    parameters.copyOutBand = fakeCopyOut;
     parameters.renderMode = host.settings.renderMode;
     parameters.sampling = host.sampling;
     parameters.passCount = host.settings.passCount;
