@@ -91,7 +91,8 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   const RenderBandContext context{
       &work.renderTables,
       &settings,
-      CompositeSetup{mode, settings.glue, hdr, image.planes < 3, image.editableTransparency},
+      CompositeSetup{mode, settings.glue, hdr, image.planes < 3, image.editableTransparency,
+                     target ? target->pixelType != kPixelRGBAFloat : image.depth != DepthClass::floatingPoint},
       target,
       proxyOf(run),
       &pool,
