@@ -44,8 +44,12 @@ bool reservePoolWorkers(int32_t count, size_t stackBytes) {
     worker.thread = startThread(workerMain, &worker, stackBytes);
   }
   // A worker that got no thread before may get one now.
-  for (int32_t i = 0; i < count; ++i)
+  ThreadHandle threads[kMaxPoolWorkers];
+  for (int32_t i = 0; i < count; ++i) {
     if (!workers[i].thread) workers[i].thread = startThread(workerMain, &workers[i], stackBytes);
+    threads[i] = workers[i].thread;
+  }
+  followCallerAffinity(threads, count);
   return true;
 }
 

@@ -25,7 +25,8 @@ struct PoolWorker {
 constexpr int32_t kMaxPoolWorkers = 100;
 
 // Makes sure the first `count` workers (at most kMaxPoolWorkers) exist, with a thread where one
-// can be had. False when their events cannot be made.
+// can be had, each allowed the processors the calling thread has now, as threads it started
+// now would be. False when their events cannot be made.
 bool reservePoolWorkers(int32_t count, size_t stackBytes);
 PoolWorker& poolWorker(int32_t index);
 

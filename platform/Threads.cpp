@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <new>
 
@@ -65,6 +66,7 @@ struct PlatformThread {
   pthread_t thread;
   void (*entry)(void*);
   void* argument;
+  cpu_set_t processors;  // as it was started with or last given
 };
 
 namespace {
@@ -76,8 +78,9 @@ void* runThread(void* raw) {
 }  // namespace
 
 ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
-  auto* thread = new (std::nothrow) PlatformThread{pthread_t{}, entry, argument};
+  auto* thread = new (std::nothrow) PlatformThread{pthread_t{}, entry, argument, cpu_set_t{}};
   if (!thread) return nullptr;
+  pthread_getaffinity_np(pthread_self(), sizeof thread->processors, &thread->processors);
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
     delete thread;
@@ -92,6 +95,16 @@ ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes
     return nullptr;
   }
   return thread;
+}
+
+void followCallerAffinity(const ThreadHandle* threads, int count) {
+  cpu_set_t caller;
+  if (pthread_getaffinity_np(pthread_self(), sizeof caller, &caller) != 0) return;
+  for (int i = 0; i < count; ++i) {
+    PlatformThread* thread = threads[i];
+    if (!thread || CPU_EQUAL(&thread->processors, &caller)) continue;
+    if (pthread_setaffinity_np(thread->thread, sizeof caller, &caller) == 0) thread->processors = caller;
+  }
 }
 
 void joinThread(ThreadHandle thread) {

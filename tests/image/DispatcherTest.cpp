@@ -86,6 +86,24 @@ TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
   EXPECT_GE(mostTasksOnAThread, 40);
 }
 
+// Kept workers run where threads started by the calling thread now would: on the processors it
+// is limited to (as under taskset, or a benchmark's one-processor run).
+TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const PiResult limited = renderBands(Rect{0, 0, 512, 1280});
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_EQ(limited, kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, 1);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
+}
+
 TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +51,7 @@ struct TaskRecord {
   bool copiedIn = false, renderedAfterCopyIn = false;
   int copiesOut = 0;
   int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
+  int processorsAllowed = 0;
 };
 inline thread_local int tasksOfThisThread = 0;
 inline std::vector<TaskRecord> tasks;
@@ -85,6 +87,8 @@ inline void fakeBody(Job& job) {
   record.worker = std::this_thread::get_id();
   record.renderedAfterCopyIn = record.copiedIn;
   record.earlierTasksOfItsThread = tasksOfThisThread++;
+  cpu_set_t allowed;
+  record.processorsAllowed = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
   record.gridWasClear = true;
