@@ -5,9 +5,9 @@
 namespace corvantix {
 
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
-// asking the host for blocks, the band hooks that take the host's views, handing tasks to the
-// workers, and waiting (idle) while a worker copies a block from or to the host. Only the
-// calling thread touches it.
+// asking the host for blocks, the band hooks (taking the host's views, writing finished blocks
+// back), handing tasks to the workers, and waiting (idle) before a request while a worker still
+// copies its block from the host. Only the calling thread touches it.
 struct DispatchTimes {
   double wallSeconds;
   double requestSeconds;

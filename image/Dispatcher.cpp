@@ -24,7 +24,8 @@ struct Dispatch {
   JobKind kind;
   const JobParameters& parameters;
   const JobServices& host;
-  PiResult failure;  // non-zero once a task could not be started or a request failed
+  PiResult failure;       // non-zero once a task could not be started or a request failed
+  PoolWorker* copyingIn;  // a worker that may still copy its block from the host, or null
 
   // A host cancel stops render bands only: a pyramid cut short would leave levels unwritten.
   bool stopping() const { return failure != kPiNoError || (kind == kJobRenderBand && dispatcher.cancelled); }
@@ -36,7 +37,28 @@ struct Dispatch {
 // Adds the time since `since` to `total`.
 void accountTime(double since, double& total) { total += clockSeconds() - since; }
 
-PiResult timedRequest(const Dispatch& dispatch, const Job& job) {
+// The host's block stays valid only until the next request, so the copy must be over by then:
+// a worker that has begun it is waited for; one that has not is spared it.
+void settleCopy(Dispatch& dispatch) {
+  if (!dispatch.copyingIn) return;
+  PoolWorker& worker = *dispatch.copyingIn;
+  Job& job = *worker.job;
+  dispatch.copyingIn = nullptr;
+  int32_t open = kCopyOpen;
+  if (job.blockCopy.compare_exchange_strong(open, kCopyByCaller, std::memory_order_acq_rel)) {
+    const double start = clockSeconds();
+    job.parameters.copyInBand(job);
+    job.blockCopy.store(kCopyByCallerDone, std::memory_order_release);
+    accountTime(start, dispatchTimes.bandSeconds);
+    return;
+  }
+  const double start = clockSeconds();
+  waitForEvent(worker.copied);
+  accountTime(start, dispatchTimes.copyWaitSeconds);
+}
+
+PiResult timedRequest(Dispatch& dispatch, const Job& job) {
+  settleCopy(dispatch);
   const double start = clockSeconds();
   const PiResult result = hostRequestBlock(dispatch.host, jobImageBlock(job), job.parameters.sampling);
   accountTime(start, dispatchTimes.requestSeconds);
@@ -50,28 +72,23 @@ void runTask(Job& job) {
     job.parameters.renderBand(job);
 }
 
-// Worker: the block's host pixels into the job's own memory, then the task.
+// Worker: the block's host pixels into the job's own memory unless the calling thread took the
+// copy, then the task.
 void copyInAndRun(PoolWorker& worker) {
   Job& job = *worker.job;
   if (job.parameters.copyInBand) {
-    job.parameters.copyInBand(job);
-    setEvent(worker.copied);  // the calling thread may talk to the host again
+    int32_t open = kCopyOpen;
+    if (job.blockCopy.compare_exchange_strong(open, kCopyByWorker, std::memory_order_acq_rel)) {
+      job.parameters.copyInBand(job);
+      setEvent(worker.copied);  // the calling thread may request again
+    } else {
+      // The calling thread is copying right now: a matter of microseconds.
+      for (uint32_t spin = 1; job.blockCopy.load(std::memory_order_acquire) != kCopyByCallerDone; ++spin)
+        pauseProcessor(spin);
+    }
   }
   runTask(job);
   setEvent(worker.done);  // the job belongs to the calling thread from here on
-}
-
-// Worker: the finished rows into the host's block.
-void copyOut(PoolWorker& worker) {
-  worker.job->parameters.copyOutBand(*worker.job);
-  setEvent(worker.copied);
-}
-
-// The host's block stays valid only until the next host call: its copy must be over first.
-void awaitCopy(PoolWorker& worker) {
-  const double start = clockSeconds();
-  waitForEvent(worker.copied);
-  accountTime(start, dispatchTimes.copyWaitSeconds);
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
@@ -108,7 +125,8 @@ void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
   worker.job = job;
   handOver(worker, copyInAndRun);
   accountTime(handOverStart, dispatchTimes.handOverSeconds);
-  if (job->parameters.copyInBand) awaitCopy(worker);
+  // The calling thread goes on meanwhile; it waits only before its next request.
+  if (job->parameters.copyInBand) dispatch.copyingIn = &worker;
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -134,12 +152,11 @@ void composite(Dispatch& dispatch, PoolWorker& worker) {
   const double start = clockSeconds();
   job.parameters.compositeBand(job);
   accountTime(start, dispatchTimes.bandSeconds);
-  if (!job.parameters.copyOutBand) return;
-  handOver(worker, copyOut);
-  awaitCopy(worker);
 }
 
 void finishTask(Dispatch& dispatch, PoolWorker& worker) {
+  // A finished task has copied its block long since; its signal is taken now.
+  if (dispatch.copyingIn == &worker) settleCopy(dispatch);
   if (dispatch.kind == kJobRenderBand) {
     if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
     if (!dispatcher.cancelled) composite(dispatch, worker);
@@ -176,7 +193,7 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobService
   const int32_t processors = dispatcher.processorCount < 0 ? processorCount() : dispatcher.processorCount;
   dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
 
-  Dispatch dispatch{kind, parameters, host, kPiNoError};
+  Dispatch dispatch{kind, parameters, host, kPiNoError, nullptr};
   if (!reservePoolWorkers(dispatcher.threadCount, kWorkerStackBytes)) {
     if (hostResult(host) == kPiNoError) setHostResult(host, kPiOutOfMemory);
     return kPiOutOfMemory;

@@ -1,7 +1,8 @@
 // RunJobs: cuts a rectangle into 128 x 128 tasks and runs them on the process's worker pool,
 // on at most one worker per processor and never more than 100 at once. The calling thread
-// requests host pixels, polls cancel and reports progress; workers compute into memory of
-// their own task and copy their block from and to the host while the calling thread waits.
+// requests host pixels, writes finished blocks back, polls cancel and reports progress; workers
+// copy their block from the host before the calling thread's next request, and compute into
+// memory of their own task.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@ struct Job;
 struct PoolWorker {
   EventHandle start;   // the calling thread hands over work
   EventHandle done;    // a task has finished
-  EventHandle copied;  // a block copy from or to the host has finished
+  EventHandle copied;  // the task's copy of its block from the host has finished
   void (*work)(PoolWorker& worker);
   Job* job;
   ThreadHandle thread;  // null: the calling thread runs the work itself

@@ -62,6 +62,13 @@ int waitForAnyEvent(const EventHandle* events, int count) {
   return found;
 }
 
+void pauseProcessor(uint32_t step) {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+  if (step % 64 == 0) sched_yield();
+}
+
 struct PlatformThread {
   pthread_t thread;
   void (*entry)(void*);

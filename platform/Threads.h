@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace corvantix {
 
@@ -23,6 +24,10 @@ void waitForEvent(EventHandle event);
 // Blocks until one of the events is signalled, consumes that signal and returns
 // its index; the lowest index wins when several are signalled.
 int waitForAnyEvent(const EventHandle* events, int count);
+
+// One step of a short busy wait for another running thread: a processor pause, and now and then
+// the processor given up, in case the awaited thread waits for it.
+void pauseProcessor(uint32_t step);
 
 struct PlatformThread;
 using ThreadHandle = PlatformThread*;

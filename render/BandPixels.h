@@ -1,8 +1,8 @@
 // A render task's own copy of its block's host pixels, so that the worker can blend and write
-// the block without reading host memory row by row: after the first request the task's worker
-// copies source, selection and the output's current samples in, and after the second the
-// finished output rows back, while the calling thread waits. Copies are reused from task to
-// task through a pool the calling thread keeps.
+// the block without touching host memory: after the first request the task's worker copies
+// source, selection and the output's current samples in (before the calling thread's next
+// request), and after the second the calling thread copies the finished output rows back.
+// Copies are reused from task to task through a pool the calling thread keeps.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +39,7 @@ void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels);
 
 // Any thread, while the host's view is valid: the host's rows into the copy.
 void copyInputRows(BandPixels& pixels);
-// Any thread, while the host's view is valid: the finished output rows of the copy into pixels.host.
+// Calling thread, right after the second request: the finished output rows into pixels.host.
 void copyOutputRows(const BandPixels& pixels);
 
 }  // namespace corvantix

@@ -91,11 +91,9 @@ void copyInRenderBand(Job& job) {
 }
 
 void compositeRenderBand(Job& job) {
-  if (job.pixels) job.pixels->host = contextOf(job).host->blockView();
-}
-
-void copyOutRenderBand(Job& job) {
-  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels);
+  if (!job.grid.cells || !job.pixels) return;
+  job.pixels->host = contextOf(job).host->blockView();
+  copyOutputRows(*job.pixels);
 }
 
 void releaseRenderBand(Job& job) {

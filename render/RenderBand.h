@@ -34,16 +34,14 @@ struct RenderBandContext {
 // Calling thread, after the first request: memory for the job's own copy of the block's host
 // pixels, bound to what the host delivered (not for buffer renders, whose source is the buffer).
 bool prepareRenderBand(Job& job);
-// Worker thread, before the calling thread's next host call: the host's pixels into the copy.
+// Worker thread, before the calling thread's next request: the host's pixels into the copy.
 void copyInRenderBand(Job& job);
 // Worker thread: the sun's light for the job's block into its Scratch grid, then every pixel of
 // the block composited, row by row, into the job's copy of the output, the preview pixels or
 // the buffer.
 void renderBandBody(Job& job);
-// Calling thread, final renders, after the second request: binds the copy to the host's output.
+// Calling thread, final renders, after the second request: the finished rows into the host.
 void compositeRenderBand(Job& job);
-// Worker thread, before the calling thread's next host call: the finished rows into the host.
-void copyOutRenderBand(Job& job);
 void releaseRenderBand(Job& job);
 
 }  // namespace corvantix

@@ -104,10 +104,7 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   parameters.copyInBand = copyInRenderBand;
   parameters.renderBand = renderBandBody;
   // Only a final render has rows to hand back, so only it asks the host for a block again.
-  if (mode == kRenderFinal) {
-    parameters.compositeBand = compositeRenderBand;
-    parameters.copyOutBand = copyOutRenderBand;
-  }
+  if (mode == kRenderFinal) parameters.compositeBand = compositeRenderBand;
   parameters.releaseBand = releaseRenderBand;
   parameters.renderContext = &context;
   startProgress(settings, 1, host.jobs);

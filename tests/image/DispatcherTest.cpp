@@ -54,20 +54,20 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   EXPECT_EQ(host.frees, 6);
 }
 
-// A worker copies its block from the host before rendering and back after the second request,
-// and the calling thread asks the host for nothing until the copy is over: a host's block is
-// valid only until the next request.
-TEST_F(DispatcherTest, WorkersCopyTheirBlocksWhileTheCallingThreadWaits) {
-  host.copyMicroseconds = 300;
-  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
-  EXPECT_EQ(requestsDuringCopies.load(), 0);
-  EXPECT_EQ(copiesOnCallingThread.load(), 0);
-  for (size_t i = 0; i < tasks.size(); ++i) {
-    EXPECT_TRUE(tasks[i].renderedAfterCopyIn) << i;
-    EXPECT_EQ(tasks[i].copiesOut, 1) << i;
+// Each block is copied from the host once, before it renders, by its worker or (when the worker
+// has not begun by the next request) by the calling thread, and no block is requested while a
+// copy runs: a host's block is valid only until the next request.
+TEST_F(DispatcherTest, EachBlockIsCopiedInOnceBeforeTheNextRequest) {
+  for (const int microseconds : {0, 300}) {
+    host.copyMicroseconds = microseconds;
+    ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+    EXPECT_EQ(requestsDuringCopies.load(), 0) << microseconds;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      EXPECT_EQ(tasks[i].copiesIn.load(), 1) << i;
+      EXPECT_TRUE(tasks[i].renderedAfterCopyIn) << i;
+    }
+    EXPECT_EQ(composites, 40 * (microseconds ? 2 : 1));
   }
-  EXPECT_EQ(composites, 40);
-  EXPECT_GT(dispatchTimes.copyWaitSeconds, 0);
 }
 
 // The workers are started once and serve every later dispatch: four dispatches of 40 tasks on

@@ -48,8 +48,8 @@ struct TaskRecord {
   int32_t gridColumns = 0, gridRows = 0;
   bool gridWasClear = false;
   std::thread::id worker;
-  bool copiedIn = false, renderedAfterCopyIn = false;
-  int copiesOut = 0;
+  std::atomic<int> copiesIn{0};
+  bool renderedAfterCopyIn = false;
   int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
   int processorsAllowed = 0;
 };
@@ -61,23 +61,16 @@ inline Rect coverageRect{};
 inline int composites = 0;
 inline bool compositedOnlyOnCallingThread = true;
 inline std::thread::id callingThread;
-// Block copies run on workers while the calling thread makes no host call.
+// Block copies from the host, on a worker or the calling thread, while nothing is requested.
 inline std::atomic<bool> copying{false};
-inline std::atomic<int> requestsDuringCopies{0}, copiesOnCallingThread{0};
+inline std::atomic<int> requestsDuringCopies{0};
 
-inline void fakeCopy(Job& job, bool in) {
+inline void fakeCopyIn(Job& job) {
   copying = true;
-  if (std::this_thread::get_id() == callingThread) ++copiesOnCallingThread;
   std::this_thread::sleep_for(std::chrono::microseconds(host.copyMicroseconds));
-  TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
-  if (in)
-    record.copiedIn = true;
-  else
-    ++record.copiesOut;
+  ++tasks[size_t(job.layout.taskIndex)].copiesIn;
   copying = false;
 }
-inline void fakeCopyIn(Job& job) { fakeCopy(job, true); }
-inline void fakeCopyOut(Job& job) { fakeCopy(job, false); }
 
 inline void fakeBody(Job& job) {
   const int now = ++running;
@@ -85,7 +78,7 @@ inline void fakeBody(Job& job) {
   }
   TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
   record.worker = std::this_thread::get_id();
-  record.renderedAfterCopyIn = record.copiedIn;
+  record.renderedAfterCopyIn = record.copiesIn == 1;
   record.earlierTasksOfItsThread = tasksOfThisThread++;
   cpu_set_t allowed;
   record.processorsAllowed = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
@@ -157,7 +150,6 @@ class DispatcherTest : public ::testing::Test {
     running = 0;
     mostRunning = 0;
     requestsDuringCopies = 0;
-    copiesOnCallingThread = 0;
     resetDispatcher(4);
   }
   void TearDown() override { resetDispatcher(-1); }
@@ -166,13 +158,12 @@ class DispatcherTest : public ::testing::Test {
   PiResult renderBands(const Rect& jobRect) {
     coverageRect = jobRect;
     coverage.assign(size_t(rectWidth(jobRect)) * size_t(rectHeight(jobRect)), 0);
-    tasks.assign(size_t(makeTaskLayout(jobRect).taskCount), TaskRecord{});
+    tasks = std::vector<TaskRecord>(size_t(makeTaskLayout(jobRect).taskCount));
     JobParameters parameters{};
     parameters.jobRect = jobRect;
     parameters.copyInBand = fakeCopyIn;
     parameters.renderBand = fakeBody;
     parameters.compositeBand = fakeComposite;
-    parameters.copyOutBand = fakeCopyOut;
     parameters.renderMode = host.settings.renderMode;
     parameters.sampling = host.sampling;
     parameters.passCount = host.settings.passCount;
