@@ -15,10 +15,10 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
 std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
 
-std::string writePngFile(const std::string& path, const EngineDocument& document);
-std::string writeTiffFile(const std::string& path, const EngineDocument& document);
-std::string writeExrFile(const std::string& path, const EngineDocument& document);
-std::string writeJpegFile(const std::string& path, const EngineDocument& document);
+std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
 
 // Empty when both sides are within the limit, otherwise the reason, with the size and the limit.
 std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits);

@@ -20,7 +20,7 @@ struct FormatInfo {
   ImageFileFormat format;
   const char* name;
   std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
-  std::string (*write)(const std::string&, const EngineDocument&);
+  std::string (*write)(const std::string&, const EngineDocument&, ImageCompression);
 };
 
 constexpr FormatInfo kFormats[] = {
@@ -190,7 +190,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
   return true;
 }
 
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error) {
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageCompression compression) {
   const FormatInfo* info = formatInfo(imageFileFormatFor(path));
   if (!info) {
     error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
@@ -201,7 +202,7 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
     error = path + ": the document's pixels do not match its size";
     return false;
   }
-  if (std::string problem = info->write(path, document); !problem.empty()) {
+  if (std::string problem = info->write(path, document, compression); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }

@@ -35,9 +35,14 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
                   std::string& error, const DocumentLimits& limits = {});
 
+// How hard a writer compresses: PNG, TIFF and OpenEXR store, compress fast (the default) or
+// compress small; JPEG's quality is its own.
+enum class ImageCompression { none, fast, small };
+
 // Writes the document to exactly this path in the format of its extension (the caller writes to
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
 // documents are refused with an error that says so.
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error);
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    ImageCompression compression = ImageCompression::fast);
 
 }  // namespace corvantix::hosts
