@@ -122,7 +122,7 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   std::string error;
   PendingFile picture, action;
   const auto writePicture = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, engine.document, failure);
+    return writeImageFile(path, engine.document, failure, options.compression);
   };
   if (!prepareFile(outPath, writePicture, picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty()) {
