@@ -262,7 +262,8 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     }
     if (compression) {
       if (!compressionNamed(value, out.compression)) {
-        error = name + " takes none, fast or small, not " + value;
+        error = name;
+        error += " takes none, fast or small, not " + value;
         return false;
       }
     } else if (option->text)

@@ -134,7 +134,8 @@ void putBigEndian32(uint8_t* to, uint32_t value) {
 // Length, type and CRC around data already in place at chunk + 8.
 void closeChunk(uint8_t* chunk, size_t dataBytes) {
   putBigEndian32(chunk, uint32_t(dataBytes));
-  std::memcpy(chunk + 4, "IDAT", 4);
+  constexpr uint8_t kType[4] = {'I', 'D', 'A', 'T'};
+  std::memcpy(chunk + 4, kType, sizeof kType);
   const uLong crc = crc32_z(crc32(0, nullptr, 0), chunk + 4, dataBytes + 4);
   putBigEndian32(chunk + 8 + dataBytes, uint32_t(crc));
 }
