@@ -214,7 +214,8 @@ void deflateBand(Job& job, size_t index, std::vector<uint8_t>& filtered, std::ve
   const int result = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
   const size_t dataBytes = header + stream.total_out;
   deflateEnd(&stream);
-  if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
+  // Output space left over shows the flush complete.
+  if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0 || stream.avail_out == 0) {
     band.failed = true;
     return;
   }
@@ -249,7 +250,7 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
 
     uLong adler = adler32(0, nullptr, 0);
     for (const Band& band : bands) {
-      if (band.failed) return "not enough memory to compress the image";
+      if (band.failed) return "cannot compress the image (out of memory, or zlib failed)";
       adler = adler32_combine(adler, band.adler, z_off_t(band.filteredBytes));
     }
     chunks.clear();
