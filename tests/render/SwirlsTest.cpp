@@ -48,7 +48,7 @@ struct Points {
 // where the rounded distance meets the reach) and anywhere around it.
 Points pointsAround(const Swirled& s, std::mt19937& random) {
   const int32_t reach = s.tables->swirlRadius == 0 ? 1 : s.tables->swirlRadius;
-  const int32_t diagonal = reach * 7071 / 10000;
+  const int32_t diagonal = static_cast<int32_t>(int64_t{reach} * 7071 / 10000);
   std::uniform_int_distribution<int32_t> offset(-reach - 2, reach + 2), centre(0, kSwirlCentres - 1);
   Points points;
   for (int32_t k = 0; k < 800; ++k) {
