@@ -5,13 +5,15 @@
 namespace corvantix {
 
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
-// asking the host for blocks, the band hooks that copy pixels from and to the host, and
-// handing tasks to new threads. Only the calling thread touches it.
+// asking the host for blocks, the band hooks (taking the host's views, writing finished blocks
+// back), handing tasks to the workers, and waiting (idle) before a request while a worker still
+// copies its block from the host. Only the calling thread touches it.
 struct DispatchTimes {
   double wallSeconds;
   double requestSeconds;
   double bandSeconds;
-  double startSeconds;
+  double handOverSeconds;
+  double copyWaitSeconds;
 };
 
 extern DispatchTimes dispatchTimes;

@@ -9,6 +9,7 @@
 #include "image/RectHelpers.h"
 #include "image/ReduceLevel.h"
 #include "image/ScratchGrid.h"
+#include "image/WorkerPool.h"
 #include "platform/Clock.h"
 #include "platform/ProcessorCount.h"
 
@@ -17,19 +18,14 @@ namespace corvantix {
 DispatcherState dispatcher{0, 0, 0, 0, false, false, 0, -1, TaskLayout{}};
 
 namespace {
-struct ThreadSlot {
-  EventHandle startEvent, doneEvent;
-  Job* job;
-  PiResult outcome;  // the task's, set before its done event
-};
 
 // One dispatch's own bookkeeping besides the process-wide state.
 struct Dispatch {
   JobKind kind;
   const JobParameters& parameters;
   const JobServices& host;
-  ThreadSlot* slots;
-  PiResult failure;  // non-zero once a task could not be started or a request failed
+  PiResult failure;       // non-zero once a task could not be started or a request failed
+  PoolWorker* copyingIn;  // a worker that may still copy its block from the host, or null
 
   // A host cancel stops render bands only: a pyramid cut short would leave levels unwritten.
   bool stopping() const { return failure != kPiNoError || (kind == kJobRenderBand && dispatcher.cancelled); }
@@ -37,16 +33,6 @@ struct Dispatch {
     if (failure == kPiNoError) failure = code;
   }
 };
-
-// Adds the time since `since` to `total`.
-void accountTime(double since, double& total) { total += clockSeconds() - since; }
-
-PiResult timedRequest(const Dispatch& dispatch, const Job& job) {
-  const double start = clockSeconds();
-  const PiResult result = hostRequestBlock(dispatch.host, jobImageBlock(job), job.parameters.sampling);
-  accountTime(start, dispatchTimes.requestSeconds);
-  return result;
-}
 
 // Task work, on a worker or the calling thread. Whatever it throws (memory running out) must
 // neither end the process from a worker thread nor unwind the calling thread past workers that
@@ -62,6 +48,44 @@ PiResult taskOutcome(Work work) noexcept {
   }
 }
 
+PiResult copyIn(Job& job) {
+  return taskOutcome([&job] {
+    job.parameters.copyInBand(job);
+    return true;
+  });
+}
+
+// Adds the time since `since` to `total`.
+void accountTime(double since, double& total) { total += clockSeconds() - since; }
+
+// The host's block stays valid only until the next request, so the copy must be over by then:
+// a worker that has begun it is waited for; one that has not is spared it.
+void settleCopy(Dispatch& dispatch) {
+  if (!dispatch.copyingIn) return;
+  PoolWorker& worker = *dispatch.copyingIn;
+  Job& job = *worker.job;
+  dispatch.copyingIn = nullptr;
+  int32_t open = kCopyOpen;
+  if (job.blockCopy.compare_exchange_strong(open, kCopyByCaller, std::memory_order_acq_rel)) {
+    const double start = clockSeconds();
+    job.copyOutcome = copyIn(job);
+    job.blockCopy.store(kCopyByCallerDone, std::memory_order_release);
+    accountTime(start, dispatchTimes.bandSeconds);
+    return;
+  }
+  const double start = clockSeconds();
+  waitForEvent(worker.copied);
+  accountTime(start, dispatchTimes.copyWaitSeconds);
+}
+
+PiResult timedRequest(Dispatch& dispatch, const Job& job) {
+  settleCopy(dispatch);
+  const double start = clockSeconds();
+  const PiResult result = hostRequestBlock(dispatch.host, jobImageBlock(job), job.parameters.sampling);
+  accountTime(start, dispatchTimes.requestSeconds);
+  return result;
+}
+
 PiResult runTask(Job& job) {
   return taskOutcome([&job] {
     if (job.kind == kJobReduceLevel)
@@ -72,13 +96,23 @@ PiResult runTask(Job& job) {
   });
 }
 
-void workerMain(void* raw) {
-  ThreadSlot& slot = *static_cast<ThreadSlot*>(raw);
-  waitForEvent(slot.startEvent);
-  Job& job = *slot.job;
-  const EventHandle done = job.doneEvent;
-  slot.outcome = runTask(job);
-  setEvent(done);  // the job belongs to the calling thread from here on
+// Worker: the block's host pixels into the job's own memory unless the calling thread took the
+// copy, then the task.
+void copyInAndRun(PoolWorker& worker) {
+  Job& job = *worker.job;
+  if (job.parameters.copyInBand) {
+    int32_t open = kCopyOpen;
+    if (job.blockCopy.compare_exchange_strong(open, kCopyByWorker, std::memory_order_acq_rel)) {
+      job.copyOutcome = copyIn(job);
+      setEvent(worker.copied);  // the calling thread may request again
+    } else {
+      // The calling thread is copying right now: a matter of microseconds.
+      for (uint32_t spin = 1; job.blockCopy.load(std::memory_order_acquire) != kCopyByCallerDone; ++spin)
+        pauseProcessor(spin);
+    }
+  }
+  job.outcome = job.copyOutcome == kPiNoError ? runTask(job) : job.copyOutcome;
+  setEvent(worker.done);  // the job belongs to the calling thread from here on
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
@@ -91,7 +125,7 @@ void freeJob(const Dispatch& dispatch, Job* job) {
   delete job;
 }
 
-void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
+void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
   Job* job = new (std::nothrow) Job{};
   if (!job) return dispatch.fail(kPiOutOfMemory);
   job->kind = dispatch.kind;
@@ -115,21 +149,13 @@ void startTask(Dispatch& dispatch, int32_t index, ThreadSlot& slot) {
       return dispatch.fail(prepared);
     }
   }
-  const double handOver = clockSeconds();
+  const double handOverStart = clockSeconds();
   ++dispatcher.tasksStarted;
-  job->startEvent = slot.startEvent;
-  job->doneEvent = slot.doneEvent;
-  resetEvent(slot.doneEvent);
-  slot.job = job;
-  slot.outcome = kPiNoError;
-  setEvent(slot.startEvent);
-  if (!startThread(workerMain, &slot, kWorkerStackBytes)) {
-    // No thread to be had: the calling thread does the work itself.
-    resetEvent(slot.startEvent);
-    slot.outcome = runTask(*job);
-    setEvent(slot.doneEvent);
-  }
-  accountTime(handOver, dispatchTimes.startSeconds);
+  worker.job = job;
+  handOver(worker, copyInAndRun);
+  accountTime(handOverStart, dispatchTimes.handOverSeconds);
+  // The calling thread goes on meanwhile; it waits only before its next request.
+  if (job->parameters.copyInBand) dispatch.copyingIn = &worker;
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -146,7 +172,8 @@ void testCancel(const JobServices& host) {
   }
 }
 
-void composite(Dispatch& dispatch, Job& job) {
+void composite(Dispatch& dispatch, PoolWorker& worker) {
+  Job& job = *worker.job;
   if (!job.parameters.compositeBand) return;
   if (dispatch.parameters.renderMode != kRenderBuffer) {
     if (const PiResult result = timedRequest(dispatch, job); result != kPiNoError) return dispatch.fail(result);
@@ -160,35 +187,24 @@ void composite(Dispatch& dispatch, Job& job) {
   if (composited != kPiNoError) dispatch.fail(composited);
 }
 
-void finishTask(Dispatch& dispatch, ThreadSlot& slot) {
-  Job* job = slot.job;
-  slot.job = nullptr;
-  if (slot.outcome != kPiNoError) dispatch.fail(slot.outcome);
+void finishTask(Dispatch& dispatch, PoolWorker& worker) {
+  // A finished task has copied its block long since; its signal is taken now.
+  if (dispatch.copyingIn == &worker) settleCopy(dispatch);
+  const PiResult outcome = worker.job->outcome;
+  if (outcome != kPiNoError) dispatch.fail(outcome);
   if (dispatch.kind == kJobRenderBand) {
     if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
-    if (!dispatcher.cancelled && slot.outcome == kPiNoError) composite(dispatch, *job);
+    if (!dispatcher.cancelled && outcome == kPiNoError) composite(dispatch, worker);
   }
-  freeJob(dispatch, job);
+  freeJob(dispatch, worker.job);
+  worker.job = nullptr;
   if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
-    startTask(dispatch, dispatcher.tasksStarted, slot);
+    startTask(dispatch, dispatcher.tasksStarted, worker);
   ++dispatcher.tasksCompleted;
   dispatcher.running = !dispatchFinished(dispatch);
   reportTaskProgress(dispatch.parameters, dispatch.host);
 }
 
-bool createSlotEvents(ThreadSlot* slots, int32_t count) {
-  for (int32_t s = 0; s < count; ++s) {
-    slots[s] = ThreadSlot{createEvent(), createEvent(), nullptr, kPiNoError};
-    if (!slots[s].startEvent || !slots[s].doneEvent) {
-      for (int32_t t = 0; t <= s; ++t) {
-        if (slots[t].startEvent) closeEvent(slots[t].startEvent);
-        if (slots[t].doneEvent) closeEvent(slots[t].doneEvent);
-      }
-      return false;
-    }
-  }
-  return true;
-}
 }  // namespace
 
 void resetDispatcher(int32_t processors) {
@@ -212,29 +228,21 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobService
   const int32_t processors = dispatcher.processorCount < 0 ? processorCount() : dispatcher.processorCount;
   dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
 
-  ThreadSlot slots[kMaxWorkerThreads];
-  Dispatch dispatch{kind, parameters, host, slots, kPiNoError};
-  if (!createSlotEvents(slots, dispatcher.threadCount)) {
+  Dispatch dispatch{kind, parameters, host, kPiNoError, nullptr};
+  if (!reservePoolWorkers(dispatcher.threadCount, kWorkerStackBytes)) {
     if (hostResult(host) == kPiNoError) setHostResult(host, kPiOutOfMemory);
     return kPiOutOfMemory;
   }
   EventHandle doneEvents[kMaxWorkerThreads];
-  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = slots[s].doneEvent;
+  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = poolWorker(s).done;
 
   // An earlier cancel still lets the first tasks start; they finish uncomposited.
   for (int32_t s = 0; s < dispatcher.threadCount && dispatch.failure == kPiNoError; ++s)
-    startTask(dispatch, s, slots[s]);
+    startTask(dispatch, s, poolWorker(s));
   dispatcher.running = !dispatchFinished(dispatch);
-  while (dispatcher.running) finishTask(dispatch, slots[waitForAnyEvent(doneEvents, dispatcher.threadCount)]);
-  // Workers that signalled may still be on their way out through our code; a host may unload
-  // the library as soon as the call returns.
-  joinStartedThreads();
+  while (dispatcher.running) finishTask(dispatch, poolWorker(waitForAnyEvent(doneEvents, dispatcher.threadCount)));
   accountTime(dispatchStart, dispatchTimes.wallSeconds);
 
-  for (int32_t s = 0; s < dispatcher.threadCount; ++s) {
-    closeEvent(slots[s].startEvent);
-    closeEvent(slots[s].doneEvent);
-  }
   if (dispatch.failure != kPiNoError) {
     if (hostResult(host) == kPiNoError) setHostResult(host, dispatch.failure);
     return dispatch.failure;

@@ -1,18 +1,20 @@
-// RunJobs: cuts a rectangle into 128 x 128 tasks and runs one worker thread per task,
-// at most one per processor and never more than 100 at once. The calling thread
-// requests host pixels, composites finished render bands, polls cancel and reports
-// progress; workers only compute into memory of their own task.
+// RunJobs: cuts a rectangle into 128 x 128 tasks and runs them on the process's worker pool,
+// on at most one worker per processor and never more than 100 at once. The calling thread
+// requests host pixels, writes finished blocks back, polls cancel and reports progress; workers
+// copy their block from the host before the calling thread's next request, and compute into
+// memory of their own task.
 #pragma once
 
 #include <cstdint>
 
 #include "image/Job.h"
 #include "image/JobServices.h"
+#include "image/WorkerPool.h"
 #include "pluginapi/FilterRecord.h"
 
 namespace corvantix {
 
-constexpr int32_t kMaxWorkerThreads = 100;
+constexpr int32_t kMaxWorkerThreads = kMaxPoolWorkers;
 constexpr size_t kWorkerStackBytes = 200000;
 
 // At filter start: forgets an earlier cancel and records the processor count.

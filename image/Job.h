@@ -2,6 +2,7 @@
 // carries one task from the calling thread to a worker and back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "image/JobServices.h"
@@ -9,7 +10,6 @@
 #include "image/RenderMode.h"
 #include "image/ScratchCell.h"
 #include "image/TaskLayout.h"
-#include "platform/Threads.h"
 #include "pluginapi/FilterRecord.h"
 
 namespace corvantix {
@@ -24,13 +24,14 @@ enum JobKind : int32_t {
 };
 
 // Runs on the calling thread right after the block's host pixels were requested, before the
-// worker starts: copies what the worker needs into job-owned memory. False: out of memory.
+// worker starts: takes the host's view of the block and job-owned memory. False: out of memory.
 using RenderBandPrepare = bool (*)(Job& job);
-// Runs on a worker thread: fills the job's Scratch grid. Must not call the host.
-using RenderBandBody = void (*)(Job& job);
+// Runs on a worker thread. Must not call the host. The copy hook reads the host's block through
+// the view the calling thread took; the calling thread requests nothing until it ends.
+using RenderBandWork = void (*)(Job& job);
 // Runs on the calling thread once the block's host pixels were requested again
-// (not in buffer renders): writes the block from the Scratch grid into the output.
-// Without it the block is not requested again.
+// (not in buffer renders): writes the finished rows into the host's output. Without it the
+// block is not requested again.
 using RenderBandComposite = void (*)(Job& job);
 // Calling thread, when the job is freed: gives back what prepare took.
 using RenderBandRelease = void (*)(Job& job);
@@ -43,7 +44,8 @@ struct JobParameters {
   int32_t sourceLevel;
   // Render band; the render driver fills these. Null hooks do nothing.
   RenderBandPrepare prepareBand;
-  RenderBandBody renderBand;
+  RenderBandWork copyInBand;  // the block's host pixels into job memory, before renderBand
+  RenderBandWork renderBand;  // fills the Scratch grid and composites into job memory
   RenderBandComposite compositeBand;
   RenderBandRelease releaseBand;
   const void* renderContext;  // whatever the hooks need, read-only on workers
@@ -62,12 +64,19 @@ struct ScratchGrid {
   int32_t columns, rows;
 };
 
+// Who copies a task's block from the host: its worker, when it starts before the calling thread
+// needs the host again; otherwise the calling thread, which then cannot wait for a worker that
+// has not even been scheduled yet.
+enum BlockCopy : int32_t { kCopyOpen, kCopyByWorker, kCopyByCaller, kCopyByCallerDone };
+
 struct Job {
   JobKind kind;
-  TaskLayout layout;  // taskIndex and block set for this task
-  EventHandle startEvent, doneEvent;
-  ScratchGrid grid;    // render bands only
-  BandPixels* pixels;  // render bands: the block's host pixels as the job's own copy
+  std::atomic<int32_t> blockCopy;  // a BlockCopy
+  PiResult copyOutcome;            // of the copy, whoever made it; read after blockCopy says done
+  PiResult outcome;                // of the task, set before its done event
+  TaskLayout layout;               // taskIndex and block set for this task
+  ScratchGrid grid;                // render bands only
+  BandPixels* pixels;              // render bands: the block's host pixels as the job's own copy
   JobParameters parameters;
 };
 

@@ -2,33 +2,39 @@
 
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <new>
-#include <vector>
 
 namespace corvantix {
 
-// One lock and one condition for every event: waiting for any of several events
-// then needs no registration, and the lock is held only to flip a flag.
+// One lock for every event, held only to flip a flag; each waiting thread has a condition of its
+// own, which only the events it waits for signal. A condition shared by all would wake every
+// idle worker of the pool at each hand-over.
 namespace {
 pthread_mutex_t eventLock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t eventSignalled = PTHREAD_COND_INITIALIZER;
+
+struct Waiter {
+  pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
+};
+thread_local Waiter thisThread;
 }  // namespace
 
 struct PlatformEvent {
   bool signalled;
+  Waiter* waiter;  // the thread blocked on this event, if any; one at a time
 };
 
-EventHandle createEvent() { return new (std::nothrow) PlatformEvent{false}; }
+EventHandle createEvent() { return new (std::nothrow) PlatformEvent{false, nullptr}; }
 
 void closeEvent(EventHandle event) { delete event; }
 
 void setEvent(EventHandle event) {
   pthread_mutex_lock(&eventLock);
   event->signalled = true;
+  // Under the lock: neither the waiter nor the event can be gone before.
+  if (event->waiter) pthread_cond_signal(&event->waiter->wake);
   pthread_mutex_unlock(&eventLock);
-  // The event may be closed as soon as the lock is released; the condition is global.
-  pthread_cond_broadcast(&eventSignalled);
 }
 
 void resetEvent(EventHandle event) {
@@ -41,75 +47,76 @@ void waitForEvent(EventHandle event) { waitForAnyEvent(&event, 1); }
 
 int waitForAnyEvent(const EventHandle* events, int count) {
   pthread_mutex_lock(&eventLock);
+  int found = -1;
   for (;;) {
-    for (int i = 0; i < count; ++i) {
-      if (events[i]->signalled) {
-        events[i]->signalled = false;
-        pthread_mutex_unlock(&eventLock);
-        return i;
-      }
-    }
-    pthread_cond_wait(&eventSignalled, &eventLock);
+    for (int i = 0; i < count && found < 0; ++i)
+      if (events[i]->signalled) found = i;
+    if (found >= 0) break;
+    for (int i = 0; i < count; ++i) events[i]->waiter = &thisThread;
+    pthread_cond_wait(&thisThread.wake, &eventLock);
   }
+  for (int i = 0; i < count; ++i)
+    if (events[i]->waiter == &thisThread) events[i]->waiter = nullptr;
+  events[found]->signalled = false;
+  pthread_mutex_unlock(&eventLock);
+  return found;
 }
 
-namespace {
-struct ThreadStart {
+void pauseProcessor(uint32_t step) {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+  if (step % 64 == 0) sched_yield();
+}
+
+struct PlatformThread {
+  pthread_t thread;
   void (*entry)(void*);
   void* argument;
+  cpu_set_t processors;  // as it was started with or last given
 };
 
+namespace {
 void* runThread(void* raw) {
-  ThreadStart start = *static_cast<ThreadStart*>(raw);
-  delete static_cast<ThreadStart*>(raw);
-  start.entry(start.argument);
+  const PlatformThread& thread = *static_cast<PlatformThread*>(raw);
+  thread.entry(thread.argument);
   return nullptr;
-}
-
-// Threads not yet joined. Only the calling thread starts and joins threads.
-std::vector<pthread_t>& startedThreads() {
-  static std::vector<pthread_t> threads;
-  return threads;
-}
-
-// Gives back the stacks of threads that have already ended, so a long dispatch holds only
-// those still running.
-void reapEndedThreads(std::vector<pthread_t>& threads) {
-  std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
 }
 }  // namespace
 
-bool startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
-  std::vector<pthread_t>& threads = startedThreads();
-  reapEndedThreads(threads);
-  try {
-    threads.reserve(threads.size() + 1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto* start = new (std::nothrow) ThreadStart{entry, argument};
-  if (!start) return false;
+ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes) {
+  auto* thread = new (std::nothrow) PlatformThread{pthread_t{}, entry, argument, cpu_set_t{}};
+  if (!thread) return nullptr;
+  pthread_getaffinity_np(pthread_self(), sizeof thread->processors, &thread->processors);
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
-    delete start;
-    return false;
+    delete thread;
+    return nullptr;
   }
   const size_t minimum = size_t(PTHREAD_STACK_MIN);
   pthread_attr_setstacksize(&attributes, stackBytes < minimum ? minimum : stackBytes);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, runThread, start) == 0;
+  const bool started = pthread_create(&thread->thread, &attributes, runThread, thread) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) {
-    delete start;
-    return false;
+    delete thread;
+    return nullptr;
   }
-  threads.push_back(thread);
-  return true;
+  return thread;
 }
 
-void joinStartedThreads() {
-  for (pthread_t thread : startedThreads()) pthread_join(thread, nullptr);
-  startedThreads().clear();
+void followCallerAffinity(const ThreadHandle* threads, int count) {
+  cpu_set_t caller;
+  if (pthread_getaffinity_np(pthread_self(), sizeof caller, &caller) != 0) return;
+  for (int i = 0; i < count; ++i) {
+    PlatformThread* thread = threads[i];
+    if (!thread || CPU_EQUAL(&thread->processors, &caller)) continue;
+    if (pthread_setaffinity_np(thread->thread, sizeof caller, &caller) == 0) thread->processors = caller;
+  }
+}
+
+void joinThread(ThreadHandle thread) {
+  pthread_join(thread->thread, nullptr);
+  delete thread;
 }
 
 }  // namespace corvantix

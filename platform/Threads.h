@@ -1,16 +1,18 @@
-// Threads and auto-reset events in the shape the job dispatcher needs: threads with
+// Threads and auto-reset events in the shape the job dispatcher needs: joinable threads with
 // a chosen stack size, events that wake exactly one waiter, and a wait for whichever
 // of several events is signalled first.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace corvantix {
 
 struct PlatformEvent;
 using EventHandle = PlatformEvent*;
 
-// An auto-reset event, initially unsignalled; null when out of memory.
+// An auto-reset event, initially unsignalled; null when out of memory. One thread at a time
+// waits for it.
 EventHandle createEvent();
 void closeEvent(EventHandle event);
 void setEvent(EventHandle event);
@@ -23,12 +25,23 @@ void waitForEvent(EventHandle event);
 // its index; the lowest index wins when several are signalled.
 int waitForAnyEvent(const EventHandle* events, int count);
 
-// Starts a thread running entry(argument). The stack is at least stackBytes
-// (raised to the system minimum). False when no thread could be made.
-bool startThread(void (*entry)(void*), void* argument, size_t stackBytes);
+// One step of a short busy wait for another running thread: a processor pause, and now and then
+// the processor given up, in case the awaited thread waits for it.
+void pauseProcessor(uint32_t step);
 
-// Waits until every thread started so far has ended: one that has signalled its work
-// done still runs our code on its way out.
-void joinStartedThreads();
+struct PlatformThread;
+using ThreadHandle = PlatformThread*;
+
+// Starts a thread running entry(argument). The stack is at least stackBytes
+// (raised to the system minimum). Null when no thread could be made.
+ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes);
+
+// Lets each thread run on the processors the calling thread may run on now, as a thread it
+// started now would: threads kept from earlier keep the mask they were started with otherwise.
+void followCallerAffinity(const ThreadHandle* threads, int count);
+
+// Waits until the thread has ended (one that has signalled its work done may still run our
+// code on its way out) and gives back what it held.
+void joinThread(ThreadHandle thread);
 
 }  // namespace corvantix

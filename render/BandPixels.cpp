@@ -61,22 +61,24 @@ BandPixels* takeBandPixels(BandPixelsPool& pool, const HostBlockView& host, int3
   uint8_t* in = pixels->memory.get();
   uint8_t* mask = in + inBytes;
   uint8_t* out = mask + maskBytes;
+  pixels->host = host;
+  pixels->inCopy = in;
+  pixels->maskCopy = mask;
+  pixels->rows = rows;
   HostBlockView& view = pixels->view;
   view = host;
   if (host.in) {
-    copyRows(in, inRow, host.in, host.inRowBytes, inRow, rows);
     view.in = in;
     view.inRowBytes = int32_t(inRow);
   }
   if (host.mask) {
-    copyRows(mask, maskRow, host.mask, host.maskRowBytes, maskRow, rows);
     view.mask = mask;
     view.maskRowBytes = int32_t(maskRow);
   }
   view.out = nullptr;
+  // Samples the worker does not write keep what the host holds.
+  pixels->copyOutput = output && !writesEverySample(host);
   if (output) {
-    // Samples the worker does not write keep what the host holds.
-    if (!writesEverySample(host)) copyRows(out, outRow, host.out, host.outRowBytes, outRow, outRows);
     view.out = out;
     view.outRowBytes = int32_t(outRow);
     view.outColumns = outColumns;
@@ -91,8 +93,19 @@ void returnBandPixels(BandPixelsPool& pool, BandPixels* pixels) {
   pool.free.reset(pixels);
 }
 
-void copyOutputRows(const BandPixels& pixels, const HostBlockView& host) {
-  const HostBlockView& copy = pixels.view;
+void copyInputRows(BandPixels& pixels) {
+  const HostBlockView &host = pixels.host, &copy = pixels.view;
+  if (copy.in)
+    copyRows(pixels.inCopy, size_t(copy.inRowBytes), host.in, host.inRowBytes, size_t(copy.inRowBytes), pixels.rows);
+  if (copy.mask)
+    copyRows(pixels.maskCopy, size_t(copy.maskRowBytes), host.mask, host.maskRowBytes, size_t(copy.maskRowBytes),
+             pixels.rows);
+  if (pixels.copyOutput)
+    copyRows(copy.out, size_t(copy.outRowBytes), host.out, host.outRowBytes, size_t(copy.outRowBytes), copy.outRows);
+}
+
+void copyOutputRows(const BandPixels& pixels) {
+  const HostBlockView &copy = pixels.view, &host = pixels.host;
   if (!copy.out || !host.out) return;
   const int32_t columns = std::min(copy.outColumns, host.outColumns);
   const int32_t rows = std::min(copy.outRows, host.outRows);

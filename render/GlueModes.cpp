@@ -13,6 +13,15 @@ namespace {
 constexpr int64_t F = kGlueFull;
 constexpr int64_t H = kGlueHalf;
 
+// One pixel's channels on the 15-bit scale. 64-bit, so that HDR sources cannot overflow a product.
+struct GlueChannels {
+  int64_t sun[3];
+  int64_t source[3];
+};
+
+// Writes the three result channels; may change the light's alpha.
+using GlueFunction = void (*)(const GlueChannels& in, const GlueContext& context, int64_t result[3], float& alpha);
+
 using ChannelFormula = int64_t (*)(int64_t s, int64_t b);
 
 template <ChannelFormula formula>
@@ -115,28 +124,62 @@ void luminance(const GlueChannels& in, const GlueContext&, int64_t result[3], fl
   hueOfWithLumaOf(in.source, in.sun, result);
 }
 
+template <bool checked>
+int64_t scaled(float value) {
+  if constexpr (checked) return toScale(value);
+  return static_cast<int64_t>(value * 32768.0f);
+}
+
+template <GlueFunction blend, bool lightChecked, bool sourceChecked>
+void glueRowOf(const GlueRow& row) {
+  constexpr bool readsSource = blend != eachChannel<normal>;
+  for (int32_t i = 0; i < row.count; ++i) {
+    const RgbaFloat& light = row.light[i];
+    GlueChannels in{
+        {scaled<lightChecked>(light.red), scaled<lightChecked>(light.green), scaled<lightChecked>(light.blue)},
+        {0, 0, 0}};
+    if constexpr (readsSource) {
+      const RgbaFloat& source = row.source[i];
+      in.source[0] = scaled<sourceChecked>(source.red);
+      in.source[1] = scaled<sourceChecked>(source.green);
+      in.source[2] = scaled<sourceChecked>(source.blue);
+    }
+    int64_t result[3];
+    float alpha = light.alpha;
+    blend(in, {row.rimWeights[i], row.transparency}, result, alpha);
+    row.out[i] = {static_cast<float>(result[0]) / 32768, static_cast<float>(result[1]) / 32768,
+                  static_cast<float>(result[2]) / 32768, alpha};
+  }
+}
+
+template <GlueFunction blend>
+constexpr GlueMode glueMode(int32_t value) {
+  return {value, GlueRows{glueRowOf<blend, true, true>, glueRowOf<blend, false, true>, glueRowOf<blend, false, false>},
+          blend != eachChannel<normal>};
+}
+
 }  // namespace
 
 const GlueMode kGlueModes[kGlueModeCount] = {
-    {1, eachChannel<normal>},
-    {2, eachChannel<proceduralPlus>},
-    {3, eachChannel<proceduralMinus>},
-    {4, eachChannel<exclusion>},
-    {5, eachChannel<lighten>},
-    {6, eachChannel<darken>},
-    {7, eachChannel<add>},
-    {8, eachChannel<subtract>},
-    {9, eachChannel<multiply>},
-    {10, eachChannel<screen>},
-    {11, composite},
-    {12, eachChannel<hardLight>},
-    {13, eachChannel<overlay>},
-    {14, eachChannel<superlay>},
-    {15, eachChannel<exclusion>},
-    {16, colour},
-    {17, luminance},
-    {18, eachChannel<linearLight>},
-    {19, eachChannel<pinLight>},
+    glueMode<eachChannel<normal>>(1),
+    glueMode<eachChannel<proceduralPlus>>(2),
+    glueMode<eachChannel<proceduralMinus>>(3),
+    glueMode<eachChannel<exclusion>>(4),
+    glueMode<eachChannel<lighten>>(5),
+    glueMode<eachChannel<darken>>(6),
+    glueMode<eachChannel<add>>(7),
+    glueMode<eachChannel<subtract>>(8),
+    glueMode<eachChannel<multiply>>(9),
+    glueMode<eachChannel<screen>>(10),
+    glueMode<composite>(11),
+    glueMode<eachChannel<hardLight>>(12),
+    glueMode<eachChannel<overlay>>(13),
+    glueMode<eachChannel<superlay>>(14),
+    glueMode<eachChannel<exclusion>>(15),
+    glueMode<colour>(16),
+    glueMode<luminance>(17),
+    glueMode<eachChannel<linearLight>>(18),
+    glueMode<eachChannel<pinLight>>(19),
 };
 
 static_assert(std::size(kGlueEnumerators) == kGlueModeCount);
@@ -149,13 +192,9 @@ const GlueMode& glueModeFor(int32_t glue) {
 std::string_view glueModeName(int32_t glue) { return kGlueEnumerators[size_t(glueModeFor(glue).value - 1)].name; }
 
 RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context) {
-  const GlueChannels in{{toScale(light.red), toScale(light.green), toScale(light.blue)},
-                        {toScale(source.red), toScale(source.green), toScale(source.blue)}};
-  int64_t result[3];
-  float alpha = light.alpha;
-  glueModeFor(glue).blend(in, context, result, alpha);
-  return {static_cast<float>(result[0]) / 32768, static_cast<float>(result[1]) / 32768,
-          static_cast<float>(result[2]) / 32768, alpha};
+  RgbaFloat out;
+  glueModeFor(glue).rows.checked({&light, &context.rimWeight, &source, &out, 1, context.transparency});
+  return out;
 }
 
 }  // namespace corvantix

@@ -12,24 +12,36 @@ namespace corvantix {
 constexpr int32_t kGlueFull = 32768;  // full colour on the 15-bit scale
 constexpr int32_t kGlueHalf = 16384;
 
-// One pixel's channels on the 15-bit scale. 64-bit, so that HDR sources cannot overflow a product.
-struct GlueChannels {
-  int64_t sun[3];
-  int64_t source[3];
-};
-
 struct GlueContext {
   int32_t rimWeight;  // 0 inside the sun disc, 1 ... 3 on its rim, 4 outside
   bool transparency;  // the host image has a transparency plane
 };
 
-// Writes the three result channels; may change the light's alpha.
-using GlueFunction = void (*)(const GlueChannels& in, const GlueContext& context, int64_t result[3], float& alpha);
+// glueBlend over a row of pixels: out[i] = glueBlend(light[i], source[i], glue, {rimWeights[i],
+// transparency}).
+struct GlueRow {
+  const RgbaFloat* light;
+  const int32_t* rimWeights;
+  const RgbaFloat* source;  // not read by modes that ignore the source ("normal")
+  RgbaFloat* out;
+  int32_t count;
+  bool transparency;
+};
+using GlueRowFunction = void (*)(const GlueRow& row);
+
+// The row loops of one mode, its arithmetic inlined. Each gives what glueBlend gives; the
+// unchecked ones skip the range checks of the scale conversions where the caller knows them
+// idle: light conditioned for output (colours within 0 ... 1, never NaN), and for
+// conditionedOverIntegers sources read from integer samples too (within 0 ... 2).
+struct GlueRows {
+  GlueRowFunction checked, conditioned, conditionedOverIntegers;
+};
 
 // Codes and names are the scripting enumeration's (kGlueEnumerators); this table adds the blends.
 struct GlueMode {
   int32_t value;  // the settings field `glue`
-  GlueFunction blend;
+  GlueRows rows;
+  bool readsSource;
 };
 
 constexpr int kGlueModeCount = 19;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "render/ColourSpectra.h"
@@ -132,31 +133,81 @@ void buildFlareWedges(RenderTables& tables, const SettingsRecord& settings) {
   }
 }
 
+// What a spike's axes are made of before the image size and the zoom scale them.
+struct SpikeShape {
+  int64_t sa, ca;  // the direction, 255 for a whole unit
+  int64_t widthFactor, length;
+};
+
+SpikeShape spikeShape(const RenderTables& tables, int k, float heading, float spread) {
+  const int32_t n = 200 + 5 * k;
+  const int32_t r = tables.noiseBytes[n & 2047];
+  const float jitter = static_cast<float>(((r * 256 | r) & 0x3FF) - 512);
+  float a = heading + static_cast<float>(jitter * spread * 3.1415926 / 1024.01);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (a < 0) a = static_cast<float>(a + 6.283185307);
+    if (a > 6.283185307) a = static_cast<float>(a - 6.283185307);
+  }
+  const int64_t q = tables.noiseBytes[(n + 2) & 2047] & 63;
+  return {saturateTo<int32_t>(std::sin(a - 1.5707963267948966) * 255.0),
+          saturateTo<int32_t>(std::cos(a - 1.5707963267948966) * 255.0), 93 - (q * q) / 63,
+          (tables.noiseBytes[(n + 4) & 2047] & 127) + 30};
+}
+
+struct SpikeDivisors {
+  float width, length;
+};
+
+// One axis entry: the product over its divisor in units of 2^-fractionBits, truncated.
+int32_t axisEntry(int64_t product, float divisor, int32_t fractionBits) {
+  return saturateTo<int32_t>(static_cast<float>(product) / divisor * static_cast<float>(int64_t{1} << fractionBits));
+}
+
+void setSpikeAxes(SpikeAxes& axes, int k, const SpikeShape& shape, int32_t zoom, SpikeDivisors divisors,
+                  int32_t fractionBits) {
+  const int64_t across = zoom * shape.widthFactor * 4, along = zoom * shape.length * 30;
+  axes.crossV[k] = axisEntry((shape.sa * across) / 100, divisors.width, fractionBits);
+  axes.crossU[k] = axisEntry((shape.ca * across) / 100, divisors.width, fractionBits);
+  axes.alongU[k] = axisEntry((shape.sa * along) / 128, divisors.length, fractionBits);
+  axes.alongV[k] = axisEntry((shape.ca * along) / 128, divisors.length, fractionBits);
+}
+
+// Whether some drawn spike's axes truncate to 0 in both entries of a pair at this fraction: the
+// spike would then light the whole picture across it or along it.
+bool someSpikeVanishes(const SpikeShape* shapes, int32_t spikes, SpikeDivisors divisors, int32_t fractionBits) {
+  SpikeAxes axes;
+  for (int k = 0; k < spikes; ++k) {
+    setSpikeAxes(axes, k, shapes[k], 1, divisors, fractionBits);
+    if ((axes.crossU[k] == 0 && axes.crossV[k] == 0) || (axes.alongU[k] == 0 && axes.alongV[k] == 0)) return true;
+  }
+  return false;
+}
+
+// In whole units the axes of a large image vanish. Such a picture keeps the fewest fraction bits
+// with which none does: its spikes are then those of the image 2^bits times smaller, enlarged.
+// A preview of it takes the final render's axes times the zoom, so it shows the final reduced.
+// Every other picture keeps the whole units it always had.
 void buildSpikeAxes(RenderTables& tables, const SettingsRecord& settings, float sizeFactor, int32_t zoom) {
   const double reach = std::max(0.0, (tables.flarePadLength - 0.25) / 0.75);
   const float spread = clampSpread(static_cast<float>(1 - reach * 1.1));
   const float heading = static_cast<float>(((tables.flarePadAngle * 512) / 90) * 0.003067931700874575);
-  const float widthDivisor = sizeFactor * static_cast<float>(settings.spikeWidth + 1);
-  const float lengthDivisor = sizeFactor * static_cast<float>(settings.spikeRadius + 1);
+  const SpikeDivisors divisors{sizeFactor * static_cast<float>(settings.spikeWidth + 1),
+                               sizeFactor * static_cast<float>(settings.spikeRadius + 1)};
+  SpikeShape shapes[kSpikeAxes];
+  for (int k = 0; k < kSpikeAxes; ++k) shapes[k] = spikeShape(tables, k, heading, spread);
+  const int32_t drawn = std::clamp(settings.spikeCount, 0, kSpikeAxes);
+  int32_t bits = 0;
+  while (bits < kMaxSpikeFractionBits && someSpikeVanishes(shapes, drawn, divisors, bits)) ++bits;
   SpikeAxes& axes = tables.spikeAxes;
+  axes.fractionBits = bits;
   for (int k = 0; k < kSpikeAxes; ++k) {
-    const int32_t n = 200 + 5 * k;
-    const int32_t r = tables.noiseBytes[n & 2047];
-    const float jitter = static_cast<float>(((r * 256 | r) & 0x3FF) - 512);
-    float a = heading + static_cast<float>(jitter * spread * 3.1415926 / 1024.01);
-    for (int pass = 0; pass < 2; ++pass) {
-      if (a < 0) a = static_cast<float>(a + 6.283185307);
-      if (a > 6.283185307) a = static_cast<float>(a - 6.283185307);
+    if (bits == 0) {
+      setSpikeAxes(axes, k, shapes[k], zoom, divisors, 0);
+      continue;
     }
-    const int64_t sa = saturateTo<int32_t>(std::sin(a - 1.5707963267948966) * 255.0);
-    const int64_t ca = saturateTo<int32_t>(std::cos(a - 1.5707963267948966) * 255.0);
-    const int64_t q = tables.noiseBytes[(n + 2) & 2047] & 63;
-    const int64_t widthFactor = 93 - (q * q) / 63;
-    const int64_t length = (tables.noiseBytes[(n + 4) & 2047] & 127) + 30;
-    axes.crossV[k] = saturateTo<int32_t>(static_cast<float>((sa * zoom * widthFactor * 4) / 100) / widthDivisor);
-    axes.crossU[k] = saturateTo<int32_t>(static_cast<float>((ca * zoom * widthFactor * 4) / 100) / widthDivisor);
-    axes.alongU[k] = saturateTo<int32_t>(static_cast<float>((sa * zoom * length * 30) / 128) / lengthDivisor);
-    axes.alongV[k] = saturateTo<int32_t>(static_cast<float>((ca * zoom * length * 30) / 128) / lengthDivisor);
+    setSpikeAxes(axes, k, shapes[k], 1, divisors, bits);
+    for (int32_t* entry : {&axes.crossU[k], &axes.crossV[k], &axes.alongU[k], &axes.alongV[k]})
+      *entry = narrowTo<int32_t>(int64_t{*entry} * zoom);
   }
 }
 

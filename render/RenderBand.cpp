@@ -15,18 +15,7 @@ const RenderBandContext& contextOf(const Job& job) {
   return *static_cast<const RenderBandContext*>(job.parameters.renderContext);
 }
 
-// One row of the block: cell light is already conditioned by the task.
-void blendRow(const RenderBandContext& context, const Job& job, int32_t y, const RgbaFloat* source, const float* mask,
-              RgbaFloat* out) {
-  const Rect& block = job.layout.block;
-  for (int32_t x = block.left; x < block.right; ++x) {
-    const int32_t i = x - block.left;
-    const ScratchCell& cell = scratchCell(job.grid, i, y - block.top);
-    const RenderLight& l = cell.renderLight;
-    out[i] = blendConditioned(context.composite, x, y, {l.red, l.green, l.blue, l.unit}, cell.rim.rimWeight, source[i],
-                              mask[i]);
-  }
-}
+const ScratchCell* cellRow(const Job& job, int32_t row) { return &scratchCell(job.grid, 0, row); }
 
 // Each colour × 255 truncated; grey previews take the green value.
 void writeProxyRow(const ProxyView& proxy, int32_t left, int32_t y, int32_t columns, const RgbaFloat* from) {
@@ -46,12 +35,13 @@ void compositeFromCopy(const RenderBandContext& context, const Job& job) {
   const int32_t columns = block.right - block.left;
   const HostBlockView& view = job.pixels->view;
   RgbaFloat source[kTaskTileSize], out[kTaskTileSize];
-  float mask[kTaskTileSize];
+  float maskRow[kTaskTileSize];
+  const float* mask = view.mask ? maskRow : nullptr;
   for (int32_t y = block.top; y < block.bottom; ++y) {
     const int32_t row = y - block.top;
-    readSourceRow(view, row, columns, source);
-    readMaskRow(view, row, columns, mask);
-    blendRow(context, job, y, source, mask, out);
+    if (mask) readMaskRow(view, row, columns, maskRow);
+    if (compositeReadsSource(context.composite, mask, columns)) readSourceRow(view, row, columns, source);
+    compositeRow(context.composite, block.left, y, columns, cellRow(job, row), source, mask, out);
     if (context.composite.renderMode == kRenderFinal)
       writeOutputRow(view, row, columns, out);
     else
@@ -65,23 +55,12 @@ void compositeIntoBuffer(const RenderBandContext& context, const Job& job) {
   const Rect& block = job.layout.block;
   const int32_t columns = block.right - block.left;
   RgbaFloat source[kTaskTileSize], out[kTaskTileSize];
-  float mask[kTaskTileSize];
-  for (float& m : mask) m = 1.0f;
+  const bool readsSource = compositeReadsSource(context.composite, nullptr, columns);
   for (int32_t y = block.top; y < block.bottom; ++y) {
-    for (int32_t i = 0; i < columns; ++i) source[i] = readNormalized(target, 0, block.left + i, y);
-    blendRow(context, job, y, source, mask, out);
+    if (readsSource)
+      for (int32_t i = 0; i < columns; ++i) source[i] = readNormalized(target, 0, block.left + i, y);
+    compositeRow(context.composite, block.left, y, columns, cellRow(job, y - block.top), source, nullptr, out);
     for (int32_t i = 0; i < columns; ++i) writeNormalized(target, 0, block.left + i, y, out[i]);
-  }
-}
-
-void conditionCells(const RenderBandContext& context, Job& job) {
-  const Rect& block = job.layout.block;
-  for (int32_t y = 0; y < block.bottom - block.top; ++y) {
-    for (int32_t x = 0; x < block.right - block.left; ++x) {
-      RenderLight& light = scratchCell(job.grid, x, y).renderLight;
-      const RgbaFloat conditioned = conditionLight(context.composite, light);
-      light = {conditioned.red, conditioned.green, conditioned.blue, conditioned.alpha};
-    }
   }
 }
 
@@ -100,7 +79,6 @@ void renderBandBody(Job& job) {
   if (!job.grid.cells) return;
   const RenderBandContext& context = contextOf(job);
   renderBlock(*context.tables, *context.settings, job.layout.block, job.grid.cells);
-  conditionCells(context, job);
   if (context.discard) return;
   if (context.target)
     compositeIntoBuffer(context, job);
@@ -108,8 +86,14 @@ void renderBandBody(Job& job) {
     compositeFromCopy(context, job);
 }
 
+void copyInRenderBand(Job& job) {
+  if (job.pixels) copyInputRows(*job.pixels);
+}
+
 void compositeRenderBand(Job& job) {
-  if (job.grid.cells && job.pixels) copyOutputRows(*job.pixels, contextOf(job).host->blockView());
+  if (!job.grid.cells || !job.pixels) return;
+  job.pixels->host = contextOf(job).host->blockView();
+  copyOutputRows(*job.pixels);
 }
 
 void releaseRenderBand(Job& job) {

@@ -31,9 +31,11 @@ struct RenderBandContext {
   bool discard;
 };
 
-// Calling thread, after the first request: the block's host pixels into the job's own copy
-// (not for buffer renders, whose source is the buffer).
+// Calling thread, after the first request: memory for the job's own copy of the block's host
+// pixels, bound to what the host delivered (not for buffer renders, whose source is the buffer).
 bool prepareRenderBand(Job& job);
+// Worker thread, before the calling thread's next request: the host's pixels into the copy.
+void copyInRenderBand(Job& job);
 // Worker thread: the sun's light for the job's block into its Scratch grid, then every pixel of
 // the block composited, row by row, into the job's copy of the output, the preview pixels or
 // the buffer.

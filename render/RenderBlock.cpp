@@ -1,6 +1,8 @@
 #include "render/RenderBlock.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "image/TaskLayout.h"
 #include "render/Flares.h"
@@ -101,6 +103,32 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   return {blended, rimWeight};
 }
 
+// Light in units of unitScale, each the very quotient a division gives: a power-of-two unit
+// divides exactly by multiplying, and the 8-bit unit's quotients of 0 ... 255 come from a table.
+struct LightUnit {
+  float unit, reciprocal;
+  bool exact;  // the reciprocal is exact
+  bool byte;   // the unit is 255
+};
+
+constexpr int32_t kByteUnit = 255;
+constexpr auto kByteQuotients = [] {
+  std::array<float, kByteUnit + 1> quotients{};
+  for (int32_t k = 0; k <= kByteUnit; ++k) quotients[size_t(k)] = static_cast<float>(k) / static_cast<float>(kByteUnit);
+  return quotients;
+}();
+
+LightUnit lightUnit(float unit) {
+  int exponent = 0;
+  return {unit, 1.0f / unit, std::frexp(unit, &exponent) == 0.5f, unit == static_cast<float>(kByteUnit)};
+}
+
+float inUnits(int64_t light, const LightUnit& unit) {
+  if (unit.exact) return static_cast<float>(light) * unit.reciprocal;
+  if (unit.byte && light >= 0 && light <= kByteUnit) return kByteQuotients[size_t(light)];
+  return static_cast<float>(light) / unit.unit;
+}
+
 // The run's pixels inside the disc, where no spike is drawn. quarterDistance grows with |u| along
 // a row, so they are one stretch.
 UnlitColumns insideTheDisc(const RenderFrame& frame, const PixelPosition* pixels, int32_t columns) {
@@ -133,13 +161,12 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& 
   for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
   bodyTextures(tables, frame, pixels, columns, textures);
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, pixels, columns, raySums);
-  const float unit = tables.unitScale;
+  const LightUnit unit = lightUnit(tables.unitScale);
   for (int32_t i = 0; i < columns; ++i) {
     const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares};
     const PixelLight pixel = renderPixel(tables, frame, pixels[i], parts);
     const int64_t* light = pixel.light.channel;
-    cells[i].renderLight = {static_cast<float>(light[0]) / unit, static_cast<float>(light[1]) / unit,
-                            static_cast<float>(light[2]) / unit, unit};
+    cells[i].renderLight = {inUnits(light[0], unit), inUnits(light[1], unit), inUnits(light[2], unit), unit.unit};
     cells[i].rim.rimWeight = pixel.rimWeight;
   }
 }

@@ -91,7 +91,8 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   const RenderBandContext context{
       &work.renderTables,
       &settings,
-      CompositeSetup{mode, settings.glue, hdr, image.planes < 3, image.editableTransparency},
+      CompositeSetup{mode, settings.glue, hdr, image.planes < 3, image.editableTransparency,
+                     target ? target->pixelType != kPixelRGBAFloat : image.depth != DepthClass::floatingPoint},
       target,
       proxyOf(run),
       &pool,
@@ -100,6 +101,7 @@ void renderRectangle(int32_t mode, const Rect& rectangle, SettingsRecord& settin
   JobParameters parameters{};
   parameters.jobRect = rectangle;
   parameters.prepareBand = prepareRenderBand;
+  parameters.copyInBand = copyInRenderBand;
   parameters.renderBand = renderBandBody;
   // Only a final render has rows to hand back, so only it asks the host for a block again.
   if (mode == kRenderFinal) parameters.compositeBand = compositeRenderBand;

@@ -23,11 +23,17 @@ constexpr int kSmoothWeights = 512;
 constexpr int kSwirlCentres = 100;
 constexpr int kChannels = 3;
 
+// The most fraction bits a large image's spike axes keep (see buildSpikeAxes): enough for a
+// spike of the thinnest, shortest kind on the largest render side.
+constexpr int32_t kMaxSpikeFractionBits = 20;
+
+// Entries are in units of 2^-fractionBits: the dot products that use them shift it away.
 struct SpikeAxes {
   int32_t crossU[kSpikeAxes];
   int32_t crossV[kSpikeAxes];
   int32_t alongU[kSpikeAxes];
   int32_t alongV[kSpikeAxes];
+  int32_t fractionBits;  // 0 unless a spike's axes would vanish in whole units
 };
 
 struct SwirlCentre {

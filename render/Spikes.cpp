@@ -17,10 +17,13 @@ int64_t floorDiv(int64_t a, int64_t positive) {
 }
 int64_t ceilDiv(int64_t a, int64_t positive) { return -floorDiv(-a, positive); }
 
+// The largest |crossU u + crossV v| that still lies within kWidest whole units across.
+int64_t widestProduct(const SpikeAxes& axes) { return ((kWidest + 1) << axes.fractionBits) - 1; }
+
 int64_t rayLight(const RenderTables& tables, int32_t k, int64_t u, int64_t v, int64_t across) {
   const SpikeAxes& axes = tables.spikeAxes;
   const int64_t profile = tables.spikeProfile[kWidest - across];
-  const int64_t along = std::llabs(axes.alongU[k] * u - axes.alongV[k] * v);
+  const int64_t along = std::llabs(axes.alongU[k] * u - axes.alongV[k] * v) >> axes.fractionBits;
   const int64_t reach = (32640 - along) >> 7;
   return reach > 0 ? (reach * profile) >> 8 : 0;
 }
@@ -31,7 +34,7 @@ int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u
   const SpikeAxes& axes = tables.spikeAxes;
   int64_t sum = 0;
   for (int32_t k = 0; k < frame.spikes; ++k) {
-    const int64_t across = std::llabs(axes.crossU[k] * u + axes.crossV[k] * v);
+    const int64_t across = std::llabs(axes.crossU[k] * u + axes.crossV[k] * v) >> axes.fractionBits;
     if (across <= kWidest) sum += rayLight(tables, k, u, v, across);
   }
   return sum;
@@ -41,17 +44,18 @@ void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t 
                   UnlitColumns unlit, int64_t* sums) {
   const SpikeAxes& axes = tables.spikeAxes;
   std::fill(sums, sums + count, int64_t{0});
+  const int64_t widest = widestProduct(axes);
   for (int32_t k = 0; k < frame.spikes; ++k) {
-    // |crossU u + crossV v| <= kWidest as a range of u.
+    // |crossU u + crossV v| <= widest as a range of u.
     const int64_t cu = axes.crossU[k], offset = axes.crossV[k] * v;
     int64_t lowU, highU;
     if (cu == 0) {
-      if (std::llabs(offset) > kWidest) continue;
+      if (std::llabs(offset) > widest) continue;
       lowU = uFirst - count + 1;
       highU = uFirst;
     } else {
-      const int64_t a = cu > 0 ? -kWidest - offset : -kWidest + offset;
-      const int64_t b = cu > 0 ? kWidest - offset : kWidest + offset;
+      const int64_t a = cu > 0 ? -widest - offset : -widest + offset;
+      const int64_t b = cu > 0 ? widest - offset : widest + offset;
       lowU = ceilDiv(a, std::llabs(cu));
       highU = floorDiv(b, std::llabs(cu));
     }
@@ -60,7 +64,7 @@ void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t 
     const auto add = [&](int64_t from, int64_t to) {
       for (int64_t i = from; i <= to; ++i) {
         const int64_t u = uFirst - i;
-        sums[i] += rayLight(tables, k, u, v, std::llabs(cu * u + offset));
+        sums[i] += rayLight(tables, k, u, v, std::llabs(cu * u + offset) >> axes.fractionBits);
       }
     };
     add(first, std::min<int64_t>(last, unlit.first - 1));

@@ -67,7 +67,13 @@ int32_t swirledTexture(const RenderTables& tables, int32_t x, int32_t y, Displac
   return std::clamp(smearNoise(tables, x, y, int64_t{x} + push.dx, int64_t{y} + push.dy), 0, 255);
 }
 
-bool hasSwirls(const RenderFrame& frame) { return wrapAdd(frame.vortices, frame.monopoles) != 0; }
+// Whether the swirls can push the texture at all. Without strength every centre adds a zero to
+// a push that stays (0, 0), and a walk of no length samples the plain noise: for a large sun
+// (radius beyond about 500 at 4000 x 3000) the strength truncates to 0, and the pushes of 100
+// centres a pixel took most of the render.
+bool swirlsPush(const RenderTables& tables, const RenderFrame& frame) {
+  return wrapAdd(frame.vortices, frame.monopoles) != 0 && tables.swirlStrength != 0;
+}
 
 struct TexturePoint {
   int32_t x, y;
@@ -82,14 +88,14 @@ TexturePoint texturePoint(const RenderTables& tables, const PixelPosition& pixel
 }  // namespace
 
 int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
-  if (!hasSwirls(frame)) return std::clamp(fractalNoise(tables, x, y), 0, 255);
+  if (!swirlsPush(tables, frame)) return std::clamp(fractalNoise(tables, x, y), 0, 255);
   return swirledTexture(tables, x, y, swirlDisplacement(tables, frame, x, y));
 }
 
 void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
                  int32_t count, int32_t* textures) {
   int32_t i = 0;
-  if (hasSwirls(frame) && swirlsFitFourAtATime(tables, frame)) {
+  if (swirlsPush(tables, frame) && swirlsFitFourAtATime(tables, frame)) {
     for (; i + 4 <= count; i += 4) {
       Displacement pushes[4];
       swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);

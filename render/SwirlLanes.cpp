@@ -12,6 +12,9 @@ namespace {
 
 // In-reach offsets fit 16 bits, so their squares sum exactly in 32 (pmaddwd).
 constexpr int32_t kLaneReach = 32767;
+// Larger suns' swirls reach further: offsets within 2^24 are exact floats, and their squares
+// sum exactly in doubles.
+constexpr int32_t kWideLaneReach = 1 << 24;
 // Points and centres this close to 0 keep their differences in 32 bits.
 constexpr int32_t kLaneCoordinate = 1 << 29;
 // Each centre adds at most about the strength, so a hundred of them stay far below 2^31.
@@ -25,7 +28,7 @@ bool insideLanes(int32_t value) { return -kLaneCoordinate <= value && value <= k
 
 bool swirlsFitFourAtATime(const RenderTables& tables, const RenderFrame& frame) {
   const int32_t reach = reachOf(tables);
-  if (reach < 1 || reach > kLaneReach) return false;
+  if (reach < 1 || reach > kWideLaneReach) return false;
   if (tables.swirlStrength < -kLaneStrength || tables.swirlStrength > kLaneStrength) return false;
   const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
   for (int32_t k = 0; k < centres; ++k) {
@@ -45,6 +48,23 @@ __m128i select(__m128i mask, __m128i ifSet, __m128i otherwise) {
 // -limit < value < limit in every lane.
 __m128i within(__m128i value, __m128i limit, __m128i negativeLimit) {
   return _mm_and_si128(_mm_cmplt_epi32(value, limit), _mm_cmpgt_epi32(value, negativeLimit));
+}
+
+// dx² + dy² of four lanes as floats, rounded once from the exact sum as the scalar code's
+// conversion of its 64-bit sum is: pmaddwd where offsets fit 16 bits, doubles up to 2^24.
+__m128 squaredDistances(__m128i dx, __m128i dy, bool narrow) {
+  if (narrow) {
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(dx, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(dy, 16));
+    return _mm_cvtepi32_ps(_mm_madd_epi16(pairs, pairs));
+  }
+  const auto sumOfSquares = [](__m128i x, __m128i y) {
+    const __m128d xs = _mm_cvtepi32_pd(x), ys = _mm_cvtepi32_pd(y);
+    return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(xs, xs), _mm_mul_pd(ys, ys)));
+  };
+  const __m128 low = sumOfSquares(dx, dy);
+  const __m128 high =
+      sumOfSquares(_mm_shuffle_epi32(dx, _MM_SHUFFLE(1, 0, 3, 2)), _mm_shuffle_epi32(dy, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_movelh_ps(low, high);
 }
 
 bool pointsInsideLanes(__m128i x, __m128i y) {
@@ -70,7 +90,8 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
       static_cast<float>(tables.swirlStrength) / (static_cast<float>(reach) * static_cast<float>(reach));
   const int32_t centres = std::min(frame.swirlCount, kSwirlCentres);
   const __m128i reachLanes = _mm_set1_epi32(reach), negativeReach = _mm_set1_epi32(-reach);
-  const __m128i zero = _mm_setzero_si128(), low16 = _mm_set1_epi32(0xFFFF);
+  const __m128i zero = _mm_setzero_si128();
+  const bool narrow = reach <= kLaneReach;
   const __m128 reachFloat = _mm_set1_ps(static_cast<float>(reach)), strengthLanes = _mm_set1_ps(strength);
   const __m128 oneFloat = _mm_set1_ps(1.0f);
   __m128i pushX = zero, pushY = zero;
@@ -80,9 +101,7 @@ void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& fra
     __m128i near = _mm_and_si128(within(dx, reachLanes, negativeReach), within(dy, reachLanes, negativeReach));
     if (_mm_movemask_epi8(near) == 0) continue;
     // Lanes out of reach compute garbage that the mask discards.
-    const __m128i pairs = _mm_or_si128(_mm_and_si128(dx, low16), _mm_slli_epi32(dy, 16));
-    const __m128i d2 = _mm_madd_epi16(pairs, pairs);
-    const __m128 d2Float = _mm_cvtepi32_ps(d2);
+    const __m128 d2Float = squaredDistances(dx, dy, narrow);
     // On the centre (d2 = 0) the inverse is 1, as 1 / sqrt(1); elsewhere d2 is at least 1, so
     // the inverse never exceeds 1 and the scalar code's clamp to 1 never applies.
     const __m128 inverse = _mm_div_ps(oneFloat, _mm_sqrt_ps(_mm_max_ps(d2Float, oneFloat)));

@@ -17,8 +17,8 @@ struct Displacement {
 // The summed push of the swirl centres within reach of (x, y).
 Displacement swirlDisplacement(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y);
 
-// Whether swirlDisplacementsOfFour may serve these tables: a reach, a strength and centres small
-// enough that its 32-bit lanes hold every value exactly and no push ever saturates.
+// Whether swirlDisplacementsOfFour may serve these tables: a reach (up to 2^24), a strength and
+// centres small enough that its lanes hold every value exactly and no push ever saturates.
 bool swirlsFitFourAtATime(const RenderTables& tables, const RenderFrame& frame);
 
 // The pushes of four texture points at once, equal to four calls of swirlDisplacement, for

@@ -1,6 +1,8 @@
 // The sun drawn into a 4000 x 3000 image with the default settings, end to end through the
 // entry point with the engine as host: a final render on one processor and on all, in each
-// depth, and a preview at fit zoom. Counters:
+// depth, and a preview at fit zoom. Each benchmark runs with a private, empty cache folder of
+// its own, so the filter renders its defaults whatever an earlier run (a user's, another
+// benchmark's) left behind. Counters:
 //   ms_per_MP      wall milliseconds per megapixel of the final render
 //   calling_share  CPU time of the host's calling thread (compositing, host traffic, dispatch)
 //                  as a share of the wall time
@@ -8,16 +10,21 @@
 //                  blocks), timed by the wall clock: a thread-time query is a system call, and
 //                  two per request cost more than the requests
 //   plugin_share   the rest: the plug-in's own work on the calling thread, of which
-//   band_share     copying each block's pixels from and to the host (the compositing the
-//                  calling thread keeps) and
-//   starts_share   handing each task to a new thread
+//   band_share     the band hooks that take each block's host views,
+//   handover_share handing each task to its worker, and outside the calling thread's CPU time
+//   copywait_share waiting (idle) while a worker copies a block from or to the host
 //   peak_rss_MB    the process's peak resident memory so far (the document itself is doc_MB)
 // scripts/bench-render runs this and prints the speed-up.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "image/DispatchTimes.h"
 #include "platform/ProcessorCount.h"
@@ -80,6 +87,34 @@ EngineDocument rampDocument(int16_t imageMode) {
   return document;
 }
 
+// A cache folder of the benchmark's own for as long as it runs: the filter renders the default
+// settings when its cache holds none.
+class PrivateCache {
+ public:
+  PrivateCache() {
+    char folder[] = "/tmp/corvantix-bench-XXXXXX";
+    if (::mkdtemp(folder)) path_ = folder;
+    if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old;
+    ::setenv("XDG_CACHE_HOME", path_.c_str(), 1);
+  }
+  ~PrivateCache() {
+    if (saved_)
+      ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CACHE_HOME");
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateCache(const PrivateCache&) = delete;
+  PrivateCache& operator=(const PrivateCache&) = delete;
+
+ private:
+  std::string path_;
+  std::optional<std::string> saved_;
+};
+
+constexpr const char* kSettingsLabel = "default settings, private empty cache";
+
 bool openPlugin(InProcessPlugin& plugin, benchmark::State& state) {
   ::setenv("CORVANTIX_PLUGIN", CORVANTIX_PLUGIN_FILE, 0);
   std::string error;
@@ -92,12 +127,14 @@ bool openPlugin(InProcessPlugin& plugin, benchmark::State& state) {
 
 // Arguments: image mode, processors (0: all).
 void BM_FinalRender(benchmark::State& state) {
+  const PrivateCache cache;
+  state.SetLabel(kSettingsLabel);
   InProcessPlugin plugin;
   if (!openPlugin(plugin, state)) return;
   plugin.engine->document = rampDocument(int16_t(state.range(0)));
   plugin.engine->internals->entry = timedEntry;
   const ProcessorLimit limit(int(state.range(1)));
-  double wall = 0, calling = 0, band = 0, starts = 0;
+  double wall = 0, calling = 0, band = 0, handOvers = 0, copyWaits = 0;
   hostSeconds = 0;
   for (auto _ : state) {
     const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
@@ -105,7 +142,8 @@ void BM_FinalRender(benchmark::State& state) {
     calling += threadCpuSeconds() - cpu0;
     wall += wallSeconds() - wall0;
     band += dispatchTimes.bandSeconds;
-    starts += dispatchTimes.startSeconds;
+    handOvers += dispatchTimes.handOverSeconds;
+    copyWaits += dispatchTimes.copyWaitSeconds;
     if (result != kPiNoError) state.SkipWithError("the filter run failed");
   }
   const double megapixels = double(kWidth) * kHeight / 1e6;
@@ -115,7 +153,8 @@ void BM_FinalRender(benchmark::State& state) {
   state.counters["host_share"] = hostSeconds / wall;
   state.counters["plugin_share"] = (calling - hostSeconds) / wall;
   state.counters["band_share"] = band / wall;
-  state.counters["starts_share"] = starts / wall;
+  state.counters["handover_share"] = handOvers / wall;
+  state.counters["copywait_share"] = copyWaits / wall;
   const double documentMegabytes = double(plugin.engine->document.pixels.size()) / (1024.0 * 1024.0);
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["doc_MB"] = documentMegabytes;
@@ -128,6 +167,8 @@ void BM_FinalRender(benchmark::State& state) {
 
 // The preview the dialog shows first: the whole image at fit zoom 8, 500 x 375 preview pixels.
 void BM_PreviewFitZoom(benchmark::State& state) {
+  const PrivateCache cache;
+  state.SetLabel(kSettingsLabel);
   InProcessPlugin plugin;
   if (!openPlugin(plugin, state)) return;
   plugin.engine->document = rampDocument(kPiModeRgb);

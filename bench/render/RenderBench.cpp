@@ -84,6 +84,21 @@ void BM_BodyVorticesAndMonopolesFullSmear(benchmark::State& state) {
                kInsideSun);
 }
 
+// The costliest body a user can pick: the largest sun, full smear, 100 swirls of the largest
+// size, the coarsest detail; its time goes to the smear walk.
+SettingsRecord costliestBody(SettingsRecord settings) {
+  settings.sunRadius = 100;
+  settings.sunSmear = 100;
+  settings.sunSwirlCount = 100;
+  settings.sunSwirlSize = 100;
+  settings.sunDetail = 0;
+  return settings;
+}
+
+void BM_BodyCostliestSettings(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) { s = costliestBody(s); }), kInsideSun);
+}
+
 void BM_BodyPlainNoise(benchmark::State& state) {
   renderBlocks(state, only([](SettingsRecord& s) { s.vortices = s.monopoles = 0; }), kInsideSun);
 }
@@ -147,6 +162,7 @@ BENCHMARK(BM_SpikesOnly255);
 BENCHMARK(BM_FlaresOnly100);
 BENCHMARK(BM_HaloAndBow);
 BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
+BENCHMARK(BM_BodyCostliestSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BodyPlainNoise);
 BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewHeaviestBlockOnThreads)

@@ -75,11 +75,11 @@ ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
 }
 
 // Runs beside the filter. Empty when written; the picture appears whole or not at all.
-std::string writePicture(const std::string& output, const EngineDocument& document) {
+std::string writePicture(const std::string& output, const EngineDocument& document, ImageCompression compression) {
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, document, failure, imageFileFormatFor(output));
+    return writeImageFile(path, document, failure, imageFileFormatFor(output), compression);
   };
   try {
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);
@@ -206,7 +206,8 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       continue;
     }
     writingIndex = index;
-    writing = std::async(std::launch::async, writePicture, pictures[index].output, std::move(engine.document));
+    writing = std::async(std::launch::async, writePicture, pictures[index].output, std::move(engine.document),
+                         options.compression);
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();

@@ -41,7 +41,9 @@ Commands:
 
 Pictures are PNG, TIFF, OpenEXR or JPEG, chosen by the extension (.png .tif .tiff .exr .jpg
 .jpeg); 8 and 16-bit pictures keep their depth, OpenEXR is 32-bit float. JPEG holds 8-bit
-pictures without transparency only.
+pictures without transparency only. PNG, TIFF and OpenEXR are written losslessly, compressed
+on all processors: PNG deflated over its row filters, TIFF deflated behind a predictor
+(horizontal differencing, for floats the floating-point predictor), OpenEXR with ZIP.
 
 Settings (apply, render). The filter always gets a full set of parameters, so the same
 command gives the same picture. They start from the filter's defaults; then come the preset,
@@ -64,6 +66,9 @@ Run options (apply, render):
                        display the dialog cannot open and the run ends cancelled.
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
+  --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
+                       (stored, the largest files), fast (the default: deflate at zlib's
+                       level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow)
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C (or SIGTERM or
   SIGHUP) cancels the run: nothing is written and the exit code is 130.
 
@@ -155,6 +160,8 @@ struct OptionSpec {
   const char* value = "a path";   // what the value is, for messages
 };
 
+constexpr const char* kCompressionOption = "--compression";
+
 constexpr OptionSpec kOptions[] = {
     {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
     {"--mask", kFilterRuns, &CliOptions::maskPath, nullptr},
@@ -167,9 +174,27 @@ constexpr OptionSpec kOptions[] = {
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
     {"--out-dir", kApply, &CliOptions::outDir, nullptr},
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
+    {kCompressionOption, kFilterRuns, nullptr, nullptr},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
     {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
+
+struct CompressionName {
+  const char* name;
+  ImageCompression compression;
+};
+
+constexpr CompressionName kCompressionNames[] = {
+    {"none", ImageCompression::none}, {"fast", ImageCompression::fast}, {"small", ImageCompression::small}};
+
+bool compressionNamed(const std::string& name, ImageCompression& compression) {
+  for (const CompressionName& entry : kCompressionNames)
+    if (name == entry.name) {
+      compression = entry.compression;
+      return true;
+    }
+  return false;
+}
 
 const OptionSpec* findOption(const std::string& name) {
   for (const OptionSpec& option : kOptions)
@@ -288,11 +313,18 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
+    const bool compression = name == kCompressionOption;
     if (value.empty()) {
-      error = name + " needs " + (option->text ? option->value : "NAME=VALUE");
+      error = name + " needs " + (option->text ? option->value : compression ? "none, fast or small" : "NAME=VALUE");
       return false;
     }
-    if (option->text)
+    if (compression) {
+      if (!compressionNamed(value, out.compression)) {
+        error = name;
+        error += " takes none, fast or small, not " + value;
+        return false;
+      }
+    } else if (option->text)
       out.*option->text = value;
     else
       out.assignments.push_back(value);

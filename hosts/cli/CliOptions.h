@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/imagefiles/ImageFiles.h"
+
 namespace corvantix::hosts {
 
 enum ExitCode : int {
@@ -27,6 +29,7 @@ struct CliOptions {
   bool lastSettings = false;
   bool dialog = false;
   bool timed = false;
+  ImageCompression compression = ImageCompression::fast;  // --compression
 
   // apply IN... --out-dir DIR: a batch
   std::string outDir;

@@ -151,7 +151,7 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   std::string error;
   PendingFile picture, action;
   const auto writePicture = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, engine.document, failure, imageFileFormatFor(outPath));
+    return writeImageFile(path, engine.document, failure, imageFileFormatFor(outPath), options.compression);
   };
   const Activity writing("writing", outPath.c_str());
   if (!prepareFile(outPath, writePicture, picture, error)) return failWith(kExitFailed, error);

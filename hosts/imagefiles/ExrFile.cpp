@@ -5,7 +5,10 @@
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfThreading.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 
@@ -116,29 +119,68 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
   return {};
 }
 
-std::string writeExrFile(const std::string& path, const EngineDocument& document) {
-  // Integer samples become floats on the scale where full is 1, which keeps every value.
-  const double full = document.depth == 32 ? 1.0 : document.depth == 16 ? 32768 : 255;
+namespace {
+
+constexpr int32_t kConvertedRows = 256;  // rows of integer samples turned into floats at a time
+
+// OpenEXR compresses blocks of lines on a thread pool of its own; it starts with none.
+void useEveryProcessor() {
+  static const bool started = [] {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    Imf::setGlobalThreadCount(sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 1);
+    return true;
+  }();
+  (void)started;
+}
+
+// ZIP is what OpenEXR users expect; "fast" keeps OpenEXR's own level, "small" takes zlib's highest.
+void chooseCompression(Imf::Header& header, ImageCompression compression) {
+  header.compression() = compression == ImageCompression::none ? Imf::NO_COMPRESSION : Imf::ZIP_COMPRESSION;
+  if (compression == ImageCompression::small) header.zipCompressionLevel() = 9;
+}
+
+// Slices of `rows` rows of floats, interleaved as the document's planes are, whose first row is
+// the image's row `top`.
+Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* rows, int32_t top, int32_t width) {
+  const size_t planes = names.size(), pixelBytes = planes * sizeof(float), rowBytes = size_t(width) * pixelBytes;
+  Imf::FrameBuffer frame;
+  for (size_t plane = 0; plane < planes; ++plane) {
+    char* first = reinterpret_cast<char*>(const_cast<float*>(rows + plane));
+    frame.insert(names[plane],
+                 Imf::Slice(Imf::FLOAT, first - ptrdiff_t(top) * ptrdiff_t(rowBytes), pixelBytes, rowBytes));
+  }
+  return frame;
+}
+
+}  // namespace
+
+// Float documents go out as they are, integer ones on the scale where full is 1, which keeps
+// every value; OpenEXR's threads compress the blocks.
+std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
+  const double full = document.depth == 16 ? 32768 : 255;
   const int planes = documentPlanes(document);
-  std::vector<float> row(size_t(document.width) * size_t(planes));
   try {
+    useEveryProcessor();
     Imf::Header header(document.width, document.height);
-    header.compression() = Imf::ZIP_COMPRESSION;
+    chooseCompression(header, compression);
     const std::vector<const char*> names = channelNames(document.colourPlanes == 3, document.transparency);
-    Imf::FrameBuffer frame;
-    const size_t pixelBytes = size_t(planes) * sizeof(float);
-    for (size_t plane = 0; plane < names.size(); ++plane) {
-      header.channels().insert(names[plane], Imf::Channel(Imf::FLOAT));
-      // A stride of 0 between rows: every row is written from the same row of floats.
-      frame.insert(names[plane], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(row.data() + plane), pixelBytes, 0));
-    }
+    for (const char* name : names) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
     Imf::OutputFile file(path.c_str(), header);
-    file.setFrameBuffer(frame);
-    for (int32_t y = 0; y < document.height; ++y) {
-      for (int32_t x = 0; x < document.width; ++x)
-        for (int plane = 0; plane < planes; ++plane)
-          row[size_t(x) * size_t(planes) + size_t(plane)] = float(readDocumentSample(document, x, y, plane) / full);
-      file.writePixels(1);
+    if (document.depth == 32) {
+      file.setFrameBuffer(frameOf(names, reinterpret_cast<const float*>(document.pixels.data()), 0, document.width));
+      file.writePixels(document.height);
+      return {};
+    }
+    std::vector<float> rows(size_t(kConvertedRows) * size_t(document.width) * size_t(planes));
+    for (int32_t top = 0; top < document.height; top += kConvertedRows) {
+      const int32_t count = std::min(kConvertedRows, document.height - top);
+      float* to = rows.data();
+      for (int32_t y = top; y < top + count; ++y)
+        for (int32_t x = 0; x < document.width; ++x)
+          for (int plane = 0; plane < planes; ++plane) *to++ = float(readDocumentSample(document, x, y, plane) / full);
+      file.setFrameBuffer(frameOf(names, rows.data(), top, document.width));
+      file.writePixels(count);
     }
   } catch (const std::exception& failure) {
     return std::string("cannot write the OpenEXR file (") + failure.what() + ")";

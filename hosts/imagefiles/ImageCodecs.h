@@ -17,10 +17,10 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
 // The pages (directories) of a TIFF; 1 when it cannot be read.
 int32_t countTiffPages(const std::string& path);
 
-std::string writePngFile(const std::string& path, const EngineDocument& document);
-std::string writeTiffFile(const std::string& path, const EngineDocument& document);
-std::string writeExrFile(const std::string& path, const EngineDocument& document);
-std::string writeJpegFile(const std::string& path, const EngineDocument& document);
+std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
 
 // Empty when both sides are within the limit, otherwise the reason, with the size and the limit.
 std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits);

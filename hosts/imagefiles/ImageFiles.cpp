@@ -21,7 +21,7 @@ struct FormatInfo {
   ImageFileFormat format;
   const char* name;
   std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
-  std::string (*write)(const std::string&, const EngineDocument&);
+  std::string (*write)(const std::string&, const EngineDocument&, ImageCompression);
   int64_t largestExpansion;  // document bytes from one byte of the file, at most
 };
 
@@ -221,8 +221,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
   return true;
 }
 
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
-                    ImageFileFormat format) {
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error, ImageFileFormat format,
+                    ImageCompression compression) {
   const FormatInfo* info = formatInfo(format == ImageFileFormat::unknown ? imageFileFormatFor(path) : format);
   if (!info) {
     error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
@@ -233,7 +233,7 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
     error = path + ": the document's pixels do not match its size";
     return false;
   }
-  if (std::string problem = info->write(path, document); !problem.empty()) {
+  if (std::string problem = info->write(path, document, compression); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }

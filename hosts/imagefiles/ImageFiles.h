@@ -47,11 +47,16 @@ int32_t imageFilePageCount(const std::string& path);
 bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& mask,
                   std::string& error, const DocumentLimits& limits = {});
 
+// How hard a writer compresses: PNG, TIFF and OpenEXR store, compress fast (the default) or
+// compress small; JPEG's quality is its own.
+enum class ImageCompression { none, fast, small };
+
 // Writes the document to exactly this path in the format of its extension (the caller writes to
 // a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
 // documents are refused with an error that says so.
 // `format` says which when the path has no extension (an unnamed file as /proc/self/fd/N).
 bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
-                    ImageFileFormat format = ImageFileFormat::unknown);
+                    ImageFileFormat format = ImageFileFormat::unknown,
+                    ImageCompression compression = ImageCompression::fast);
 
 }  // namespace corvantix::hosts

@@ -177,7 +177,7 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   return {};
 }
 
-std::string writeJpegFile(const std::string& path, const EngineDocument& document) {
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression) {
   if (document.depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
   if (document.transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/PngImageData.h"
 
 namespace corvantix::hosts {
 
@@ -83,8 +84,9 @@ struct PngLayout {
   png_uint_32 profileSize;
 };
 
-// Rows come from the document as they are (8-bit), or through one row of file samples (16-bit).
-bool writePngRows(PngSession& session, const PngLayout& layout, const EngineDocument& document, uint16_t* row16) {
+// Signature, header and colour profile through libpng, which checks the profile; the image data
+// is written by the caller.
+bool writePngHeader(PngSession& session, const PngLayout& layout) {
   if (setjmp(png_jmpbuf(session.png))) return false;
   png_init_io(session.png, session.file);
   png_set_IHDR(session.png, session.info, layout.width, layout.height, layout.bitDepth, layout.colourType,
@@ -96,24 +98,32 @@ bool writePngRows(PngSession& session, const PngLayout& layout, const EngineDocu
       png_error(session.png, session.warning[0] ? session.warning : "the colour profile was refused");
   }
   png_write_info(session.png, session.info);
-  if (layout.bitDepth == 16) png_set_swap(session.png);
-  const size_t rowBytes = size_t(documentRowBytes(document));
-  const size_t rowSamples = rowBytes / 2;
-  for (png_uint_32 y = 0; y < layout.height; ++y) {
-    const uint8_t* row = document.pixels.data() + size_t(y) * rowBytes;
-    if (layout.bitDepth == 16) {
-      for (size_t i = 0; i < rowSamples; ++i) {
-        uint16_t value;
-        std::memcpy(&value, row + 2 * i, sizeof value);
-        row16[i] = fileSampleFromHost16(value);
-      }
-      row = reinterpret_cast<const uint8_t*>(row16);
-    }
-    png_write_row(session.png, row);
-  }
-  png_write_end(session.png, session.info);
+  png_write_flush(session.png);
   return true;
 }
+
+// A document row as the file holds it: 8-bit samples as they are, 16-bit ones rescaled and
+// big-endian.
+void fileRow(const void* context, uint32_t y, uint8_t* to) {
+  const EngineDocument& document = *static_cast<const EngineDocument*>(context);
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const uint8_t* row = document.pixels.data() + size_t(y) * rowBytes;
+  if (document.depth != 16) {
+    std::memcpy(to, row, rowBytes);
+    return;
+  }
+  for (size_t i = 0; i < rowBytes; i += 2) {
+    uint16_t value;
+    std::memcpy(&value, row + i, sizeof value);
+    value = fileSampleFromHost16(value);
+    to[i] = uint8_t(value >> 8);
+    to[i + 1] = uint8_t(value);
+  }
+}
+
+constexpr uint8_t kEndChunk[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+bool writeAll(FILE* file, const uint8_t* bytes, size_t count) { return std::fwrite(bytes, 1, count, file) == count; }
 
 std::string problemOf(const PngSession& session) {
   return session.message[0] ? std::string("damaged PNG (") + session.message + ")" : "damaged PNG";
@@ -192,7 +202,7 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   return {};
 }
 
-std::string writePngFile(const std::string& path, const EngineDocument& document) {
+std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
   if (document.depth == 32) return "PNG holds no floating-point samples: write .tif or .exr instead";
   static constexpr int kColourTypes[2][2] = {{PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA},
                                              {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA}};
@@ -202,18 +212,25 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
                          kColourTypes[document.colourPlanes == 3][document.transparency],
                          document.iccProfile.empty() ? nullptr : document.iccProfile.data(),
                          png_uint_32(document.iccProfile.size())};
-  std::vector<uint16_t> row16(document.depth == 16 ? size_t(documentRowBytes(document)) / 2 : 0);
+  const PngRowSource rows{layout.height, size_t(documentRowBytes(document)),
+                          documentPlanes(document) * (document.depth / 8), fileRow, &document};
+  std::vector<std::vector<uint8_t>> chunks;
+  if (std::string problem = deflatePngRows(rows, compression, chunks); !problem.empty()) return problem;
 
   PngSession session;
   session.file = std::fopen(path.c_str(), "wb");
   if (!session.file) return std::string("cannot create the file (") + std::strerror(errno) + ")";
   session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, onPngError, onPngWarning);
   if (session.png) session.info = png_create_info_struct(session.png);
-  bool written = session.info && writePngRows(session, layout, document, row16.data());
+  bool written = session.info && writePngHeader(session, layout);
   png_destroy_write_struct(&session.png, &session.info);
+  for (size_t i = 0; written && i < chunks.size(); ++i)
+    written = writeAll(session.file, chunks[i].data(), chunks[i].size());
+  written = written && writeAll(session.file, kEndChunk, sizeof kEndChunk);
   written = (std::fclose(session.file) == 0) && written;
   if (written) return {};
-  return session.message[0] ? std::string("cannot write the PNG (") + session.message + ")" : "cannot write the PNG";
+  if (session.message[0]) return std::string("cannot write the PNG (") + session.message + ")";
+  return std::string("cannot write the PNG (") + std::strerror(errno) + ")";
 }
 
 }  // namespace corvantix::hosts

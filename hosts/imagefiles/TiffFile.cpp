@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/TiffStrips.h"
 
 namespace corvantix::hosts {
 
@@ -163,12 +164,40 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
   return {};
 }
 
-std::string writeTiffFile(const std::string& path, const EngineDocument& document) {
+namespace {
+
+// A document row as the file holds it: 8-bit and float samples as they are, 16-bit ones rescaled.
+void tiffFileRow(const void* context, uint32_t y, uint8_t* to) {
+  const EngineDocument& document = *static_cast<const EngineDocument*>(context);
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  std::memcpy(to, document.pixels.data() + size_t(y) * rowBytes, rowBytes);
+  if (document.depth != 16) return;
+  for (size_t i = 0; i < rowBytes; i += 2) {
+    uint16_t value;
+    std::memcpy(&value, to + i, sizeof value);
+    value = fileSampleFromHost16(value);
+    std::memcpy(to + i, &value, sizeof value);
+  }
+}
+
+}  // namespace
+
+// Stored uncompressed or deflated with a predictor; compressed strips are made on all processors.
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
+  const int planes = documentPlanes(document);
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const bool compressed = compression != ImageCompression::none;
+  const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &document};
+  const uint32_t rowsPerStrip = tiffRowsPerStrip(rowBytes);
+  std::vector<std::vector<uint8_t>> strips;
+  if (compressed)
+    if (std::string problem = deflateTiffStrips(rows, rowsPerStrip, compression, strips); !problem.empty())
+      return problem;
+
   TiffMessages messages;
   TiffCloser closer{openTiff(path, "w", messages)};
   if (!closer.tiff) return failure("cannot create the file", messages);
   TIFF* tiff = closer.tiff;
-  const int planes = documentPlanes(document);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(document.width));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(document.height));
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(planes));
@@ -177,9 +206,12 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                uint16_t(document.colourPlanes == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(compressed ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
+  if (compressed)
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR,
+                 uint16_t(document.depth == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL));
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   if (document.transparency) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
@@ -187,18 +219,16 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   if (!document.iccProfile.empty())
     TIFFSetField(tiff, kTiffIccProfileTag, uint32_t(document.iccProfile.size()), document.iccProfile.data());
 
-  const size_t rowBytes = size_t(documentRowBytes(document));
-  std::vector<uint8_t> row(rowBytes);
-  for (int32_t y = 0; y < document.height; ++y) {
-    std::memcpy(row.data(), document.pixels.data() + size_t(y) * rowBytes, rowBytes);
-    if (document.depth == 16)
-      for (size_t i = 0; i < rowBytes / 2; ++i) {
-        uint16_t value;
-        std::memcpy(&value, &row[2 * i], sizeof value);
-        value = fileSampleFromHost16(value);
-        std::memcpy(&row[2 * i], &value, sizeof value);
-      }
-    if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) return failure("cannot write the TIFF", messages);
+  if (compressed) {
+    for (size_t strip = 0; strip < strips.size(); ++strip)
+      if (TIFFWriteRawStrip(tiff, uint32_t(strip), strips[strip].data(), tmsize_t(strips[strip].size())) < 0)
+        return failure("cannot write the TIFF", messages);
+  } else {
+    std::vector<uint8_t> row(rowBytes);
+    for (int32_t y = 0; y < document.height; ++y) {
+      tiffFileRow(&document, uint32_t(y), row.data());
+      if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) return failure("cannot write the TIFF", messages);
+    }
   }
   TIFF* written = closer.tiff;
   closer.tiff = nullptr;

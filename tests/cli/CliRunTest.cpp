@@ -209,6 +209,27 @@ TEST_F(CliRunTest, TimeAndProgressGoToStandardErrorOnlyWhenAsked) {
   EXPECT_NE(outcome.out.find("] 100%\r\033[K"), std::string::npos) << outcome.out;
 }
 
+// Each compression writes the same picture; storing it takes the most bytes.
+TEST_F(CliRunTest, EveryCompressionWritesTheSamePicture) {
+  writePicture("in.png", gradient(200, 150));
+  std::vector<uint8_t> pixels;
+  uintmax_t storedBytes = 0;
+  for (const char* output : {"none.png", "fast.png", "small.png", "none.tif", "fast.tif", "small.tif"}) {
+    const std::string kind = std::string(output).substr(0, std::string(output).find('.'));
+    const Outcome outcome =
+        run("apply in.png " + std::string(output) + " --compression " + kind + " " + withTestFilter());
+    ASSERT_EQ(outcome.code, 0) << output << ": " << outcome.err;
+    const EngineDocument written = readPicture(output);
+    if (pixels.empty()) pixels = written.pixels;
+    EXPECT_TRUE(written.pixels == pixels) << output;
+    const uintmax_t bytes = fs::file_size(work() / output);
+    if (kind == "none")
+      storedBytes = bytes;
+    else
+      EXPECT_LT(bytes, storedBytes) << output;
+  }
+}
+
 TEST_F(CliRunTest, TheDialogCannotOpenSoTheRunEndsCancelled) {
   writePicture("in.png", gradient(4, 4));
   const Outcome outcome = run("apply in.png out.png --dialog --record r.json " + withPlugin());

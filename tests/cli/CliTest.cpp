@@ -28,6 +28,7 @@ TEST_F(CliTest, HelpTeachesCommandsOptionsExitCodesAndExamples) {
                              "--record FILE",
                              "--dialog",
                              "--time",
+                             "--compression KIND",
                              "--thumbnail OUT",
                              "Exit codes:",
                              "130",
@@ -81,6 +82,9 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
       {"apply a.png b.png --dialog=yes", "--dialog takes no value"},
       {"apply a.png b.png --set", "--set needs NAME=VALUE"},
       {"apply a.png b.png --record=", "--record needs a path"},
+      {"apply a.png b.png --compression tiny", "--compression takes none, fast or small, not tiny"},
+      {"render 10x10 o.png --compression", "--compression needs none, fast or small"},
+      {"params --compression fast", "--compression is not an option of params"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.arguments);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "render/CompositePixel.h"
 #include "render/RenderTables.h"
 #include "settings/SettingsDefaults.h"
@@ -10,7 +14,7 @@ namespace {
 
 constexpr float F = 32768.0f;
 
-CompositeSetup setupFor(int32_t mode, int32_t glue, bool hdr = false) { return {mode, glue, hdr, false, false}; }
+CompositeSetup setupFor(int32_t mode, int32_t glue, bool hdr = false) { return {mode, glue, hdr, false, false, false}; }
 
 // A cell as renderBlock leaves it: light divided by unitScale, the unit in the fourth place.
 ScratchCell cellOf(float red, float green, float blue, float unitScale, int32_t rim = 4) {
@@ -136,6 +140,60 @@ TEST(CompositePixel, NonHdrOutputStaysWithinTheWritersRange) {
     for (float channel : {out.red, out.green, out.blue, out.alpha}) {
       EXPECT_GE(channel, 0.0f) << glue;
       EXPECT_LE(channel, 1.0f) << glue;
+    }
+  }
+}
+
+// A row takes each mode, depth and selection decision once: every pixel must still come out as
+// compositePixel makes it, across stretches longer than the row loops' buffers, and a row that
+// compositeReadsSource says ignores the source must not depend on it.
+TEST(CompositeRow, GivesEveryPixelWhatCompositePixelGives) {
+  constexpr int32_t kColumns = 300, kLeft = 5, kTop = 9;
+  uint32_t state = 12345;
+  const auto next = [&state](float low, float high) {
+    state = state * 1664525u + 1013904223u;
+    return low + (high - low) * float(state >> 8) / float(1 << 24);
+  };
+  std::vector<ScratchCell> cells(kColumns);
+  std::vector<RgbaFloat> source(kColumns), garbage(kColumns, RgbaFloat{NAN, NAN, NAN, NAN});
+  std::vector<float> partial(kColumns), whole(kColumns, 1.0f);
+  for (int32_t i = 0; i < kColumns; ++i) {
+    const float unit = i % 3 == 0 ? 255.0f : 32768.0f;
+    cells[size_t(i)] = cellOf(next(-0.1f, 1.6f) * unit, next(0, 1.2f) * unit, next(0, 1) * unit, unit, i % 5);
+    partial[size_t(i)] = i % 4 == 0 ? next(0, 1) : 1.0f;
+  }
+  for (const bool integers : {true, false}) {
+    for (int32_t i = 0; i < kColumns; ++i)
+      source[size_t(i)] = integers ? RgbaFloat{next(0, 2), next(0, 1), next(0, 1), next(0, 1)}
+                                   : RgbaFloat{next(-6, 6), next(0, 1), next(-1, 3), next(0, 2)};
+    for (int32_t glue = 1; glue <= 19; ++glue) {
+      for (const int32_t mode : {kRenderFinal, kRenderPreview, kRenderBuffer}) {
+        for (int variant = 0; variant < 4; ++variant) {
+          CompositeSetup setup = setupFor(mode, glue, variant == 3 && mode == kRenderFinal);
+          setup.grayscale = variant == 1;
+          setup.transparency = variant == 2;
+          setup.integerSources = integers;
+          const float* masks[] = {nullptr, whole.data(), partial.data()};
+          for (const float* mask : masks) {
+            SCOPED_TRACE(testing::Message() << "glue " << glue << " mode " << mode << " variant " << variant
+                                            << " integers " << integers << " mask " << (mask == partial.data()));
+            std::vector<RgbaFloat> row(kColumns);
+            compositeRow(setup, kLeft, kTop, kColumns, cells.data(), source.data(), mask, row.data());
+            for (int32_t i = 0; i < kColumns; ++i) {
+              const RgbaFloat one =
+                  compositePixel(setup, kLeft + i, kTop, cells[size_t(i)], source[size_t(i)], mask ? mask[i] : 1.0f);
+              const RgbaFloat& got = row[size_t(i)];
+              ASSERT_TRUE(one.red == got.red && one.green == got.green && one.blue == got.blue &&
+                          one.alpha == got.alpha)
+                  << "pixel " << i;
+            }
+            if (compositeReadsSource(setup, mask, kColumns)) continue;
+            std::vector<RgbaFloat> blind(kColumns);
+            compositeRow(setup, kLeft, kTop, kColumns, cells.data(), garbage.data(), mask, blind.data());
+            ASSERT_EQ(std::memcmp(blind.data(), row.data(), sizeof(RgbaFloat) * kColumns), 0);
+          }
+        }
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 
+#include <set>
+
 #include "BufferFixtures.h"
 #include "image/DispatchTimes.h"
 #include "image/Pyramid.h"
@@ -52,15 +54,65 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   EXPECT_EQ(host.frees, 6);
 }
 
+// Each block is copied from the host once, before it renders, by its worker or (when the worker
+// has not begun by the next request) by the calling thread, and no block is requested while a
+// copy runs: a host's block is valid only until the next request.
+TEST_F(DispatcherTest, EachBlockIsCopiedInOnceBeforeTheNextRequest) {
+  for (const int microseconds : {0, 300}) {
+    host.copyMicroseconds = microseconds;
+    ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+    EXPECT_EQ(requestsDuringCopies.load(), 0) << microseconds;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      EXPECT_EQ(tasks[i].copiesIn.load(), 1) << i;
+      EXPECT_TRUE(tasks[i].renderedAfterCopyIn) << i;
+    }
+    EXPECT_EQ(composites, 40 * (microseconds ? 2 : 1));
+  }
+}
+
+// The workers are started once and serve every later dispatch: four dispatches of 40 tasks on
+// four workers run 160 tasks on four threads.
+TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
+  std::set<std::thread::id> workers;
+  int mostTasksOnAThread = 0;
+  for (int run = 0; run < 4; ++run) {
+    ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+    for (const TaskRecord& t : tasks) {
+      workers.insert(t.worker);
+      mostTasksOnAThread = std::max(mostTasksOnAThread, t.earlierTasksOfItsThread + 1);
+    }
+  }
+  EXPECT_LE(workers.size(), 4u);
+  EXPECT_GE(mostTasksOnAThread, 40);
+}
+
+// Kept workers run where threads started by the calling thread now would: on the processors it
+// is limited to (as under taskset, or a benchmark's one-processor run).
+TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const PiResult limited = renderBands(Rect{0, 0, 512, 1280});
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_EQ(limited, kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, 1);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
+}
+
 TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);
     const DispatchTimes& t = dispatchTimes;
     EXPECT_GT(t.wallSeconds, 0) << run;
-    EXPECT_GT(t.startSeconds, 0) << run;
+    EXPECT_GT(t.handOverSeconds, 0) << run;
     EXPECT_GE(t.requestSeconds, 0) << run;
     EXPECT_GE(t.bandSeconds, 0) << run;
-    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.startSeconds, t.wallSeconds) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds, t.wallSeconds) << run;
   }
   char text[256];
   describeDispatchTimes(text, sizeof text);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -38,6 +40,7 @@ struct FakeHost {
   int allocations = 0, frees = 0;
   bool refuseBuffers = false;
   int32_t completedLayers = 0;
+  int copyMicroseconds = 0;  // how long each block copy of a worker lasts
   SettingsRecord settings{};
 };
 inline FakeHost host;
@@ -47,7 +50,12 @@ struct TaskRecord {
   int32_t gridColumns = 0, gridRows = 0;
   bool gridWasClear = false;
   std::thread::id worker;
+  std::atomic<int> copiesIn{0};
+  bool renderedAfterCopyIn = false;
+  int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
+  int processorsAllowed = 0;
 };
+inline thread_local int tasksOfThisThread = 0;
 inline std::vector<TaskRecord> tasks;
 inline std::atomic<int> running{0}, mostRunning{0};
 inline std::vector<int32_t> coverage;  // composites per pixel of the job rectangle
@@ -55,6 +63,16 @@ inline Rect coverageRect{};
 inline int composites = 0;
 inline bool compositedOnlyOnCallingThread = true;
 inline std::thread::id callingThread;
+// Block copies from the host, on a worker or the calling thread, while nothing is requested.
+inline std::atomic<bool> copying{false};
+inline std::atomic<int> requestsDuringCopies{0};
+
+inline void fakeCopyIn(Job& job) {
+  copying = true;
+  std::this_thread::sleep_for(std::chrono::microseconds(host.copyMicroseconds));
+  ++tasks[size_t(job.layout.taskIndex)].copiesIn;
+  copying = false;
+}
 
 inline void fakeBody(Job& job) {
   if (job.layout.taskIndex == host.throwingTask) throw std::bad_alloc();
@@ -63,6 +81,10 @@ inline void fakeBody(Job& job) {
   }
   TaskRecord& record = tasks[size_t(job.layout.taskIndex)];
   record.worker = std::this_thread::get_id();
+  record.renderedAfterCopyIn = record.copiesIn == 1;
+  record.earlierTasksOfItsThread = tasksOfThisThread++;
+  cpu_set_t allowed;
+  record.processorsAllowed = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
   record.gridWasClear = true;
@@ -101,6 +123,7 @@ class DispatcherTest : public ::testing::Test {
     services.getResult = [] { return host.result; };
     services.setResult = [](PiResult r) { host.result = r; };
     services.requestBlock = [](const Rect& block, const HostSampling& sampling) -> PiResult {
+      if (copying) ++requestsDuringCopies;
       host.requests.push_back(block);
       host.samplings.push_back(sampling);
       return ++host.requestCalls == host.failRequestAt ? PiResult(-1) : kPiNoError;
@@ -129,6 +152,7 @@ class DispatcherTest : public ::testing::Test {
     compositedOnlyOnCallingThread = true;
     running = 0;
     mostRunning = 0;
+    requestsDuringCopies = 0;
     resetDispatcher(4);
   }
   void TearDown() override { resetDispatcher(-1); }
@@ -137,9 +161,10 @@ class DispatcherTest : public ::testing::Test {
   PiResult renderBands(const Rect& jobRect) {
     coverageRect = jobRect;
     coverage.assign(size_t(rectWidth(jobRect)) * size_t(rectHeight(jobRect)), 0);
-    tasks.assign(size_t(makeTaskLayout(jobRect).taskCount), TaskRecord{});
+    tasks = std::vector<TaskRecord>(size_t(makeTaskLayout(jobRect).taskCount));
     JobParameters parameters{};
     parameters.jobRect = jobRect;
+    parameters.copyInBand = fakeCopyIn;
     parameters.renderBand = fakeBody;
     parameters.compositeBand = fakeComposite;
     parameters.renderMode = host.settings.renderMode;

@@ -45,12 +45,13 @@ void probeStack(void* raw) {
 
 TEST(Threads, ThreadGetsTheRequestedStackAndSignalsBack) {
   StackProbe probe{createEvent(), 0};
-  ASSERT_TRUE(startThread(probeStack, &probe, 200000));
+  const ThreadHandle thread = startThread(probeStack, &probe, 200000);
+  ASSERT_TRUE(thread);
   waitForEvent(probe.done);
   EXPECT_GE(probe.stackBytes, 200000u);
   EXPECT_LT(probe.stackBytes, 1000000u);
   closeEvent(probe.done);
-  joinStartedThreads();
+  joinThread(thread);
 }
 
 namespace {
@@ -70,12 +71,14 @@ void signalThenLinger(void* raw) {
 
 TEST(Threads, JoiningWaitsForThreadsStillOnTheirWayOut) {
   LingeringWorker workers[3];
-  for (auto& worker : workers) {
-    worker.done = createEvent();
-    ASSERT_TRUE(startThread(signalThenLinger, &worker, 200000));
+  ThreadHandle threads[3];
+  for (int i = 0; i < 3; ++i) {
+    workers[i].done = createEvent();
+    threads[i] = startThread(signalThenLinger, &workers[i], 200000);
+    ASSERT_TRUE(threads[i]);
   }
   for (auto& worker : workers) waitForEvent(worker.done);
-  joinStartedThreads();
+  for (ThreadHandle thread : threads) joinThread(thread);
   for (auto& worker : workers) {
     EXPECT_TRUE(worker.left);
     closeEvent(worker.done);

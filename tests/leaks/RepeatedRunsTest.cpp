@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hosts/engine/Engine.h"
 
@@ -50,6 +53,45 @@ TEST(RepeatedRuns, TenRunsLeaveTheHostsMemoryAsTheFirstLeftIt) {
   // Unloading right after a run: no worker of the plug-in may still be in its code.
   engine.reset();
   std::filesystem::remove_all(cache);
+}
+
+int32_t threadsOfThisProcess() {
+  int32_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// The plug-in keeps its render workers between runs; unloading it must end them (threads left in
+// an unloaded library would run code that is gone), and loading it again must start them anew.
+TEST(RepeatedRuns, UnloadingEndsThePluginsWorkersAndAReloadedPluginRendersTheSame) {
+  const char* path = std::getenv("CORVANTIX_PLUGIN");
+  ASSERT_NE(path, nullptr) << "CORVANTIX_PLUGIN names the plug-in under test";
+  // A sanitizer's runtime starts a thread of its own with the process's first thread.
+  std::thread([] {}).join();
+  const int32_t threadsBefore = threadsOfThisProcess();
+  EngineDocument source = makeDocument(640, 384, kPiModeRgb);  // 15 tasks
+  for (size_t i = 0; i < source.pixels.size(); ++i) source.pixels[i] = uint8_t(i * 7);
+  std::vector<uint8_t> firstPicture;
+  std::optional<Descriptor> settings;  // the first run's, replayed by every later one
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE("load " + std::to_string(load + 1));
+    std::string error;
+    std::unique_ptr<Engine> engine = openEngine(path, error);
+    ASSERT_NE(engine, nullptr) << error;
+    engine->controls.playInfo = kPiPlayDontDisplay;
+    for (int run = 0; run < 2; ++run) {
+      engine->document = source;
+      if (settings) setEngineDescriptor(*engine, *settings);
+      ASSERT_EQ(engineRun(*engine, true), kPiNoError);
+      if (!settings) settings = engineDescriptor(*engine);
+      ASSERT_TRUE(settings.has_value());
+      if (firstPicture.empty()) firstPicture = engine->document.pixels;
+      EXPECT_EQ(engine->document.pixels, firstPicture);
+      EXPECT_GT(threadsOfThisProcess(), threadsBefore) << "no worker is kept between runs";
+    }
+    engine.reset();
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+  }
 }
 
 }  // namespace

@@ -13,16 +13,24 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
   struct Case {
     int32_t spikeCount, spikeWidth, spikeRadius, zoom;
     uint32_t seed;
+    int32_t width = 600, height = 400;
   };
-  const Case cases[] = {
-      {94, 50, 77, 1, 1}, {1, 0, 100, 1, 7}, {255, 100, 100, 1, 12345}, {255, 100, 30, 4, 99}, {40, 5, 100, 8, 3}};
+  // The last two are large enough for their axes to keep a fraction.
+  const Case cases[] = {{94, 50, 77, 1, 1},
+                        {1, 0, 100, 1, 7},
+                        {255, 100, 100, 1, 12345},
+                        {255, 100, 30, 4, 99},
+                        {40, 5, 100, 8, 3},
+                        {94, 52, 77, 1, 1, 16000, 12000},
+                        {60, 10, 1000, 3, 5, 16000, 12000}};
   for (const Case& c : cases) {
     SettingsRecord settings = defaultSettings();
     settings.spikeCount = c.spikeCount;
     settings.spikeWidth = c.spikeWidth;
     settings.spikeRadius = c.spikeRadius;
     settings.randomSeed = c.seed;
-    const TablesPtr tables = preparedTables(settings, imageInput(600, 400, 16, c.zoom));
+    const TablesPtr tables = preparedTables(settings, RenderInput{c.width, c.height, c.width / c.zoom, c.zoom, 16});
+    EXPECT_EQ(tables->spikeAxes.fractionBits > 0, c.width > 600) << "spikes " << c.spikeCount;
     const RenderFrame frame = makeRenderFrame(*tables, limitRenderSettings(settings));
     constexpr int32_t kColumns = 128;
     int64_t sums[kColumns];

@@ -2,6 +2,7 @@
 // body texture of every image depends on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 struct SwirlCase {
   int32_t vortices, monopoles, swirlCount, swirlSize, smear, zoom;
+  int32_t sunRadius = 38;
 };
 
 struct Swirled {
@@ -32,6 +34,7 @@ Swirled prepareSwirls(const SwirlCase& c) {
   settings.sunSwirlSize = c.swirlSize;
   settings.sunSmear = c.smear;
   settings.previewZoom = c.zoom;
+  settings.sunRadius = c.sunRadius;
   Swirled s{preparedTables(settings, imageInput(1200, 900, 16, c.zoom)), {}};
   s.frame = makeRenderFrame(*s.tables, limitRenderSettings(settings));
   return s;
@@ -45,7 +48,7 @@ struct Points {
 // where the rounded distance meets the reach) and anywhere around it.
 Points pointsAround(const Swirled& s, std::mt19937& random) {
   const int32_t reach = s.tables->swirlRadius == 0 ? 1 : s.tables->swirlRadius;
-  const int32_t diagonal = reach * 7071 / 10000;
+  const int32_t diagonal = static_cast<int32_t>(int64_t{reach} * 7071 / 10000);
   std::uniform_int_distribution<int32_t> offset(-reach - 2, reach + 2), centre(0, kSwirlCentres - 1);
   Points points;
   for (int32_t k = 0; k < 800; ++k) {
@@ -71,8 +74,10 @@ Points pointsAround(const Swirled& s, std::mt19937& random) {
 }  // namespace
 
 TEST(SwirlDisplacements, FourAtATimeEqualOneAtATime) {
-  const SwirlCase cases[] = {{1, 1, 100, 100, 100, 1}, {1, 0, 26, 40, -100, 1}, {0, 1, 7, 12, 100, 1},
-                             {1, 1, 100, 100, 100, 8}, {1, 0, 100, 0, 100, 4},  {0, 1, 60, 100, -30, 2}};
+  // The last three reach beyond 16-bit offsets (a sun of radius 100 and 300): squares in doubles.
+  const SwirlCase cases[] = {{1, 1, 100, 100, 100, 1},      {1, 0, 26, 40, -100, 1},     {0, 1, 7, 12, 100, 1},
+                             {1, 1, 100, 100, 100, 8},      {1, 0, 100, 0, 100, 4},      {0, 1, 60, 100, -30, 2},
+                             {1, 1, 100, 100, 100, 1, 100}, {1, 0, 50, 70, -80, 2, 300}, {0, 1, 100, 100, 100, 1, 300}};
   std::mt19937 random(20261218);
   for (const SwirlCase& c : cases) {
     const Swirled s = prepareSwirls(c);
@@ -98,6 +103,27 @@ TEST(SwirlDisplacements, FourAtATimeEqualOneAtATime) {
   }
 }
 
+// The body texture is the smear walk along each point's push. A sun so large that the swirls'
+// strength truncates to 0 pushes nothing, and its texture is the plain noise without walking.
+TEST(SwirlDisplacements, TheTextureIsTheWalkAlongThePushWithOrWithoutStrength) {
+  std::mt19937 random(7);
+  for (const int32_t sunRadius : {1000, 300}) {
+    const Swirled s = prepareSwirls({1, 1, 100, 100, 100, 1, sunRadius});
+    EXPECT_EQ(s.tables->swirlStrength == 0, sunRadius == 1000);
+    const Points points = pointsAround(s, random);
+    int64_t pushed = 0;
+    for (size_t i = 0; i < points.x.size(); ++i) {
+      const int32_t x = points.x[i], y = points.y[i];
+      const Displacement push = swirlDisplacement(*s.tables, s.frame, x, y);
+      pushed += push.dx != 0 || push.dy != 0;
+      const int32_t walked =
+          std::clamp(smearNoise(*s.tables, x, y, int64_t{x} + push.dx, int64_t{y} + push.dy), 0, 255);
+      ASSERT_EQ(sunTexture(*s.tables, s.frame, x, y), walked) << "radius " << sunRadius << " point " << x << ", " << y;
+    }
+    EXPECT_EQ(pushed > 0, sunRadius == 300);
+  }
+}
+
 TEST(SwirlDisplacements, PointsAndTablesBeyondTheLanesStillGetTheExactTexture) {
   Swirled s = prepareSwirls({1, 1, 100, 100, 100, 1});
   const SwirlCentre c = s.tables->swirlCentres[3];
@@ -114,7 +140,7 @@ TEST(SwirlDisplacements, PointsAndTablesBeyondTheLanesStillGetTheExactTexture) {
   s.tables->swirlStrength = (1 << 20) + 1;  // a hundred pushes could then saturate
   EXPECT_FALSE(swirlsFitFourAtATime(*s.tables, s.frame));
   s.tables->swirlStrength = 400;
-  s.tables->swirlRadius = 40000;  // squares beyond 32 bits
+  s.tables->swirlRadius = (1 << 24) + 1;  // offsets beyond exact floats
   EXPECT_FALSE(swirlsFitFourAtATime(*s.tables, s.frame));
   expectExact();
   s.tables->swirlRadius = -3;
