@@ -14,10 +14,12 @@ namespace corvantix {
 namespace {
 pthread_mutex_t eventLock = PTHREAD_MUTEX_INITIALIZER;
 
+// On the waiting thread's stack, and pointed at by events only while it waits: no thread-local
+// storage, which a host that unloads the plug-in would leave dangling in every thread.
 struct Waiter {
   pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
+  ~Waiter() { pthread_cond_destroy(&wake); }
 };
-thread_local Waiter thisThread;
 }  // namespace
 
 struct PlatformEvent {
@@ -46,17 +48,18 @@ void resetEvent(EventHandle event) {
 void waitForEvent(EventHandle event) { waitForAnyEvent(&event, 1); }
 
 int waitForAnyEvent(const EventHandle* events, int count) {
+  Waiter self;
   pthread_mutex_lock(&eventLock);
   int found = -1;
   for (;;) {
     for (int i = 0; i < count && found < 0; ++i)
       if (events[i]->signalled) found = i;
     if (found >= 0) break;
-    for (int i = 0; i < count; ++i) events[i]->waiter = &thisThread;
-    pthread_cond_wait(&thisThread.wake, &eventLock);
+    for (int i = 0; i < count; ++i) events[i]->waiter = &self;
+    pthread_cond_wait(&self.wake, &eventLock);
   }
   for (int i = 0; i < count; ++i)
-    if (events[i]->waiter == &thisThread) events[i]->waiter = nullptr;
+    if (events[i]->waiter == &self) events[i]->waiter = nullptr;
   events[found]->signalled = false;
   pthread_mutex_unlock(&eventLock);
   return found;

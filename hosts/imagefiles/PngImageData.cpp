@@ -198,6 +198,11 @@ void deflateBand(Job& job, size_t index, std::vector<uint8_t>& filtered, std::ve
     band.failed = true;
     return;
   }
+  // Ended however the band is left: the resize below may run out of memory.
+  struct StreamEnd {
+    z_stream& stream;
+    ~StreamEnd() { deflateEnd(&stream); }
+  } const ending{stream};
   const size_t header = index == 0 ? 2 : 0;
   // A full flush ends the band on a byte boundary with at most a few bytes of marker.
   band.chunk.resize(8 + header + deflateBound(&stream, uLong(band.filteredBytes)) + 16 + 4);
@@ -213,7 +218,6 @@ void deflateBand(Job& job, size_t index, std::vector<uint8_t>& filtered, std::ve
   const bool last = index + 1 == job.bands.size();
   const int result = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
   const size_t dataBytes = header + stream.total_out;
-  deflateEnd(&stream);
   // Output space left over shows the flush complete.
   if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0 || stream.avail_out == 0) {
     band.failed = true;
