@@ -14,51 +14,10 @@ cancelled="$E2E_OUT/main-dialog-cancelled.png"
 rm -f "$out" "$replay" "$action" "$cancelled"
 
 pid=
-# A step that fails leaves no dialog behind.
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true' EXIT
+scenario=main-dialog click_pause=0.3
+# shellcheck source=dialog-steps.bash
+source "$here/dialog-steps.bash"
 
-fail() {
-  echo "main-dialog: $*" >&2
-  exit 1
-}
-
-# Waits up to ten seconds for a visible window with this exact name; prints its id.
-wait_for_window() {
-  local name=$1 step=$2 id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "$step: no \"$name\" window after 10 s"
-}
-
-wait_for_no_window() {
-  local name=$1 step=$2
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "$step: the \"$name\" window is still open after 10 s"
-}
-
-# Waits up to 60 seconds for the program to end; its exit code goes to $status.
-wait_for_exit() {
-  local pid=$1 step=$2
-  for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; pid=; return; }
-    sleep 0.1
-  done
-  fail "$step: corvantix did not end within 60 s"
-}
-
-# Dialog client coordinates to the screen.
-dialog_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  origin_x=$X origin_y=$Y
-}
-at() { xdotool mousemove $((origin_x + $1)) $((origin_y + $2)); }
-click_at() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
 drag() {  # from x1,y1 to x2,y2 in steps
   at "$1" "$2"; xdotool mousedown 1; sleep 0.1
   at $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.1

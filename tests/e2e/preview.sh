@@ -11,38 +11,9 @@ input="$E2E_OUT/preview-in.png" out="$E2E_OUT/preview-out.png" action="$E2E_OUT/
 rm -f "$input" "$out" "$action"
 
 pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true' EXIT
-
-fail() {
-  echo "preview: $*" >&2
-  exit 1
-}
-
-wait_for_window() {
-  local name=$1 step=$2 id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "$step: no \"$name\" window after 10 s"
-}
-
-wait_for_exit() {
-  local pid=$1 step=$2
-  for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; pid=; return; }
-    sleep 0.1
-  done
-  fail "$step: corvantix did not end within 60 s"
-}
-
-dialog_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  origin_x=$X origin_y=$Y
-}
-at() { xdotool mousemove $((origin_x + $1)) $((origin_y + $2)); }
-click_at() { at "$1" "$2"; xdotool click 1; sleep 0.5; }
+scenario=preview click_pause=0.5
+# shellcheck source=dialog-steps.bash
+source "$here/dialog-steps.bash"
 
 # 1600 x 1000: the fit zoom is 4 (25 %), so two zoom-ins give 50 %.
 convert "$here/../../samples/dusk-landscape.png" -resize '1600x1000!' "$input"
