@@ -20,6 +20,7 @@
 #include "platform/ui/Dialog.h"
 #include "resources/ResourcePictures.h"
 #include "settings/MakerInfo.h"
+#include "support/OffscreenQt.h"
 
 namespace corvantix::dialog {
 namespace {
@@ -48,12 +49,7 @@ QPushButton* buttonLabelled(QWidget& window, const QString& text) {
 class SmallDialogs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The offscreen platform says so whenever a window asks for what a window manager would do.
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-      if (!text.startsWith("This plugin does not support")) qtDefault(type, context, text);
-    });
+    useOffscreenQt();
     ASSERT_TRUE(ui::windowSystemAvailable());
     // Made here, as a Qt host would, so the test can queue its steps before the first dialog.
     static int argc = 1;

@@ -22,6 +22,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/qt/QtAccess.h"
 #include "settings/SettingsDefaults.h"
+#include "support/OffscreenQt.h"
 
 namespace corvantix::dialog {
 
@@ -62,11 +63,7 @@ inline SettingsRecord defaultSettings() {
 class MainDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-      if (!text.startsWith("This plugin does not support")) qtDefault(type, context, text);
-    });
+    useOffscreenQt();
     ASSERT_TRUE(ui::windowSystemAvailable());
     ui::useVirtualClock();
   }

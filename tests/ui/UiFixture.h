@@ -16,6 +16,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/qt/QtAccess.h"
+#include "support/OffscreenQt.h"
 
 namespace corvantix::ui {
 
@@ -86,13 +87,7 @@ inline bool scriptProcedure(Dialog& dialog, Message& message) {
 class UiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The offscreen platform says so whenever a window asks it for what a screen's window
-    // manager would do; nothing else Qt prints is dropped.
-    static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-      if (!text.startsWith("This plugin does not support")) qtDefault(type, context, text);
-    });
+    useOffscreenQt();
     ASSERT_TRUE(windowSystemAvailable());
     useVirtualClock();
   }
