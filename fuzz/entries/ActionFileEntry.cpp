@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -51,7 +52,11 @@ void fuzzActionFile(FuzzInput input) {
   std::string error;
   if (readActionFile(path, catalog, read, error) != ActionReadResult::read) {
     fuzzCheck(error.rfind(path, 0) == 0, kName, "a refusal does not start with the file's path");
-    fuzzCheck(error.size() < path.size() + 400, kName, "a refusal quotes too much of the file");
+    // Beside the path and a few cut quotations, a refusal may list what a parameter takes.
+    size_t longestListing = 0;
+    for (const CatalogParameter& parameter : catalog.parameters)
+      longestListing = std::max(longestListing, expectedValues(parameter).size());
+    fuzzCheck(error.size() < path.size() + 400 + longestListing, kName, "a refusal quotes too much of the file");
     for (const char c : error)
       fuzzCheck(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, kName, "a refusal holds a control character");
     return;

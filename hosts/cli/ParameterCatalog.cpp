@@ -109,6 +109,8 @@ std::string enumeratorChoices(const TerminologyEnumeration& enumeration) {
   return choices;
 }
 
+}  // namespace
+
 std::string expectedValues(const CatalogParameter& parameter) {
   switch (parameter.valueType) {
     case kPiTypeInteger: return "a whole number from -2147483648 to 2147483647";
@@ -118,8 +120,6 @@ std::string expectedValues(const CatalogParameter& parameter) {
   }
   return "nothing the command line can give: its type is '" + keyText(parameter.terminologyType) + "'";
 }
-
-}  // namespace
 
 ParameterCatalog buildCatalog(const PluginFile& plugin, const Descriptor& recordedDefaults) {
   ParameterCatalog catalog;

@@ -29,6 +29,9 @@ struct ParameterCatalog {
 // from the terminology ('long', 'doub', 'bool' or an enumeration).
 ParameterCatalog buildCatalog(const PluginFile& plugin, const Descriptor& recordedDefaults);
 
+// What a parameter takes, as refusals list it: its type, or the names and codes of its enumeration.
+std::string expectedValues(const CatalogParameter& parameter);
+
 // By key (0014 or '0014') or by name: case and surrounding blanks do not matter.
 const CatalogParameter* findParameter(const ParameterCatalog& catalog, const std::string& nameOrKey);
 const CatalogParameter* parameterWithKey(const ParameterCatalog& catalog, PiKey key);
