@@ -1,10 +1,9 @@
 #include "dialog/AboutBox.h"
 
+#include "dialog/AuxWindows.h"
 #include "dialog/PlaceDialog.h"
 #include "platform/ShellOpen.h"
 #include "platform/ui/Drawing.h"
-#include "resources/DialogTemplates.h"
-#include "resources/ResourcePictures.h"
 #include "settings/MakerInfo.h"
 
 namespace corvantix::dialog {
@@ -12,11 +11,13 @@ namespace corvantix::dialog {
 namespace {
 
 constexpr ui::Rgb kWhite = 0xFFFFFF;
-bool aboutOpen = false;
 
 bool aboutProcedure(ui::Dialog& dialog, ui::Message& message) {
   switch (message.kind) {
-    case ui::MessageKind::init: placeDialog(dialog); return true;
+    case ui::MessageKind::init:
+      placeDialog(dialog);
+      RememberAuxWindow(AuxWindow::about, dialog);
+      return true;
     case ui::MessageKind::eraseBackground: {
       ui::DeviceContext dc = ui::drawingContext(dialog);
       ui::fillRect(dc, ui::dialogClientRect(dialog), kWhite);
@@ -35,14 +36,6 @@ bool aboutProcedure(ui::Dialog& dialog, ui::Message& message) {
 
 }  // namespace
 
-int showAboutBox() {
-  if (aboutOpen) return ui::kDialogCannotOpen;
-  const ui::DialogTemplate* dialogTemplate = findDialogTemplate("ABOUTBOX");
-  if (!dialogTemplate) return ui::kDialogCannotOpen;
-  aboutOpen = true;
-  const int code = ui::runModalDialog({dialogTemplate, aboutProcedure, nullptr, nullptr, resourceBitmap});
-  aboutOpen = false;
-  return code;
-}
+int showAboutBox() { return RunAuxWindow(AuxWindow::about, "ABOUTBOX", aboutProcedure); }
 
 }  // namespace corvantix::dialog

@@ -1,8 +1,10 @@
 #include <cstdlib>
 
+#include "dialog/AuxWindows.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/InfoBox.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/PreviewPaneParts.h"
 #include "dialog/UndoSteps.h"
@@ -30,6 +32,11 @@ bool showAbout(int32_t) {
   return false;
 }
 
+bool showInfo(int32_t) {
+  ShowInfoBox();
+  return false;
+}
+
 struct ClickRow {
   int32_t id;  // -1: every control of the kind
   ControlKind kind;
@@ -40,7 +47,7 @@ struct ClickRow {
 constexpr ClickRow kClickCommands[] = {
     {-1, ControlKind::ColorSwatch, pickColour},   {kZoomInId, ControlKind::IconButton, zoom},
     {kZoomOutId, ControlKind::IconButton, zoom},  {kHundredPercentId, ControlKind::none, zoom},
-    {kLogoId, ControlKind::LogoImage, showAbout},
+    {kLogoId, ControlKind::LogoImage, showAbout}, {kInfoButtonId, ControlKind::IconButton, showInfo},
 };
 
 const ClickRow* clickCommandOf(int32_t id) {
@@ -61,6 +68,7 @@ void closeWithOk() {
   stopValueFieldTimer();
   ControlsToSettings();
   runState().window = nullptr;
+  CloseAuxWindows();
   setHostResult(session.host.services.jobs, kPiNoError);
   ui::endDialog(*session.dialog, kOkId);
   runState().dialogResult = 1;
@@ -71,6 +79,7 @@ void closeWithCancel() {
   restoreSnapshot(settings(), runState().cancelBackup);
   setHostResult(session.host.services.jobs, kPiUserCancelled);
   runState().window = nullptr;
+  CloseAuxWindows();
   ui::endDialog(*session.dialog, kCancelId);
   runState().dialogResult = 2;
 }

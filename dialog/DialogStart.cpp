@@ -4,6 +4,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/DialogTooltips.h"
 #include "dialog/PlaceDialog.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/ValueTransfer.h"
@@ -86,6 +87,7 @@ void InitialiseDialog(ui::Dialog& dialog) {
   session.dialog = &dialog;
   runState().window = &dialog;
   applyLayout(dialog);
+  CreateTooltips(dialog);
   placeDialog(dialog);
   std::fill(std::begin(runState().controlEnabled), std::end(runState().controlEnabled), 1);
   session.controls = {};

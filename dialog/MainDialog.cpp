@@ -3,6 +3,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/DialogTooltips.h"
 #include "dialog/PreviewPane.h"
 #include "platform/ui/Drawing.h"
 #include "resources/DialogTemplates.h"
@@ -68,6 +69,12 @@ bool onTimer(ui::Dialog&, Message& message) {
   return true;
 }
 
+bool onNotify(ui::Dialog&, Message& message) {
+  if (message.code != ui::kNotifyTooltipText) return false;
+  message.text = TooltipText(message.id);
+  return true;
+}
+
 bool onCommand(ui::Dialog&, Message& message) {
   OnCommand(message.id, message.code);
   return true;
@@ -80,7 +87,6 @@ struct MessageRow {
   Handler handler;
 };
 
-// Tooltip text requests and the relay of mouse messages to the tooltips join this table.
 constexpr MessageRow kMessageTable[] = {
     {MessageKind::init, onInit},
     {MessageKind::eraseBackground, onEraseBackground},
@@ -94,10 +100,14 @@ constexpr MessageRow kMessageTable[] = {
     {MessageKind::rightButtonUp, onButtonUp},
     {MessageKind::timer, onTimer},
     {MessageKind::command, onCommand},
+    {MessageKind::notify, onNotify},
 };
 
 // The close box is left to the window layer, which makes it the Cancel command.
 bool mainDialogProcedure(ui::Dialog& dialog, Message& message) {
+  // The tooltips see every mouse message before the dialog acts on it.
+  if (ui::isClientMouseMessage(message.kind) || message.kind == MessageKind::nonClientMouseMove)
+    RelayToTooltip(dialog, message);
   for (const MessageRow& row : kMessageTable)
     if (row.kind == message.kind) return row.handler(dialog, message);
   return false;

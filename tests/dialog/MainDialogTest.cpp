@@ -362,7 +362,7 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
       {72, false, true},  // an icon button: an undo step without saving
       {kVortices, false, true},
       {26, true, false},  // Save takes none
-      {116, false, true},
+      {23, false, true},
   };
   std::vector<Step> steps;
   for (const auto& c : cases) {
