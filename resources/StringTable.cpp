@@ -56,12 +56,14 @@ constexpr std::pair<int16_t, std::string_view> kControlTexts[] = {
     {52, "Monopoles: tick to make the swirls stream out of their centres instead of around them."},
     {53, "Monopoles: tick the box to make the swirls stream out of their centres instead of around them."},
     {101, "Style of the sun's body: normal (a turbulent, textured surface), flat (a plain disc) or eclipse "
-          "(a black disc with a glowing rim). Click to pick one."},
+          "(a black disc before the glow). Click to pick one."},
     {31, "Style of the sun's body: normal, flat or eclipse. Pick one in the list at the right."},
-    {100, "Tilt of the flares: drag the yellow marker away from the centre to lean them that way; the centre "
-          "points straight out of the picture. Hold Ctrl while dragging to snap back to the centre."},
-    {112, "Tilt of the spikes: drag the yellow marker away from the centre to lean them that way; the centre "
-          "points straight out of the picture. Hold Ctrl while dragging to snap back to the centre."},
+    {100, "Tilt of the flares: drag inside the pad to lean the flares that way; the blue dot shows where they "
+          "point, and the centre points straight out of the picture. Hold Ctrl while dragging to snap back to "
+          "the centre."},
+    {112, "Tilt of the spikes: drag inside the pad to lean the spikes that way; the blue dot shows where they "
+          "point, and the centre points straight out of the picture. Hold Ctrl while dragging to snap back to "
+          "the centre."},
     {73, "Glue: how the sun's light is combined with your picture, such as normal, screen or add. Click to "
          "pick one. Not available for 32-bit pictures."},
     {146, "Glue: how the sun's light is combined with your picture. Pick a mode in the list at the right."},

@@ -2,6 +2,7 @@
 // open once, close with the main dialog, and the About box from the host stays; the tooltips
 // explain the control under the pointer.
 #include <QApplication>
+#include <QToolTip>
 #include <QWidget>
 
 #include "dialog/InfoBox.h"
@@ -233,6 +234,11 @@ TEST_F(AuxWindowsTest, ATipExplainsTheControlUnderThePointerAndChangesWithIt) {
                 EXPECT_EQ(tooltipShown(), "(none)") << rest.id << ": the tip before is gone";
                 ui::advanceVirtualClock(ui::kTooltipDelayMs);
                 EXPECT_EQ(tooltipShown(), rest.id < 0 ? "(none)" : tooltipString(rest.id)) << rest.id;
+                if (rest.id < 0) continue;
+                // On screen the text breaks between words into lines no longer than 72 characters.
+                const QStringList lines = QToolTip::text().split('\n');
+                EXPECT_EQ(lines.join(' ').toStdString(), tooltipString(rest.id)) << rest.id;
+                for (const QString& line : lines) EXPECT_LE(line.size(), 72) << rest.id;
               }
               click(dialog, kOkId);
             }}),

@@ -25,6 +25,27 @@ QCursor cursorOf(const CursorState& state) {
   return QCursor(Qt::ArrowCursor);
 }
 
+// A tip breaks its lines between words, as a window system's widest tip does; one line of
+// a long explanation would run off the screen.
+constexpr qsizetype kTipLineLength = 72;
+
+QString wrapped(std::string_view text) {
+  QString lines;
+  qsizetype lineLength = 0;
+  for (const QString& word : QString::fromUtf8(text.data(), qsizetype(text.size())).split(' ')) {
+    if (lineLength > 0 && lineLength + 1 + word.size() > kTipLineLength) {
+      lines += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      lines += ' ';
+      ++lineLength;
+    }
+    lines += word;
+    lineLength += word.size();
+  }
+  return lines;
+}
+
 }  // namespace
 
 void applyCursor(const CursorState& cursor) {
@@ -35,8 +56,7 @@ void applyCursor(const CursorState& cursor) {
 }
 
 void showTooltip(std::string_view text, Point screenPoint) {
-  QToolTip::showText(QPoint(screenPoint.x, screenPoint.y), QString::fromUtf8(text.data(), qsizetype(text.size())),
-                     nullptr, QRect(), kTooltipShowMs);
+  QToolTip::showText(QPoint(screenPoint.x, screenPoint.y), wrapped(text), nullptr, QRect(), kTooltipShowMs);
 }
 
 void hideTooltip() {
