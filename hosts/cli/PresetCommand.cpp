@@ -28,7 +28,7 @@ int writeThumbnail(const std::string& path, const ThumbnailPixels& pixels) {
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& temporary, std::string& failure) {
-    return writeImageFile(temporary, document, failure, imageFileFormatFor(path));
+    return writeImageFile(temporary, document, failure, WriteOptions{imageFileFormatFor(path)});
   };
   if (!prepareFile(path, write, pending, error)) return failWith(kExitFailed, error);
   if (memoryHasRunOut()) return reportOutOfMemory("; nothing was written");

@@ -10,17 +10,24 @@
 
 namespace corvantix::hosts {
 
-std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details);
+std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails& details);
+std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details);
+std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails& details);
 // The pages (directories) of a TIFF; 1 when it cannot be read.
 int32_t countTiffPages(const std::string& path);
 
-std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writePngFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+
+// Whether the writer is to stop now.
+inline bool writeCancelled(const WriteOptions& options) { return options.cancelled && options.cancelled(); }
 
 // Empty when both sides are within the limit, otherwise the reason, with the size and the limit.
 std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits);

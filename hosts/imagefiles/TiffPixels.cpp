@@ -1,0 +1,148 @@
+#include "hosts/imagefiles/TiffPixels.h"
+
+#include <Imath/half.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "hosts/imagefiles/ImageCodecs.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+// One stored sample as the document keeps it: the same width, or a 32-bit float.
+void putSample(const uint8_t* from, const TiffSamples& stored, uint8_t* to) {
+  if (stored.bits == 8 || (stored.bits == 32 && stored.format == SAMPLEFORMAT_IEEEFP)) {
+    std::memcpy(to, from, size_t(stored.bits / 8));
+    return;
+  }
+  if (stored.bits == 16 && stored.format == SAMPLEFORMAT_UINT) {
+    uint16_t value;
+    std::memcpy(&value, from, sizeof value);
+    value = hostSampleFromFile16(value);
+    std::memcpy(to, &value, sizeof value);
+    return;
+  }
+  float value = 0;
+  if (stored.bits == 16) {
+    uint16_t bits;
+    std::memcpy(&bits, from, sizeof bits);
+    Imath::half half;
+    half.setBits(bits);
+    value = float(half);
+  } else {
+    uint32_t integer;
+    std::memcpy(&integer, from, sizeof integer);
+    value = float(double(integer) / 4294967295.0);
+  }
+  std::memcpy(to, &value, sizeof value);
+}
+
+struct Chunks {
+  bool tiled;
+  uint32_t width, height;  // of one strip or tile
+  uint64_t bytes;          // the most one holds
+};
+
+Chunks chunksOf(TIFF* tiff, uint32_t imageWidth, uint32_t imageHeight) {
+  Chunks chunks{TIFFIsTiled(tiff) != 0, imageWidth, imageHeight, 0};
+  if (chunks.tiled) {
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &chunks.width);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &chunks.height);
+    chunks.bytes = uint64_t(TIFFTileSize64(tiff));
+  } else {
+    uint32_t rows = imageHeight;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    chunks.height = std::clamp<uint32_t>(rows, 1, imageHeight);
+    chunks.bytes = uint64_t(TIFFStripSize64(tiff));
+  }
+  return chunks;
+}
+
+}  // namespace
+
+std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineDocument& document,
+                                  const DocumentLimits& limits) {
+  const uint32_t width = uint32_t(document.width), height = uint32_t(document.height);
+  const Chunks chunks = chunksOf(tiff, width, height);
+  const size_t fileSampleBytes = stored.bits / 8;
+  const size_t samplesPerChunkPixel = stored.separatePlanes ? 1 : stored.samples;
+  const uint64_t needed = uint64_t(chunks.width) * chunks.height * samplesPerChunkPixel * fileSampleBytes;
+  if (chunks.width == 0 || chunks.height == 0 || chunks.bytes < needed)
+    return "damaged TIFF (its strips or tiles do not match its size)";
+  // A tile much larger than the picture would allocate what the file cannot hold.
+  if (int64_t(chunks.bytes) > std::max<int64_t>(limits.largestBytes, 1 << 20) ||
+      (chunks.tiled && (chunks.width > 2 * width + 16 || chunks.height > 2 * height + 16)))
+    return "damaged TIFF (a tile of " + std::to_string(chunks.width) + " x " + std::to_string(chunks.height) +
+           " pixels for a picture of " + std::to_string(width) + " x " + std::to_string(height) + ")";
+  std::vector<uint8_t> chunk;
+  try {
+    chunk.resize(size_t(chunks.bytes));
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to read the TIFF";
+  }
+  const size_t planes = size_t(documentPlanes(document)), sampleBytes = size_t(documentSampleBytes(document));
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const uint16_t groups = stored.separatePlanes ? stored.samples : 1;
+  for (uint16_t group = 0; group < groups; ++group)
+    for (uint32_t top = 0; top < height; top += chunks.height)
+      for (uint32_t left = 0; left < width; left += chunks.width) {
+        const tmsize_t got = chunks.tiled ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, group),
+                                                                chunk.data(), tmsize_t(chunk.size()))
+                                          : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, group), chunk.data(),
+                                                                 tmsize_t(chunk.size()));
+        if (got < 0) return "damaged or truncated TIFF at row " + std::to_string(top);
+        const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
+        // A short last strip holds only its rows.
+        if (uint64_t(got) < uint64_t(rows - 1) * chunks.width * samplesPerChunkPixel * fileSampleBytes +
+                                uint64_t(columns) * samplesPerChunkPixel * fileSampleBytes)
+          return "damaged or truncated TIFF at row " + std::to_string(top);
+        for (uint32_t r = 0; r < rows; ++r) {
+          const uint8_t* from = chunk.data() + size_t(r) * chunks.width * samplesPerChunkPixel * fileSampleBytes;
+          uint8_t* row = document.pixels.data() + size_t(top + r) * rowBytes;
+          for (uint32_t c = 0; c < columns; ++c)
+            for (size_t s = 0; s < samplesPerChunkPixel; ++s, from += fileSampleBytes) {
+              const size_t plane = stored.separatePlanes ? group : s;
+              if (plane < planes) putSample(from, stored, row + (size_t(left + c) * planes + plane) * sampleBytes);
+            }
+        }
+      }
+  return {};
+}
+
+std::string readTiffAsRgba(TIFF* tiff, EngineDocument& document) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+    return std::string("the TIFF cannot be read as colour (") + message + ")";
+  // The rows in their stored order: the caller turns the picture as its orientation says.
+  image.req_orientation = image.orientation;
+  std::vector<uint32_t> raster;
+  try {
+    raster.resize(size_t(document.width) * size_t(document.height));
+  } catch (const std::bad_alloc&) {
+    TIFFRGBAImageEnd(&image);
+    return "not enough memory to read the TIFF";
+  }
+  const int read = TIFFRGBAImageGet(&image, raster.data(), uint32_t(document.width), uint32_t(document.height));
+  TIFFRGBAImageEnd(&image);
+  if (!read) return "damaged or truncated TIFF";
+  const size_t planes = size_t(documentPlanes(document));
+  const bool colour = document.colourPlanes == 3;
+  for (size_t i = 0; i < raster.size(); ++i) {
+    const uint32_t pixel = raster[i];
+    uint8_t* to = document.pixels.data() + i * planes;
+    to[0] = uint8_t(TIFFGetR(pixel));
+    if (colour) {
+      to[1] = uint8_t(TIFFGetG(pixel));
+      to[2] = uint8_t(TIFFGetB(pixel));
+    }
+    if (document.transparency) to[planes - 1] = uint8_t(TIFFGetA(pixel));
+  }
+  return {};
+}
+
+}  // namespace corvantix::hosts
