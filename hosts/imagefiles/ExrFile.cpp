@@ -111,6 +111,37 @@ void useEveryProcessor() {
   (void)started;
 }
 
+// The most bytes of samples one byte of each compression's data can give: deflate's ceiling
+// for ZIP (a little more behind PXR24's 24-bit floats), RLE's runs of 128, B44's blocks of 32
+// bytes in 14 or, flat, in 3; wavelets and DCT have no such ceiling and get a generous one.
+int64_t largestExpansion(Imf::Compression compression) {
+  switch (compression) {
+    case Imf::NO_COMPRESSION: return 1;
+    case Imf::RLE_COMPRESSION: return 128;
+    case Imf::ZIPS_COMPRESSION:
+    case Imf::ZIP_COMPRESSION: return 1032;
+    case Imf::PXR24_COMPRESSION: return 1400;
+    case Imf::B44_COMPRESSION: return 3;
+    case Imf::B44A_COMPRESSION: return 11;
+    default: return int64_t(1) << 16;
+  }
+}
+
+// A data window enlarged by damage reads its missing lines as black, and OpenEXR says nothing
+// of it: the file must be large enough to hold the samples the window asks for.
+std::string missingPixelData(const Imf::Header& header, int64_t width, int64_t height, const DocumentLimits& limits) {
+  if (limits.fileBytes <= 0) return {};
+  int64_t bytes = 0;
+  for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel) {
+    const Imf::Channel& kind = channel.channel();
+    const int64_t sampleBytes = kind.type == Imf::HALF ? 2 : 4;
+    bytes += width / std::max(kind.xSampling, 1) * (height / std::max(kind.ySampling, 1)) * sampleBytes;
+  }
+  if (bytes <= 0 || (bytes - 1) / largestExpansion(header.compression()) < limits.fileBytes) return {};
+  return "damaged OpenEXR (pixel data is missing: its window of " + std::to_string(width) + " x " +
+         std::to_string(height) + " pixels needs more than the file's " + std::to_string(limits.fileBytes) + " bytes)";
+}
+
 char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // The channel of a layer ("" or "diffuse.") whose last letter is `letter`, in either case.
@@ -171,6 +202,7 @@ std::string readChromaExr(const std::string& path, const ExrChannels& found, Eng
   const int64_t width = int64_t(window.max.x) - window.min.x + 1, height = int64_t(window.max.y) - window.min.y + 1;
   if (std::string problem = allocateDocument(document, width, height, true, 32, found.alpha, limits); !problem.empty())
     return problem;
+  if (std::string problem = missingPixelData(file.header(), width, height, limits); !problem.empty()) return problem;
   if (!file.isComplete()) return "damaged OpenEXR (pixel data is missing)";
   std::vector<Imf::Rgba> rows(size_t(width) * size_t(std::min<int64_t>(height, 64)));
   const int planes = documentPlanes(document);
@@ -199,7 +231,7 @@ std::string readExrPart(Imf::InputPart& part, const ExrChannels& found, EngineDo
   if (std::string problem = allocateDocument(document, width, height, found.colour, 32, found.alpha, limits);
       !problem.empty())
     return problem;
-  // A data window enlarged by damage would read its missing lines as black.
+  if (std::string problem = missingPixelData(part.header(), width, height, limits); !problem.empty()) return problem;
   if (!part.isComplete()) return "damaged OpenEXR (pixel data is missing)";
   Imf::FrameBuffer frame;
   for (size_t plane = 0; plane < found.names.size(); ++plane)

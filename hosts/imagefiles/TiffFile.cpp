@@ -59,7 +59,7 @@ std::string failure(const char* what, const TiffMessages& messages) {
 struct TiffLayout {
   bool colour = false, alpha = false, associatedAlpha = false;
   int16_t depth = 8;  // of the document
-  bool throughRgba = false;
+  bool throughRgba = false, palette = false;
   TiffSamples stored;
   const char* note = nullptr;  // a conversion the user is told of
 };
@@ -78,11 +78,12 @@ constexpr StoredKind kStoredKinds[] = {
     {32, SAMPLEFORMAT_UINT, 32, "32-bit integer samples read as 32-bit float"},
 };
 
-// Colour models libtiff's RGBA reading turns into exact 8-bit colour: whether they are grey.
+// Colour models libtiff's RGBA reading turns into 8-bit colour as other readers do: whether
+// they are grey.
 bool readAsRgba(uint16_t photometric, uint16_t bits, bool& grey) {
   grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
   if (photometric == PHOTOMETRIC_MINISBLACK) return bits == 1 || bits == 2 || bits == 4;
-  if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_PALETTE) return bits <= 8;
+  if (photometric == PHOTOMETRIC_MINISWHITE) return bits <= 8;
   return photometric == PHOTOMETRIC_YCBCR && bits == 8;
 }
 
@@ -95,6 +96,14 @@ std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   if (photometric == PHOTOMETRIC_SEPARATED) return "CMYK TIFF images are not supported: convert to RGB first";
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    if (samples != 1 || bits > 8 || format != SAMPLEFORMAT_UINT)
+      return "palette TIFF images of " + std::to_string(samples) + " samples of " + std::to_string(bits) +
+             " bits are not supported";
+    layout.palette = layout.colour = true;
+    layout.stored = TiffSamples{bits, format, samples, planar == PLANARCONFIG_SEPARATE};
+    return {};
+  }
   bool grey = false;
   if (readAsRgba(photometric, bits, grey) && format == SAMPLEFORMAT_UINT) {
     layout.throughRgba = true;
@@ -178,6 +187,7 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
       !problem.empty())
     return problem;
   const std::string problem = layout.throughRgba ? readTiffAsRgba(tiff, document)
+                              : layout.palette   ? readTiffPalette(tiff, layout.stored, document, limits)
                                                  : readStoredTiffSamples(tiff, layout.stored, document, limits);
   if (!problem.empty()) return failure(problem.c_str(), messages);
   if (!messages.first.empty()) return failure("damaged TIFF", messages);

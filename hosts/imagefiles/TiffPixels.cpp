@@ -13,8 +13,15 @@ namespace corvantix::hosts {
 
 namespace {
 
-// One stored sample as the document keeps it: the same width, or a 32-bit float.
-void putSample(const uint8_t* from, const TiffSamples& stored, uint8_t* to) {
+// One stored sample, `bit` bits into `from`, as the document keeps it: the same width (fewer
+// than 8 bits as they are, in a byte), or a 32-bit float.
+void putSample(const uint8_t* from, size_t bit, const TiffSamples& stored, uint8_t* to) {
+  if (stored.bits < 8) {
+    const unsigned shift = 8 - stored.bits - unsigned(bit % 8);
+    *to = uint8_t((from[bit / 8] >> shift) & ((1u << stored.bits) - 1));
+    return;
+  }
+  from += bit / 8;
   if (stored.bits == 8 || (stored.bits == 32 && stored.format == SAMPLEFORMAT_IEEEFP)) {
     std::memcpy(to, from, size_t(stored.bits / 8));
     return;
@@ -68,10 +75,10 @@ std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineD
                                   const DocumentLimits& limits) {
   const uint32_t width = uint32_t(document.width), height = uint32_t(document.height);
   const Chunks chunks = chunksOf(tiff, width, height);
-  const size_t fileSampleBytes = stored.bits / 8;
   const size_t samplesPerChunkPixel = stored.separatePlanes ? 1 : stored.samples;
-  const uint64_t needed = uint64_t(chunks.width) * chunks.height * samplesPerChunkPixel * fileSampleBytes;
-  if (chunks.width == 0 || chunks.height == 0 || chunks.bytes < needed)
+  // Every row of a strip or tile starts on a byte.
+  const uint64_t chunkRowBytes = (uint64_t(chunks.width) * samplesPerChunkPixel * stored.bits + 7) / 8;
+  if (chunks.width == 0 || chunks.height == 0 || chunks.bytes < chunkRowBytes * chunks.height)
     return "damaged TIFF (its strips or tiles do not match its size)";
   // A tile much larger than the picture would allocate what the file cannot hold.
   if (int64_t(chunks.bytes) > std::max<int64_t>(limits.largestBytes, 1 << 20) ||
@@ -94,22 +101,49 @@ std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineD
                                                                 chunk.data(), tmsize_t(chunk.size()))
                                           : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, group), chunk.data(),
                                                                  tmsize_t(chunk.size()));
-        if (got < 0) return "damaged or truncated TIFF at row " + std::to_string(top);
         const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
         // A short last strip holds only its rows.
-        if (uint64_t(got) < uint64_t(rows - 1) * chunks.width * samplesPerChunkPixel * fileSampleBytes +
-                                uint64_t(columns) * samplesPerChunkPixel * fileSampleBytes)
+        if (got < 0 || uint64_t(got) < chunkRowBytes * rows)
           return "damaged or truncated TIFF at row " + std::to_string(top);
         for (uint32_t r = 0; r < rows; ++r) {
-          const uint8_t* from = chunk.data() + size_t(r) * chunks.width * samplesPerChunkPixel * fileSampleBytes;
+          const uint8_t* from = chunk.data() + size_t(r * chunkRowBytes);
           uint8_t* row = document.pixels.data() + size_t(top + r) * rowBytes;
           for (uint32_t c = 0; c < columns; ++c)
-            for (size_t s = 0; s < samplesPerChunkPixel; ++s, from += fileSampleBytes) {
+            for (size_t s = 0; s < samplesPerChunkPixel; ++s) {
               const size_t plane = stored.separatePlanes ? group : s;
-              if (plane < planes) putSample(from, stored, row + (size_t(left + c) * planes + plane) * sampleBytes);
+              if (plane < planes)
+                putSample(from, (size_t(c) * samplesPerChunkPixel + s) * stored.bits, stored,
+                          row + (size_t(left + c) * planes + plane) * sampleBytes);
             }
         }
       }
+  return {};
+}
+
+std::string readTiffPalette(TIFF* tiff, const TiffSamples& stored, EngineDocument& document,
+                            const DocumentLimits& limits) {
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
+    return "damaged TIFF (a palette image without its colours)";
+  EngineDocument indices;
+  if (std::string problem = allocateDocument(indices, document.width, document.height, false, 8, false, limits);
+      !problem.empty())
+    return problem;
+  if (std::string problem = readStoredTiffSamples(tiff, stored, indices, limits); !problem.empty()) return problem;
+  const size_t colours = size_t(1) << stored.bits;
+  // Old writers stored 8-bit colours; libtiff and ImageMagick know them by no value above 255.
+  bool eightBit = true;
+  for (size_t i = 0; i < colours; ++i) eightBit = eightBit && red[i] < 256 && green[i] < 256 && blue[i] < 256;
+  const auto eight = [eightBit](uint16_t value) {
+    return uint8_t(eightBit ? value : (uint32_t(value) * 255u + 32767u) / 65535u);
+  };
+  for (size_t i = 0; i < indices.pixels.size(); ++i) {
+    const uint8_t index = indices.pixels[i];
+    uint8_t* to = document.pixels.data() + i * 3;
+    to[0] = eight(red[index]);
+    to[1] = eight(green[index]);
+    to[2] = eight(blue[index]);
+  }
   return {};
 }
 
