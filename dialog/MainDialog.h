@@ -7,6 +7,7 @@
 #include "pluginapi/FilterRecord.h"
 #include "render/RenderHost.h"
 #include "render/RenderRun.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
 
@@ -35,6 +36,9 @@ struct MainDialogRun {
   UndoRing* undo;
   DialogRunState* state;
   uint8_t* dialogOpen;
+  ThumbnailTarget thumbnail;  // the run's Thumbnail buffer, for settings files and memory dots
+  ImageBuffer* dotPreview;    // the memory dot under the pointer, 88 x 88 when it holds one
+  MemoryDotMap* memoryDots;   // which dots are kept, saved with them
 };
 
 // The host's part: its services and the image the dialog works on.

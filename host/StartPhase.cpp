@@ -52,7 +52,9 @@ bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
   host.owner = nullptr;
   host.showAboutBox = runAbout;
   host.copySourceProxy = copySourceProxy;
-  const dialog::MainDialogRun dialogRun{&settings, &run.render, &work.render, &work.undo, &run.dialog, &run.dialogOpen};
+  const dialog::MainDialogRun dialogRun{&settings,        &run.render,     &work.render,           &work.undo,
+                                        &run.dialog,      &run.dialogOpen, thumbnailTargetOf(run), work.dotPreview,
+                                        &run.memoryDotMap};
   return dialog::RunMainDialog(dialogRun, host);
 }
 

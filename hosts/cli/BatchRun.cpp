@@ -8,7 +8,6 @@
 #include <map>
 #include <new>
 
-#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/PendingFile.h"
@@ -232,7 +231,7 @@ int runBatch(const CliOptions& options) {
   if (!engine) return failWith(kExitFailed, error);
   Descriptor defaults, descriptor;
   if (!options.lastSettings) {
-    if (!recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
+    if (!recordSessionDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
     if (const int code = buildDescriptor(options, buildCatalog(engine->plugin, defaults), descriptor);
         code != kExitSuccess)
       return code;

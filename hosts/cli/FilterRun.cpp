@@ -7,16 +7,15 @@
 
 #include <unistd.h>
 
-#include "hosts/cli/ActionFile.h"
-#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/OutOfMemory.h"
-#include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "hosts/parameters/ActionFile.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 namespace corvantix::hosts {
 
@@ -222,7 +221,7 @@ int runFilterCommand(const CliOptions& options) {
   if (!engine) return failWith(kExitFailed, error);
 
   Descriptor defaults;
-  if (!options.lastSettings && !recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
+  if (!options.lastSettings && !recordSessionDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
   ParameterCatalog catalog;
   Descriptor descriptor;
   {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hosts/engine/Engine.h"
+#include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
 namespace corvantix::hosts {
@@ -40,14 +41,5 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
 // limits, or not enough memory).
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
                              bool transparency, const DocumentLimits& limits);
-
-// A file's 16-bit 0..65535 onto the host's 0..32768 and back, rounding to nearest.
-constexpr uint16_t hostSampleFromFile16(uint16_t value) {
-  return uint16_t((uint32_t(value) * 32768u + 32767u) / 65535u);
-}
-constexpr uint16_t fileSampleFromHost16(uint16_t value) {
-  const uint32_t clamped = value < 32768 ? value : 32768;
-  return uint16_t((clamped * 65535u + 16384u) / 32768u);
-}
 
 }  // namespace corvantix::hosts
