@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/imagefiles/ImageCodecs.h"
 
 namespace corvantix::hosts {
