@@ -172,24 +172,22 @@ std::vector<std::string> layersOf(const Imf::ChannelList& channels) {
   return layers;
 }
 
-// RGB in the first layer that has it; else luminance, with chroma where there is.
-bool findChannels(const Imf::ChannelList& channels, ExrChannels& found) {
-  const std::vector<std::string> layers = layersOf(channels);
-  for (const bool colour : {true, false})
-    for (const std::string& layer : layers) {
-      std::vector<std::string> names;
-      for (const char letter : colour ? std::string("RGB") : std::string("Y"))
-        if (const char* name = channelOf(channels, layer, letter)) names.emplace_back(name);
-      if (names.size() != (colour ? 3u : 1u)) continue;
-      found.colour = colour;
-      found.layer = layer;
-      found.chroma = !colour && channels.findChannel(layer + "RY") && channels.findChannel(layer + "BY");
-      const char* alpha = channelOf(channels, layer, 'A');
-      found.alpha = alpha != nullptr;
-      if (alpha) names.emplace_back(alpha);
-      found.names = std::move(names);
-      return true;
-    }
+// RGB (colour) or Y (not) in the first layer that has them; luminance with chroma where there is.
+bool findChannels(const Imf::ChannelList& channels, bool colour, ExrChannels& found) {
+  for (const std::string& layer : layersOf(channels)) {
+    std::vector<std::string> names;
+    for (const char letter : colour ? std::string("RGB") : std::string("Y"))
+      if (const char* name = channelOf(channels, layer, letter)) names.emplace_back(name);
+    if (names.size() != (colour ? 3u : 1u)) continue;
+    found.colour = colour;
+    found.layer = layer;
+    found.chroma = !colour && channels.findChannel(layer + "RY") && channels.findChannel(layer + "BY");
+    const char* alpha = channelOf(channels, layer, 'A');
+    found.alpha = alpha != nullptr;
+    if (alpha) names.emplace_back(alpha);
+    found.names = std::move(names);
+    return true;
+  }
   return false;
 }
 
@@ -251,9 +249,11 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
   try {
     useEveryProcessor();
     Imf::MultiPartInputFile file(path.c_str());
-    for (int index = 0; index < file.parts(); ++index) {
+    // The first part with colour; else the first with luminance.
+    for (int pass = 0; pass < 2 * file.parts(); ++pass) {
+      const int index = pass % file.parts();
       ExrChannels found;
-      if (!findChannels(file.header(index).channels(), found)) continue;
+      if (!findChannels(file.header(index).channels(), pass < file.parts(), found)) continue;
       if (found.chroma && index == 0) {
         if (std::string problem = readChromaExr(path, found, document, limits); !problem.empty()) return problem;
         const Imath::Box2i window = file.header(index).dataWindow();

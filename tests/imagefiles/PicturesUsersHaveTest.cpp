@@ -35,7 +35,7 @@ bool haveTool(const char* command) {
   for (const char* tool : {__VA_ARGS__}) \
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap brings it)"
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
 void shell(const std::string& command) {
   std::string output;
@@ -45,7 +45,8 @@ void shell(const std::string& command) {
 // ImageMagick's samples of the picture as its viewers see it, at 8 bits.
 std::vector<uint32_t> shownSamples(const std::string& file, const EngineDocument& like) {
   std::string bytes;
-  if (!runCommand("convert " + quoted(file) + " -auto-orient -depth 8 " + magickLayout(like) + ":-", bytes)) return {};
+  if (!runCommand("convert " + shellQuoted(file) + " -auto-orient -depth 8 " + magickLayout(like) + ":-", bytes))
+    return {};
   std::vector<uint32_t> samples;
   for (const char byte : bytes) samples.push_back(uint8_t(byte));
   return samples;
@@ -62,7 +63,7 @@ std::vector<uint32_t> samplesOf(const EngineDocument& document) {
 
 std::string shownSize(const std::string& file) {
   std::string size;
-  runCommand("convert " + quoted(file) + " -auto-orient -format %wx%h info:", size);
+  runCommand("convert " + shellQuoted(file) + " -auto-orient -format %wx%h info:", size);
   return size;
 }
 
@@ -84,11 +85,11 @@ class PicturesUsersHave : public ImageFileTest {
  protected:
   // 7 x 5 with a red, a green and a blue corner, so that every turn and mirror shows.
   std::string cornersTiff() {
-    const std::string file = path("corners.tif");
+    std::string file = path("corners.tif");
     shell(
         "convert -size 7x5 gradient:gray20-gray60 -fill red -draw 'point 0,0' -fill lime -draw 'point 6,0' "
         "-fill blue -draw 'point 0,4' -type TrueColor -depth 8 " +
-        quoted(file));
+        shellQuoted(file));
     return file;
   }
 };
@@ -97,19 +98,21 @@ TEST_F(PicturesUsersHave, EveryOrientationIsReadAsViewersShowIt) {
   REQUIRE_IMAGEMAGICK();
   REQUIRE_TOOLS("tiffset", "exiftool");
   const std::string corners = cornersTiff();
-  shell("convert " + quoted(corners) + " -type Palette " + quoted(path("palette.tif")));
-  shell("convert " + quoted(corners) + " -quality 100 " + quoted(path("corners.jpg")));
+  shell("convert " + shellQuoted(corners) + " -type Palette " + shellQuoted(path("palette.tif")));
+  shell("convert " + shellQuoted(corners) + " -monochrome -compress Group4 " + shellQuoted(path("fax.tif")));
+  shell("convert " + shellQuoted(corners) + " -quality 100 " + shellQuoted(path("corners.jpg")));
   for (int orientation = 1; orientation <= 8; ++orientation) {
-    // Stored samples through libtiff's scanlines, a palette through its RGBA reading, a JPEG's EXIF.
-    for (const char* source : {"corners.tif", "palette.tif", "corners.jpg"}) {
+    // Stored samples, a palette's indices, fax bits through libtiff's RGBA reading, a JPEG's EXIF.
+    for (const char* source : {"corners.tif", "palette.tif", "fax.tif", "corners.jpg"}) {
       const std::string extension = std::filesystem::path(source).extension().string();
       const std::string file =
           path(std::filesystem::path(source).stem().string() + "-turned" + std::to_string(orientation) + extension);
       std::filesystem::copy_file(path(source), file);
       if (extension == ".jpg")
-        shell("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(orientation) + " " + quoted(file));
+        shell("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(orientation) + " " +
+              shellQuoted(file));
       else
-        shell("tiffset -s 274 " + std::to_string(orientation) + " " + quoted(file));
+        shell("tiffset -s 274 " + std::to_string(orientation) + " " + shellQuoted(file));
       SCOPED_TRACE(std::string(source) + " with orientation " + std::to_string(orientation));
       const EngineDocument document = readOrFail(file);
       EXPECT_EQ(std::to_string(document.width) + "x" + std::to_string(document.height), shownSize(file));
@@ -122,15 +125,15 @@ TEST_F(PicturesUsersHave, EveryOrientationIsReadAsViewersShowIt) {
 TEST_F(PicturesUsersHave, ATurnedPictureIsWrittenUprightWithoutTheTag) {
   REQUIRE_IMAGEMAGICK();
   REQUIRE_TOOLS("exiftool");
-  shell("convert " + quoted(cornersTiff()) + " -quality 100 " + quoted(path("turned.jpg")));
-  shell("exiftool -q -overwrite_original -n -Orientation=6 " + quoted(path("turned.jpg")));
+  shell("convert " + shellQuoted(cornersTiff()) + " -quality 100 " + shellQuoted(path("turned.jpg")));
+  shell("exiftool -q -overwrite_original -n -Orientation=6 " + shellQuoted(path("turned.jpg")));
   const EngineDocument turned = readOrFail(path("turned.jpg"));
   for (const char* name : {"upright.jpg", "upright.tif"}) {
     SCOPED_TRACE(name);
     std::string error;
     ASSERT_TRUE(writeImageFile(path(name), turned, error)) << error;
     std::string orientation;
-    runCommand("exiftool -s3 -n -Orientation " + quoted(path(name)), orientation);
+    runCommand("exiftool -s3 -n -Orientation " + shellQuoted(path(name)), orientation);
     EXPECT_TRUE(orientation.empty() || orientation == "1\n") << orientation;
     const EngineDocument again = readOrFail(path(name));
     EXPECT_EQ(again.width, 5);
@@ -164,7 +167,7 @@ void writeSeparateTiles(const std::string& file, const EngineDocument& document)
         std::fill(tile.begin(), tile.end(), 0);
         for (int32_t y = top; y < std::min(top + 32, document.height); ++y)
           for (int32_t x = left; x < std::min(left + 16, document.width); ++x)
-            tile[size_t((y - top) * 16 + (x - left))] =
+            tile[size_t(y - top) * 16 + size_t(x - left)] =
                 fileSampleFromHost16(uint16_t(readDocumentSample(document, x, y, plane)));
         ASSERT_GE(TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, uint32_t(left), uint32_t(top), 0, plane),
                                        tile.data(), tmsize_t(tile.size() * 2)),
@@ -201,7 +204,7 @@ TEST_F(PicturesUsersHave, TiffLayoutsAreReadAsImageMagickReadsThem) {
   REQUIRE_IMAGEMAGICK();
   REQUIRE_TOOLS("tiffcp");
   const std::string in = path("in.tif");
-  shell("convert -size 40x33 gradient:'#103050-#f0c020' -swirl 90 -type TrueColor -depth 8 " + quoted(in));
+  shell("convert -size 40x33 gradient:'#103050-#f0c020' -swirl 90 -type TrueColor -depth 8 " + shellQuoted(in));
   const EngineDocument deepDocument = patternDocument(40, 33, true, 16, true);
   for (const TiffKind& kind : kTiffKinds) {
     SCOPED_TRACE(kind.name);
@@ -210,7 +213,7 @@ TEST_F(PicturesUsersHave, TiffLayoutsAreReadAsImageMagickReadsThem) {
       std::string command = kind.make;
       for (const auto& [name, value] : {std::pair{"$IN", in}, {"$OUT", out}})
         for (size_t at; (at = command.find(name)) != std::string::npos;)
-          command.replace(at, std::strlen(name), quoted(value));
+          command.replace(at, std::strlen(name), shellQuoted(value));
       shell(command);
     } else {
       writeSeparateTiles(out, deepDocument);
@@ -279,22 +282,29 @@ TEST_F(PicturesUsersHave, ExrChannelsAreFoundInLayersAndEitherCase) {
   }
 }
 
+// Depth first, then grey, then colour: the colour part is read.
 TEST_F(PicturesUsersHave, AMultiPartExrGivesItsFirstPartWithColour) {
-  Imf::Header depth(6, 4), colour(6, 4);
+  Imf::Header depth(6, 4), grey(6, 4), colour(6, 4);
   depth.setName("depth");
   depth.setType(Imf::SCANLINEIMAGE);
   depth.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+  grey.setName("grey");
+  grey.setType(Imf::SCANLINEIMAGE);
+  grey.channels().insert("Y", Imf::Channel(Imf::FLOAT));
   colour.setName("beauty");
   colour.setType(Imf::SCANLINEIMAGE);
   for (const char* name : {"R", "G", "B"}) colour.channels().insert(name, Imf::Channel(Imf::FLOAT));
   std::vector<float> z(24, 7.0f), rgb(72);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = float(i) / 72.0f;
   {
-    const Imf::Header headers[] = {depth, colour};
-    Imf::MultiPartOutputFile file(path("parts.exr").c_str(), headers, 2);
-    Imf::OutputPart zPart(file, 0), colourPart(file, 1);
-    Imf::FrameBuffer zFrame, colourFrame;
+    const Imf::Header headers[] = {depth, grey, colour};
+    Imf::MultiPartOutputFile file(path("parts.exr").c_str(), headers, 3);
+    Imf::OutputPart zPart(file, 0), greyPart(file, 1), colourPart(file, 2);
+    Imf::FrameBuffer zFrame, greyFrame, colourFrame;
     zFrame.insert("Z", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(z.data()), 4, 24));
+    greyFrame.insert("Y", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(z.data()), 4, 24));
+    greyPart.setFrameBuffer(greyFrame);
+    greyPart.writePixels(4);
     for (size_t c = 0; c < 3; ++c)
       colourFrame.insert(std::string(1, "RGB"[c]),
                          Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(rgb.data() + c), 12, 72));
@@ -314,7 +324,7 @@ TEST_F(PicturesUsersHave, LuminanceAndChromaAreReadInColour) {
   std::vector<Imf::Rgba> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
-      pixels[size_t(y * kSide + x)] = Imf::Rgba(0.8f, 0.3f, 0.1f + 0.01f * float(x), 1.0f);
+      pixels[size_t(y) * kSide + size_t(x)] = Imf::Rgba(0.8f, 0.3f, 0.1f + 0.01f * float(x), 1.0f);
   {
     Imf::RgbaOutputFile file(path("yc.exr").c_str(), kSide, kSide, Imf::WRITE_YCA);
     file.setFrameBuffer(pixels.data(), 1, kSide);
