@@ -43,14 +43,15 @@ Commands:
 
 Pictures are PNG, TIFF, OpenEXR or JPEG, chosen by the extension (.png .tif .tiff .exr .jpg
 .jpeg); 8 and 16-bit pictures keep their depth, OpenEXR is 32-bit float. JPEG holds 8-bit
-pictures without transparency only. A picture is read as its viewers show it: an EXIF or
-TIFF orientation turns it upright, and it is written upright. TIFF pictures may be tiled,
-in separate planes, a palette, 1-bit (CCITT fax too) or JPEG-compressed; 16-bit float and
-32-bit integer samples are read as 32-bit float, with a note. From OpenEXR the first part
-and layer with R, G and B (in either case) is read, else Y (with RY and BY in colour); the
-data window's corner is kept when the result is OpenEXR. PNG, TIFF and OpenEXR are written losslessly, compressed
+pictures without transparency only. PNG, TIFF and OpenEXR are written losslessly, compressed
 on all processors: PNG deflated over its row filters, TIFF deflated behind a predictor
 (horizontal differencing, for floats the floating-point predictor), OpenEXR with ZIP.
+A picture is read as its viewers show it: an EXIF or TIFF orientation turns it upright, and
+it is written upright. TIFF pictures may be tiled, in separate planes, a palette, 1-bit
+(CCITT fax too) or JPEG-compressed; 16-bit float and 32-bit integer samples are read as
+32-bit float, with a note. From OpenEXR the first part and layer with R, G and B (in either
+case) is read, else Y (with RY and BY in colour); the data window's corner is kept when the
+result is OpenEXR.
 
 Settings (apply, render). The filter always gets a full set of parameters, so the same
 command gives the same picture. They start from the filter's defaults; then come the preset,

@@ -320,15 +320,16 @@ TEST_F(PicturesUsersHave, AMultiPartExrGivesItsFirstPartWithColour) {
 
 // Y, RY and BY as OpenEXR's own RGBA writer makes them of a colour picture.
 TEST_F(PicturesUsersHave, LuminanceAndChromaAreReadInColour) {
-  constexpr int kSide = 16;
-  std::vector<Imf::Rgba> pixels(kSide * kSide);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x)
-      pixels[size_t(y) * kSide + size_t(x)] = Imf::Rgba(0.8f, 0.3f, 0.1f + 0.01f * float(x), 1.0f);
+  // Taller than the rows read at a time, so that chroma is rebuilt across their seams.
+  constexpr int kWidth = 16, kHeight = 150;
+  std::vector<Imf::Rgba> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      pixels[size_t(y) * kWidth + size_t(x)] = Imf::Rgba(0.8f - 0.002f * float(y), 0.3f, 0.1f + 0.01f * float(x), 1.0f);
   {
-    Imf::RgbaOutputFile file(path("yc.exr").c_str(), kSide, kSide, Imf::WRITE_YCA);
-    file.setFrameBuffer(pixels.data(), 1, kSide);
-    file.writePixels(kSide);
+    Imf::RgbaOutputFile file(path("yc.exr").c_str(), kWidth, kHeight, Imf::WRITE_YCA);
+    file.setFrameBuffer(pixels.data(), 1, kWidth);
+    file.writePixels(kHeight);
   }
   const EngineDocument document = readOrFail(path("yc.exr"));
   ASSERT_EQ(document.colourPlanes, 3);
