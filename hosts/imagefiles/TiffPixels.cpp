@@ -81,11 +81,14 @@ std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineD
   const uint64_t chunkRowBytes = (uint64_t(chunks.width) * samplesPerChunkPixel * stored.bits + 7) / 8;
   if (chunks.width == 0 || chunks.height == 0 || chunks.bytes < chunkRowBytes * chunks.height)
     return "damaged TIFF (its strips or tiles do not match its size)";
-  // A tile much larger than the picture would allocate what the file cannot hold.
-  if (int64_t(chunks.bytes) > std::max<int64_t>(limits.largestBytes, 1 << 20) ||
-      (chunks.tiled && (chunks.width > 2 * width + 16 || chunks.height > 2 * height + 16)))
-    return "damaged TIFF (a tile of " + std::to_string(chunks.width) + " x " + std::to_string(chunks.height) +
-           " pixels for a picture of " + std::to_string(width) + " x " + std::to_string(height) + ")";
+  // A strip or tile is allocated whole, so its size is bounded as the document's is: by the
+  // limit, and by what the file can hold (tiles of a small picture may be far larger than it).
+  const int64_t fileCanHold = limits.fileBytes > 0 && limits.largestExpansion > 0
+                                  ? std::max<int64_t>(int64_t(1) << 20, limits.fileBytes * limits.largestExpansion)
+                                  : limits.largestBytes;
+  if (int64_t(chunks.bytes) > std::min(std::max<int64_t>(limits.largestBytes, 1 << 20), fileCanHold))
+    return "damaged TIFF (a " + std::string(chunks.tiled ? "tile" : "strip") + " of " + std::to_string(chunks.width) +
+           " x " + std::to_string(chunks.height) + " pixels, more than the file can hold)";
   std::vector<uint8_t> chunk;
   try {
     chunk.resize(size_t(chunks.bytes));

@@ -188,6 +188,7 @@ struct TiffKind {
 
 const TiffKind kTiffKinds[] = {
     {"tiles", "tiffcp -t -w 16 -l 16 $IN $OUT", true, 8, false, 0, ""},
+    {"one tile larger than the picture", "tiffcp -t -w 256 -l 256 $IN $OUT", true, 8, false, 0, ""},
     {"separate planes", "tiffcp -p separate $IN $OUT", true, 8, false, 0, ""},
     // Palette colours are 16-bit: rounded to 8 bits here, ImageMagick 6 cuts them down.
     {"palette", "convert $IN -type Palette $OUT", true, 8, false, 1, ""},
