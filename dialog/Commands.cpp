@@ -3,6 +3,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MemoryDots.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/PreviewPaneParts.h"
 #include "dialog/UndoSteps.h"
@@ -25,6 +26,10 @@ bool pickColour(int32_t id) { return PickSwatchColor(id); }
 
 bool zoom(int32_t id) { return OnZoomCommand(id); }
 
+bool dotCommand(int32_t id) { return OnDotCommand(id - kFirstMemoryDotId); }
+
+bool dotPreviewCommand(int32_t) { return OnDotPreviewCommand(); }
+
 bool showAbout(int32_t) {
   if (session.host.showAboutBox) session.host.showAboutBox();
   return false;
@@ -40,6 +45,7 @@ struct ClickRow {
 constexpr ClickRow kClickCommands[] = {
     {-1, ControlKind::ColorSwatch, pickColour},   {kZoomInId, ControlKind::IconButton, zoom},
     {kZoomOutId, ControlKind::IconButton, zoom},  {kHundredPercentId, ControlKind::none, zoom},
+    {-1, ControlKind::MemoryDot, dotCommand},     {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
     {kLogoId, ControlKind::LogoImage, showAbout},
 };
 
@@ -80,9 +86,11 @@ void onClick(int32_t id) {
   if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
   RefreshZoomButtons();
   applyCurrentDotRule(id);
-  TakeUndoStep(UndoStepFor(id));
   stopValueFieldTimer();
   if (changed) ApplyAndRender();
+  // After the render's value transfer, so that the step holds what the command left.
+  TakeUndoStep(UndoStepFor(id));
+  if (folderRefreshRunning) return;
   if (id == kOkId) closeWithOk();
   if (id == kCancelId) closeWithCancel();
 }
@@ -97,9 +105,9 @@ void ApplyAndRender() {
 }
 
 void OnValueFieldTimer() {
-  TakeUndoStep(UndoStep::withoutSaving);
   stopValueFieldTimer();
   ApplyAndRender();
+  TakeUndoStep(UndoStep::withoutSaving);
 }
 
 void OnCommand(int32_t id, int32_t code) {
@@ -110,9 +118,9 @@ void OnCommand(int32_t id, int32_t code) {
   }
   if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
     stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
-    TakeUndoStep(UndoStep::withoutSaving);
     stopValueFieldTimer();
     ApplyAndRender();
+    TakeUndoStep(UndoStep::withoutSaving);
     return;
   }
   if (code == ui::kNotifyEditChange) {
