@@ -1,6 +1,7 @@
 #include "dialog/FolderRefresh.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
