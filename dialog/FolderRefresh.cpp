@@ -95,8 +95,9 @@ void refreshFolder(const std::vector<FolderEntry>& entries) {
     applyCursorMode(CursorMode::wait);
     const std::string path = folder + entry.name;
     if (!refreshFile(path, entry.name) || !containsFolded(entry.name, "q9q")) continue;
+    const std::string renamed = withExtension(path, ".q5q");
     // A file already called so is someone's work: it is never replaced.
-    if (!moveFileWithoutReplacing(path.c_str(), withExtension(path, ".q5q").c_str())) ++notRenamed;
+    if (renamed != path && !moveFileWithoutReplacing(path.c_str(), renamed.c_str())) ++notRenamed;
   }
   restoreUserSettings(userName);
   if (notRenamed > 0) {

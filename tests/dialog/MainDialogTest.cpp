@@ -361,8 +361,8 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
   } cases[] = {
       {72, false, true},  // an icon button: an undo step without saving
       {kVortices, false, true},
-      {26, true, false},  // Save takes none
-      {116, false, true},
+      {26, true, false},   // Save takes none
+      {116, true, false},  // the info box changes nothing either
   };
   std::vector<Step> steps;
   for (const auto& c : cases) {
