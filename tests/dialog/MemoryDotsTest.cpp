@@ -101,7 +101,19 @@ void typeSunRadius(ui::Dialog& dialog, int32_t radius) {
   ui::advanceVirtualClock(1000);
 }
 
-TEST_F(MainDialogTest, TheFirstRunStoresTheIncomingSettingsInDotZeroAsAnOrangeSquare) {
+// Each test starts with no memory dot, as a first use of the plug-in does: the cache folder
+// outlives a test run.
+class MemoryDots : public MainDialogTest {
+ protected:
+  void SetUp() override {
+    MainDialogTest::SetUp();
+    std::error_code ignored;
+    fs::remove(tempFilePath("Corvantix memdot map 2"), ignored);
+    for (int32_t i = 0; i <= kScratchMemoryDot; ++i) fs::remove(tempFilePath(memoryDotFileName(i).c_str()), ignored);
+  }
+};
+
+TEST_F(MemoryDots, TheFirstRunStoresTheIncomingSettingsInDotZeroAsAnOrangeSquare) {
   opening.sunRadius = 61;
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
                          EXPECT_EQ(dotStates[0], DotState::current);
@@ -123,7 +135,7 @@ TEST_F(MainDialogTest, TheFirstRunStoresTheIncomingSettingsInDotZeroAsAnOrangeSq
   EXPECT_EQ(width, 128) << "stored with its thumbnail";
 }
 
-TEST_F(MainDialogTest, WithAllDotsKeptTheDialogStartStoresNothing) {
+TEST_F(MemoryDots, WithAllDotsKeptTheDialogStartStoresNothing) {
   MemoryDotMap all{};
   for (int32_t& kept : all.kept) kept = 1;
   saveMemoryDotMap(all);
@@ -140,7 +152,7 @@ TEST_F(MainDialogTest, WithAllDotsKeptTheDialogStartStoresNothing) {
   EXPECT_FALSE(fs::exists(tempFilePath(memoryDotFileName(0).c_str()))) << "no dot was written";
 }
 
-TEST_F(MainDialogTest, DotClicksStoreRecallMakeTemporaryAndClearByTheirTable) {
+TEST_F(MemoryDots, DotClicksStoreRecallMakeTemporaryAndClearByTheirTable) {
   // Each row clicks one dot, starting where the row before left the ring; dot 0 holds the
   // incoming settings at first (current, temporary).
   const struct {
@@ -173,7 +185,7 @@ TEST_F(MainDialogTest, DotClicksStoreRecallMakeTemporaryAndClearByTheirTable) {
   EXPECT_EQ(runDialog(steps), kPiUserCancelled);
 }
 
-TEST_F(MainDialogTest, RecallingADotBringsBackItsSettingsAndNamesThem) {
+TEST_F(MemoryDots, RecallingADotBringsBackItsSettingsAndNamesThem) {
   opening.sunRadius = 20;
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { typeSunRadius(dialog, 70); },
                        [](ui::Dialog& dialog) { clickAt(dialog, dotCentre(0), Click::left); },
@@ -187,7 +199,7 @@ TEST_F(MainDialogTest, RecallingADotBringsBackItsSettingsAndNamesThem) {
   EXPECT_EQ(keptSettings().sunRadius, 20);
 }
 
-TEST_F(MainDialogTest, KeptDotsSurviveToTheNextRunAndACtrlClickedOneIsNoLongerMarked) {
+TEST_F(MemoryDots, KeptDotsSurviveToTheNextRunAndACtrlClickedOneIsNoLongerMarked) {
   ASSERT_EQ(runDialog({[](ui::Dialog& dialog) { clickAt(dialog, dotCentre(3), Click::left); },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);
@@ -209,7 +221,7 @@ TEST_F(MainDialogTest, KeptDotsSurviveToTheNextRunAndACtrlClickedOneIsNoLongerMa
             kPiNoError);
 }
 
-TEST_F(MainDialogTest, ADotPressedAndDraggedOffShowsTheNormalImageAndStillRunsOnRelease) {
+TEST_F(MemoryDots, ADotPressedAndDraggedOffShowsTheNormalImageAndStillRunsOnRelease) {
   const ui::Point on = dotCentre(4), off{on.x + 40, on.y};
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) { pressButton(dialog, on, Qt::LeftButton, Qt::NoModifier); },
                        [&](ui::Dialog& dialog) {
@@ -233,7 +245,7 @@ TEST_F(MainDialogTest, ADotPressedAndDraggedOffShowsTheNormalImageAndStillRunsOn
             kPiUserCancelled);
 }
 
-TEST_F(MainDialogTest, HoveringShowsAFullDotsThumbnailClearsOnAnEmptyOneAndKeepsItOffTheRing) {
+TEST_F(MemoryDots, HoveringShowsAFullDotsThumbnailClearsOnAnEmptyOneAndKeepsItOffTheRing) {
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { clickAt(dialog, dotCentre(2), Click::left); },
                        [](ui::Dialog& dialog) {
                          moveTo(dialog, dotCentre(9));  // empty
@@ -258,7 +270,7 @@ TEST_F(MainDialogTest, HoveringShowsAFullDotsThumbnailClearsOnAnEmptyOneAndKeeps
 
 // Each of these used to push an undo state equal to the newest one, pushing out the only older
 // state: the opening settings must still be in the other slot afterwards.
-TEST_F(MainDialogTest, CommandsThatChangeNothingLeaveTheUndoHistoryAlone) {
+TEST_F(MemoryDots, CommandsThatChangeNothingLeaveTheUndoHistoryAlone) {
   opening.sunRadius = 30;
   const struct {
     const char* what;
@@ -298,7 +310,7 @@ TEST_F(MainDialogTest, CommandsThatChangeNothingLeaveTheUndoHistoryAlone) {
   EXPECT_EQ(runDialog(steps), kPiUserCancelled);
 }
 
-TEST_F(MainDialogTest, TwoUndosReturnToTheOpeningStateAndThenTheLatest) {
+TEST_F(MemoryDots, TwoUndosReturnToTheOpeningStateAndThenTheLatest) {
   opening.sunRadius = 25;
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { typeSunRadius(dialog, 40); },
                        [](ui::Dialog& dialog) { typeSunRadius(dialog, 90); },
@@ -327,10 +339,10 @@ TEST_F(MainDialogTest, TwoUndosReturnToTheOpeningStateAndThenTheLatest) {
       kPiUserCancelled);
 }
 
-class FolderRefresh : public MainDialogTest {
+class FolderRefresh : public MemoryDots {
  protected:
   void SetUp() override {
-    MainDialogTest::SetUp();
+    MemoryDots::SetUp();
     folder = fs::temp_directory_path() / ("corvantix-refresh-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "sub q5q");
