@@ -4,6 +4,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MemoryDots.h"
 #include "dialog/PresetsPageCommand.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/PreviewPaneParts.h"
@@ -26,6 +27,10 @@ bool pickColour(int32_t id) { return PickSwatchColor(id); }
 
 bool zoom(int32_t id) { return OnZoomCommand(id); }
 
+bool dotCommand(int32_t id) { return OnDotCommand(id - kFirstMemoryDotId); }
+
+bool dotPreviewCommand(int32_t) { return OnDotPreviewCommand(); }
+
 bool showAbout(int32_t) {
   if (session.host.showAboutBox) session.host.showAboutBox();
   return false;
@@ -43,6 +48,8 @@ constexpr ClickRow kClickCommands[] = {
     {kZoomInId, ControlKind::IconButton, zoom},
     {kZoomOutId, ControlKind::IconButton, zoom},
     {kHundredPercentId, ControlKind::none, zoom},
+    {-1, ControlKind::MemoryDot, dotCommand},
+    {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
     {kLogoId, ControlKind::LogoImage, showAbout},
     {kDiceId, ControlKind::IconButton, OnDiceCommand},
     {kEcceId, ControlKind::IconButton, OnEcceCommand},
@@ -89,15 +96,15 @@ void closeWithCancel() {
 
 void onClick(int32_t id) {
   bool changed = false;
-  const ClickRow* row = clickCommandOf(id);
-  if (row) changed = row->handler(id);
+  if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
   if (MainDialogEnded()) return;  // OK or Cancel came from inside the command's own loop
   RefreshZoomButtons();
   applyCurrentDotRule(id);
-  // A command that reports no change (a cancelled load, an export) has nothing to undo.
-  if (!row || changed) TakeUndoStep(UndoStepFor(id));
   stopValueFieldTimer();
   if (changed) ApplyAndRender();
+  // After the render's value transfer, so that the step holds what the command left.
+  TakeUndoStep(UndoStepFor(id));
+  if (folderRefreshRunning) return;
   if (id == kOkId) closeWithOk();
   if (id == kCancelId) closeWithCancel();
 }
@@ -112,9 +119,9 @@ void ApplyAndRender() {
 }
 
 void OnValueFieldTimer() {
-  TakeUndoStep(UndoStep::withoutSaving);
   stopValueFieldTimer();
   ApplyAndRender();
+  TakeUndoStep(UndoStep::withoutSaving);
 }
 
 void OnCommand(int32_t id, int32_t code) {
@@ -125,9 +132,9 @@ void OnCommand(int32_t id, int32_t code) {
   }
   if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
     stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
-    TakeUndoStep(UndoStep::withoutSaving);
     stopValueFieldTimer();
     ApplyAndRender();
+    TakeUndoStep(UndoStep::withoutSaving);
     return;
   }
   if (code == ui::kNotifyEditChange) {
