@@ -1,11 +1,14 @@
 #include <cstdlib>
 
+#include "dialog/CommandButtons.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
 #include "dialog/MemoryDots.h"
+#include "dialog/PresetsPageCommand.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/PreviewPaneParts.h"
+#include "dialog/PsdExportCommand.h"
 #include "dialog/UndoSteps.h"
 #include "dialog/ValueTransfer.h"
 #include "settings/SettingsDefaults.h"
@@ -16,8 +19,6 @@ DotState dotStates[25] = {};
 int32_t shownDot = -1;
 
 namespace {
-
-constexpr int32_t kUndoId = 29;
 
 // A clicked command: whether it changed the settings (then the preview renders again).
 using ClickHandler = bool (*)(int32_t id);
@@ -43,10 +44,22 @@ struct ClickRow {
 
 // In the order the click chain runs them.
 constexpr ClickRow kClickCommands[] = {
-    {-1, ControlKind::ColorSwatch, pickColour},   {kZoomInId, ControlKind::IconButton, zoom},
-    {kZoomOutId, ControlKind::IconButton, zoom},  {kHundredPercentId, ControlKind::none, zoom},
-    {-1, ControlKind::MemoryDot, dotCommand},     {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
+    {-1, ControlKind::ColorSwatch, pickColour},
+    {kZoomInId, ControlKind::IconButton, zoom},
+    {kZoomOutId, ControlKind::IconButton, zoom},
+    {kHundredPercentId, ControlKind::none, zoom},
+    {-1, ControlKind::MemoryDot, dotCommand},
+    {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
     {kLogoId, ControlKind::LogoImage, showAbout},
+    {kDiceId, ControlKind::IconButton, OnDiceCommand},
+    {kEcceId, ControlKind::IconButton, OnEcceCommand},
+    {kNextGlueId, ControlKind::IconButton, OnNextGlueCommand},
+    {kResetId, ControlKind::IconButton, OnResetCommand},
+    {kUndoId, ControlKind::IconButton, OnUndoCommand},
+    {kLoadId, ControlKind::IconButton, OnLoadCommand},
+    {kSaveId, ControlKind::IconButton, OnSaveCommand},
+    {kPresetsPageId, ControlKind::IconButton, OnPresetsPageCommand},
+    {kPsdExportId, ControlKind::IconButton, beginPsdExport},
 };
 
 const ClickRow* clickCommandOf(int32_t id) {
@@ -84,6 +97,7 @@ void closeWithCancel() {
 void onClick(int32_t id) {
   bool changed = false;
   if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
+  if (MainDialogEnded()) return;  // OK or Cancel came from inside the command's own loop
   RefreshZoomButtons();
   applyCurrentDotRule(id);
   stopValueFieldTimer();
