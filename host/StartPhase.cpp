@@ -30,6 +30,8 @@ bool allocateWorkBuffers(RunState& run) {
 }
 
 void startRun(RunState& run, SettingsRecord& settings) {
+  // The record lives in zeroed host memory: without its resampling weights every copy out of it is black.
+  if (!hasTiles(run.thumbnail)) initImageBuffer(run.thumbnail);
   createImageBuffer(run.thumbnail, kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   resetDispatcher(processorCount());
   if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTargetOf(run));

@@ -49,6 +49,12 @@ int32_t shownDotImage(ui::Dialog& dialog, int32_t index) {
   return -1;
 }
 
+bool closeColours(ui::Rgb a, ui::Rgb b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+  return true;
+}
+
 // The dot preview's inner 88 x 88 square shows the bare frame picture: no thumbnail.
 bool dotPreviewEmpty(ui::Dialog& dialog) { return faceShows(dialog, {418, 459}, resourceBitmap(217), {4, 4, 92, 92}); }
 
@@ -115,17 +121,22 @@ class MemoryDots : public MainDialogTest {
 
 TEST_F(MemoryDots, TheFirstRunStoresTheIncomingSettingsInDotZeroAsAnOrangeSquare) {
   opening.sunRadius = 61;
-  EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
-                         EXPECT_EQ(dotStates[0], DotState::current);
-                         EXPECT_EQ(keptFlag(0), 0);
-                         EXPECT_EQ(shownDotImage(dialog, 0), 202) << "orange square";
-                         for (int32_t i = 1; i < kMemoryDotCount; ++i)
-                           EXPECT_EQ(shownDotImage(dialog, i), 203) << "empty dot " << i;
-                         EXPECT_EQ(shownDot, 0);
-                         EXPECT_FALSE(dotPreviewEmpty(dialog)) << "the stored dot's thumbnail shows";
-                       },
-                       [](ui::Dialog& dialog) { click(dialog, kCancelId); }}),
-            kPiUserCancelled);
+  EXPECT_EQ(
+      runDialog({[](ui::Dialog& dialog) {
+                   EXPECT_EQ(dotStates[0], DotState::current);
+                   EXPECT_EQ(keptFlag(0), 0);
+                   EXPECT_EQ(shownDotImage(dialog, 0), 202) << "orange square";
+                   for (int32_t i = 1; i < kMemoryDotCount; ++i)
+                     EXPECT_EQ(shownDotImage(dialog, i), 203) << "empty dot " << i;
+                   EXPECT_EQ(shownDot, 0);
+                   EXPECT_FALSE(dotPreviewEmpty(dialog)) << "the stored dot's thumbnail shows";
+                 },
+                 [](ui::Dialog& dialog) {
+                   // Once painted: the thumbnail's middle is the middle of the preview, where the sun is.
+                   EXPECT_TRUE(closeColours(ui::facePixel(dialog, {466, 507}), ui::facePixel(dialog, {681, 187})));
+                   click(dialog, kCancelId);
+                 }}),
+      kPiUserCancelled);
   SettingsRecord stored = defaultSettings();
   int32_t width = 0, height = 0;
   ImageBuffer* thumbnail = newImageBuffer(128, 128, kPixelRGBA8);
