@@ -208,9 +208,10 @@ TEST_F(SettingsFileCommands, APresetSavedFromTheDialogOpensWithItsThumbnailAndRe
   int status = 0;
   const std::string listed = run(corvantixProgram() + " preset " + quoted(saved), status);
   ASSERT_EQ(status, 0) << listed;
-  for (const auto& [name, text] : shown)
-    EXPECT_NE(listed.find("\"" + name + "\" = " + text + "\n"), std::string::npos) << name << " = " << text << "\n"
-                                                                                   << listed;
+  for (const auto& [name, text] : shown) {
+    const std::string line = std::string("\"").append(name).append("\" = ").append(text).append("\n");
+    EXPECT_NE(listed.find(line), std::string::npos) << line << listed;
+  }
 
   // And renders with it what OK rendered after opening it.
   std::string error;
