@@ -101,25 +101,37 @@ TEST_F(PsdExportCommand, ThePsdWrittenThroughTheDialogIsTheExportOfItsSettings) 
   EXPECT_TRUE(percentagePainted) << ::testing::PrintToString(painted.texts);
 }
 
-// A window of the command's own stays open while the main dialog can still be closed: the
-// export then never runs, and the command stops there.
-TEST_F(PsdExportCommand, CancellingTheMainDialogUnderTheProgressWindowExportsNothing) {
-  const fs::path chosen = folder / "late.psd";
-  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-              whenFileDialog([&](QFileDialog& fileDialog) {
-                whenTitled("PSD file progress", [&](QWidget&) {
-                  click(dialog, kCancelId);
-                  EXPECT_TRUE(MainDialogEnded());
-                  ui::advanceVirtualClock(1000);
-                });
-                typeAndEnter(fileDialog, chosen.string());
-              });
-              click(dialog, kPsdExportId);
-              EXPECT_EQ(ProgressWindow(), nullptr);
-              EXPECT_EQ(ui::currentCursor().shape, ui::CursorShape::arrow);
-            }}),
-            kPiUserCancelled);
-  EXPECT_FALSE(fs::exists(chosen));
+// Before its second is up the progress window can be closed, or the main dialog under it (the
+// window has no owner): either way nothing is exported, and after a cancel the command stops.
+TEST_F(PsdExportCommand, AProgressWindowClosedEarlyOrOutlivingTheMainDialogExportsNothing) {
+  const struct {
+    bool cancelMain;
+    PiResult result;
+  } cases[] = {{false, kPiNoError}, {true, kPiUserCancelled}};
+  for (const auto& c : cases) {
+    dialogSeen = false;
+    const fs::path chosen = folder / "late.psd";
+    std::vector<Step> steps{[&](ui::Dialog& dialog) {
+      whenFileDialog([&](QFileDialog& fileDialog) {
+        whenTitled("PSD file progress", [&](QWidget& window) {
+          if (c.cancelMain) {
+            click(dialog, kCancelId);
+            EXPECT_TRUE(MainDialogEnded());
+          } else {
+            window.close();
+          }
+          ui::advanceVirtualClock(1000);
+        });
+        typeAndEnter(fileDialog, chosen.string());
+      });
+      click(dialog, kPsdExportId);
+      EXPECT_EQ(ProgressWindow(), nullptr);
+      EXPECT_EQ(ui::currentCursor().shape, ui::CursorShape::arrow);
+    }};
+    if (!c.cancelMain) steps.push_back([](ui::Dialog& dialog) { click(dialog, kOkId); });
+    EXPECT_EQ(runDialog(steps), c.result) << c.cancelMain;
+    EXPECT_FALSE(fs::exists(chosen)) << c.cancelMain;
+  }
 }
 
 }  // namespace
