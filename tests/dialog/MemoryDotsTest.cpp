@@ -279,6 +279,11 @@ TEST_F(MemoryDots, CommandsThatChangeNothingLeaveTheUndoHistoryAlone) {
       {"a store into an empty dot", [](ui::Dialog& dialog) { clickAt(dialog, dotCentre(8), Click::left); }},
       {"a Ctrl-click on a full dot", [](ui::Dialog& dialog) { clickAt(dialog, dotCentre(8), Click::ctrlLeft); }},
       {"the info button", [](ui::Dialog& dialog) { click(dialog, 116); }},
+      {"Load, cancelled",
+       [](ui::Dialog& dialog) {
+         whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
+         click(dialog, 35);
+       }},
       {"the PSD export command, cancelled",
        [](ui::Dialog& dialog) {
          whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
