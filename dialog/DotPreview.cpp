@@ -27,7 +27,7 @@ std::vector<uint8_t> planesOf(const ImageBuffer& image) {
   for (int32_t y = 0; y < kDotThumbnailSide; ++y)
     for (int32_t x = 0; x < kDotThumbnailSide; ++x) {
       const uint32_t pixel = readRaw8(image, 0, x, y);
-      const size_t at = size_t(y * kDotThumbnailSide + x);
+      const size_t at = size_t(y) * size_t(kDotThumbnailSide) + size_t(x);
       planes[at] = uint8_t(redOf(pixel));
       planes[size_t(planeSize) + at] = uint8_t(greenOf(pixel));
       planes[size_t(2 * planeSize) + at] = uint8_t(blueOf(pixel));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/CommandButtons.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
@@ -113,7 +114,7 @@ bool RefreshSettingsFolder() {
   if (folderRefreshRunning) return false;
   folderRefreshRunning = true;
   // The main dialog may have ended while the file dialog ran: nothing is left to refresh for.
-  if (RunFileDialog(FileDialogUse::sourceFolder) && runState().dialogResult == 0) {
+  if (RunFileDialog(FileDialogUse::sourceFolder) && !MainDialogEnded()) {
     const std::vector<FolderEntry> entries = listFolder(settings().sourceFolder);
     if (!entries.empty()) refreshFolder(entries);
   }

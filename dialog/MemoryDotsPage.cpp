@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "dialog/CommandButtons.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
 #include "dialog/FileDialogs.h"
@@ -13,7 +14,7 @@ namespace corvantix::dialog {
 void WriteMemoryDotsPage() {
   const std::optional<std::string> page = RunFileDialog(FileDialogUse::catalogPage, "Corvantix memory dots.html");
   // The main dialog may have ended while the file dialog ran.
-  if (!page || runState().dialogResult != 0) return;
+  if (!page || MainDialogEnded()) return;
   bool filled[kMemoryDotCount];
   for (int32_t i = 0; i < kMemoryDotCount; ++i) filled[i] = dotStates[i] != DotState::empty;
   applyCursorMode(CursorMode::wait);

@@ -1,8 +1,9 @@
 // The memory dots driven with real mouse events: the automatic store at dialog start, the click
 // table, the keep flags across dialog runs, pressing and dragging off, hover and the dot preview,
 // and the undo history the dots and other commands leave behind.
-#include <QFileDialog>
-#include <QLineEdit>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,8 @@
 #include "resources/ResourcePictures.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsHistory.h"
+#include "support/RunCommand.h"
+#include "tests/dialog/FileDialogDriving.h"
 #include "tests/dialog/MainDialogFixture.h"
 
 namespace corvantix::dialog {
@@ -66,28 +69,6 @@ void releaseButton(ui::Dialog& dialog, ui::Point at, Qt::MouseButton button, Qt:
   QTest::mouseRelease(windowOf(dialog), button, modifiers, qpoint(at));
 }
 
-// Acts on the file dialog once it is up, inside its own loop.
-void whenFileDialogShown(std::function<void(QFileDialog&)> act, int triesLeft = 200) {
-  QMetaObject::invokeMethod(
-      qApp,
-      [act, triesLeft] {
-        if (auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-          act(*fileDialog);
-        else if (triesLeft > 0)
-          whenFileDialogShown(act, triesLeft - 1);
-        else
-          ADD_FAILURE() << "no file dialog came up";
-      },
-      Qt::QueuedConnection);
-}
-
-void choose(QFileDialog& fileDialog, const std::string& path) {
-  auto* edit = fileDialog.findChild<QLineEdit*>("fileNameEdit");
-  ASSERT_NE(edit, nullptr);
-  edit->setText(QString::fromStdString(path));
-  QTest::keyClick(edit, Qt::Key_Return);
-}
-
 enum class Click { left, ctrlLeft, right };
 
 // The command runs from the posted release: its effects show in the next step.
@@ -97,6 +78,10 @@ void clickAt(ui::Dialog& dialog, ui::Point at, Click how) {
   pressButton(dialog, at, button, modifiers);
   releaseButton(dialog, at, button, modifiers);
 }
+
+// Runs the layer's posted messages (the command a release posts) now, inside the step, so that
+// a window the command opens is done with before the next step.
+void runPostedMessages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::User); }
 
 int32_t keptFlag(int32_t index) { return callContext.runState->memoryDotMap.kept[index]; }
 const UndoRing& undoRing() { return workAreaOf(*callContext.runState)->undo; }
@@ -294,13 +279,19 @@ TEST_F(MemoryDots, CommandsThatChangeNothingLeaveTheUndoHistoryAlone) {
       {"a store into an empty dot", [](ui::Dialog& dialog) { clickAt(dialog, dotCentre(8), Click::left); }},
       {"a Ctrl-click on a full dot", [](ui::Dialog& dialog) { clickAt(dialog, dotCentre(8), Click::ctrlLeft); }},
       {"the info button", [](ui::Dialog& dialog) { click(dialog, 116); }},
+      {"Load, cancelled",
+       [](ui::Dialog& dialog) {
+         whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
+         click(dialog, 35);
+       }},
       {"the PSD export command, cancelled",
        [](ui::Dialog& dialog) {
-         whenFileDialogShown([](QFileDialog& fileDialog) { fileDialog.reject(); });
+         whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
          ui::Message command;
          command.kind = ui::MessageKind::command;
          command.id = 117;
          ui::postMessage(dialog, command);
+         runPostedMessages();
        }},
   };
   std::vector<Step> steps{[](ui::Dialog& dialog) { typeSunRadius(dialog, 80); }};
@@ -350,17 +341,71 @@ TEST_F(MemoryDots, TwoUndosReturnToTheOpeningStateAndThenTheLatest) {
       kPiUserCancelled);
 }
 
-class FolderRefresh : public MemoryDots {
+// Dots with a folder of files of the test's own.
+class DotsWithFolder : public MemoryDots {
  protected:
   void SetUp() override {
     MemoryDots::SetUp();
-    folder = fs::temp_directory_path() / ("corvantix-refresh-" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / ("corvantix-dots-" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    fs::create_directories(folder / "sub q5q");
+    fs::create_directories(folder);
   }
   void TearDown() override { fs::remove_all(folder); }
 
   std::string pathOf(const char* name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+// The page is shown by the platform's "open", here a stand-in that notes what it was given.
+TEST_F(DotsWithFolder, ARightClickOnTheDotPreviewWritesThePageOfTheFilledDotsAndOpensIt) {
+  fs::create_directories(folder / "bin");
+  const std::string opener = pathOf("bin/xdg-open");
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > " << pathOf("opened") << "\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH");
+  ::setenv("PATH", (pathOf("bin") + ":" + oldPath).c_str(), 1);
+  opening.sunRadius = 30;
+  const std::string page = pathOf("dots.html");
+  EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { clickAt(dialog, dotCentre(2), Click::left); },
+                       [](ui::Dialog& dialog) { typeSunRadius(dialog, 80); },
+                       [&](ui::Dialog& dialog) {
+                         // The dialog opens in the export folder, as a user who went there before.
+                         setSettingsText(callContext.settings->exportFolder, (folder.string() + "/").c_str());
+                         whenFileDialog([&](QFileDialog& fileDialog) {
+                           EXPECT_EQ(fileDialog.windowTitle(), "Save an HTML page");
+                           EXPECT_EQ(fileNameEdit(fileDialog).text(), "Corvantix memory dots.html");
+                           typeAndEnter(fileDialog, "dots.html");
+                         });
+                         clickAt(dialog, kDotPreviewCentre, Click::right);
+                         runPostedMessages();
+                       },
+                       [](ui::Dialog& dialog) {
+                         EXPECT_EQ(callContext.settings->sunRadius, 80) << "the settings are put back";
+                         click(dialog, kOkId);
+                       }}),
+            kPiNoError);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(keptSettings().sunRadius, 80);
+  EXPECT_EQ(std::string(keptSettings().exportFolder), folder.string() + "/");
+  EXPECT_TRUE(fs::exists(folder / "web_images" / "dot 1.jpg"));
+  EXPECT_TRUE(fs::exists(folder / "web_images" / "dot 3.jpg"));
+  EXPECT_FALSE(fs::exists(folder / "web_images" / "dot 2.jpg")) << "an empty dot has no picture";
+  int status = 0;
+  const std::string findings = runCommand("tidy -q -e '" + page + "'", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << findings;
+  std::string opened;
+  std::getline(std::ifstream(pathOf("opened")), opened);
+  EXPECT_EQ(opened, page);
+}
+
+class FolderRefresh : public DotsWithFolder {
+ protected:
+  void SetUp() override {
+    DotsWithFolder::SetUp();
+    fs::create_directories(folder / "sub q5q");
+  }
+
   void writePreset(const char* name, int32_t sunRadius) const {
     SettingsRecord preset = defaultSettings();
     preset.sunRadius = sunRadius;
@@ -377,8 +422,6 @@ class FolderRefresh : public MemoryDots {
     destroyImageBuffer(thumbnail);
     return {read == 0 ? preset.sunRadius : -1, loaded};
   }
-
-  fs::path folder;
 };
 
 TEST_F(FolderRefresh, RewritesTheMarkedFilesThenPutsTheUsersSettingsBackOnScreen) {
@@ -394,16 +437,17 @@ TEST_F(FolderRefresh, RewritesTheMarkedFilesThenPutsTheUsersSettingsBackOnScreen
   const std::string chosen = pathOf("e.r4u");
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { typeSunRadius(dialog, 80); },
                        [&](ui::Dialog& dialog) {
-                         whenFileDialogShown([&](QFileDialog& fileDialog) {
+                         whenFileDialog([&](QFileDialog& fileDialog) {
                            // While the refresh runs, Cancel does nothing.
                            ui::Message cancel;
                            cancel.kind = ui::MessageKind::command;
                            cancel.id = kCancelId;
                            ui::postMessage(dialog, cancel);
                            QCoreApplication::processEvents();
-                           choose(fileDialog, chosen);
+                           typeAndEnter(fileDialog, chosen);
                          });
                          clickAt(dialog, kDotPreviewCentre, Click::ctrlLeft);
+                         runPostedMessages();
                        },
                        [](ui::Dialog& dialog) {
                          EXPECT_FALSE(ui::dialogEnded(dialog));
