@@ -1,12 +1,16 @@
 #include <cstdlib>
 
 #include "dialog/AuxWindows.h"
+#include "dialog/CommandButtons.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
 #include "dialog/InfoBox.h"
+#include "dialog/MemoryDots.h"
+#include "dialog/PresetsPageCommand.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/PreviewPaneParts.h"
+#include "dialog/PsdExportCommand.h"
 #include "dialog/UndoSteps.h"
 #include "dialog/ValueTransfer.h"
 #include "settings/SettingsDefaults.h"
@@ -18,14 +22,16 @@ int32_t shownDot = -1;
 
 namespace {
 
-constexpr int32_t kUndoId = 29;
-
 // A clicked command: whether it changed the settings (then the preview renders again).
 using ClickHandler = bool (*)(int32_t id);
 
 bool pickColour(int32_t id) { return PickSwatchColor(id); }
 
 bool zoom(int32_t id) { return OnZoomCommand(id); }
+
+bool dotCommand(int32_t id) { return OnDotCommand(id - kFirstMemoryDotId); }
+
+bool dotPreviewCommand(int32_t) { return OnDotPreviewCommand(); }
 
 bool showAbout(int32_t) {
   if (session.host.showAboutBox) session.host.showAboutBox();
@@ -45,9 +51,23 @@ struct ClickRow {
 
 // In the order the click chain runs them.
 constexpr ClickRow kClickCommands[] = {
-    {-1, ControlKind::ColorSwatch, pickColour},   {kZoomInId, ControlKind::IconButton, zoom},
-    {kZoomOutId, ControlKind::IconButton, zoom},  {kHundredPercentId, ControlKind::none, zoom},
-    {kLogoId, ControlKind::LogoImage, showAbout}, {kInfoButtonId, ControlKind::IconButton, showInfo},
+    {-1, ControlKind::ColorSwatch, pickColour},
+    {kZoomInId, ControlKind::IconButton, zoom},
+    {kZoomOutId, ControlKind::IconButton, zoom},
+    {kHundredPercentId, ControlKind::none, zoom},
+    {-1, ControlKind::MemoryDot, dotCommand},
+    {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
+    {kLogoId, ControlKind::LogoImage, showAbout},
+    {kInfoButtonId, ControlKind::IconButton, showInfo},
+    {kDiceId, ControlKind::IconButton, OnDiceCommand},
+    {kEcceId, ControlKind::IconButton, OnEcceCommand},
+    {kNextGlueId, ControlKind::IconButton, OnNextGlueCommand},
+    {kResetId, ControlKind::IconButton, OnResetCommand},
+    {kUndoId, ControlKind::IconButton, OnUndoCommand},
+    {kLoadId, ControlKind::IconButton, OnLoadCommand},
+    {kSaveId, ControlKind::IconButton, OnSaveCommand},
+    {kPresetsPageId, ControlKind::IconButton, OnPresetsPageCommand},
+    {kPsdExportId, ControlKind::IconButton, beginPsdExport},
 };
 
 const ClickRow* clickCommandOf(int32_t id) {
@@ -87,11 +107,14 @@ void closeWithCancel() {
 void onClick(int32_t id) {
   bool changed = false;
   if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
+  if (MainDialogEnded()) return;  // OK or Cancel came from inside the command's own loop
   RefreshZoomButtons();
   applyCurrentDotRule(id);
-  TakeUndoStep(UndoStepFor(id));
   stopValueFieldTimer();
   if (changed) ApplyAndRender();
+  // After the render's value transfer, so that the step holds what the command left.
+  TakeUndoStep(UndoStepFor(id));
+  if (folderRefreshRunning) return;
   if (id == kOkId) closeWithOk();
   if (id == kCancelId) closeWithCancel();
 }
@@ -106,9 +129,9 @@ void ApplyAndRender() {
 }
 
 void OnValueFieldTimer() {
-  TakeUndoStep(UndoStep::withoutSaving);
   stopValueFieldTimer();
   ApplyAndRender();
+  TakeUndoStep(UndoStep::withoutSaving);
 }
 
 void OnCommand(int32_t id, int32_t code) {
@@ -119,9 +142,9 @@ void OnCommand(int32_t id, int32_t code) {
   }
   if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
     stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
-    TakeUndoStep(UndoStep::withoutSaving);
     stopValueFieldTimer();
     ApplyAndRender();
+    TakeUndoStep(UndoStep::withoutSaving);
     return;
   }
   if (code == ui::kNotifyEditChange) {

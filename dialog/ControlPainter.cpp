@@ -1,5 +1,6 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MemoryDots.h"
 
 namespace corvantix::dialog {
 
@@ -10,7 +11,9 @@ void RedrawControl(int32_t id) {
     case ControlKind::Label: return DrawLabel(id);
     case ControlKind::DirectionPad: return DrawPad(id);
     case ControlKind::ColorSwatch: return DrawSwatch(id, drawingRect(id), 0);
-    default: return;  // memory dots and their preview draw themselves
+    case ControlKind::MemoryDot: return DrawDot(id);
+    case ControlKind::DotPreview: return DrawDotPreview();
+    default: return;
   }
 }
 

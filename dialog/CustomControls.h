@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ui/Drawing.h"
 
@@ -30,6 +31,8 @@ void DragPad(int32_t id, ui::Point mouse, bool ctrl);
 // Labels and the status line.
 void DrawLabel(int32_t id);
 void DrawStatusLine();
+// A note in the status line in place of the settings name, until it is drawn again.
+void DrawStatusText(std::string_view text);
 
 // Colour swatches: drawn on the window system's request, or plain by the control painter.
 void DrawSwatch(int32_t id, const ui::Rect& rect, uint32_t itemState);

@@ -5,6 +5,7 @@
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
 #include "dialog/DialogTooltips.h"
+#include "dialog/MemoryDots.h"
 #include "dialog/PlaceDialog.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/ValueTransfer.h"
@@ -98,12 +99,14 @@ void InitialiseDialog(ui::Dialog& dialog) {
   setUpButtonsAndLists(dialog);
   SettingsToControls();
   ControlsToSettings();
-  std::fill(std::begin(dotStates), std::end(dotStates), DotState::empty);
-  shownDot = -1;
+  ResetDotDisplay();
+  folderRefreshRunning = false;
   disableGlueForFloatImages(dialog);
   startPreview();
+  MarkKeptDots();
   RefreshZoomButtons();
   runState().dialogResult = 0;
+  AutoStoreIncoming();
 }
 
 }  // namespace corvantix::dialog

@@ -50,10 +50,13 @@ void DrawLabel(int32_t id) {
 }
 
 void DrawStatusLine() {
+  const char* name = settings().settingsName;
+  DrawStatusText(std::string_view(name, strnlen(name, kSettingsTextCapacity)));
+}
+
+void DrawStatusText(std::string_view text) {
   const ui::Rect rect = drawingRect(kStatusLineId);
   const ui::Rect shifted{rect.left + 1, rect.top, rect.right, rect.bottom};
-  const char* name = settings().settingsName;
-  const std::string_view text(name, strnlen(name, kSettingsTextCapacity));
   drawOverFace(shifted, text, Alignment::centre, kEnabledText, true);
 }
 

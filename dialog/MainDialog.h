@@ -7,6 +7,7 @@
 #include "pluginapi/FilterRecord.h"
 #include "render/RenderHost.h"
 #include "render/RenderRun.h"
+#include "settings/RandomSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
@@ -51,6 +52,7 @@ struct MainDialogHost {
   bool samplingSupport;  // the host delivers reduced input
   ui::Dialog* owner;     // the host's window, or null
   void (*showAboutBox)();
+  RandomGenerator* random;  // the process's generator, for Dice and Ecce
   // Replaces the preview pixels by the source of the preview rectangle, without the sun.
   void (*copySourceProxy)();
 };

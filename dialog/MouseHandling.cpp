@@ -1,6 +1,7 @@
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MemoryDots.h"
 #include "dialog/PreviewPane.h"
 #include "dialog/UndoSteps.h"
 
@@ -52,7 +53,10 @@ void OnRelease(ui::Point point) {
   if (id < 0) return;
   if (id == kPreviewAreaId) OnPreviewRelease(point);
   const ControlKind kind = KindOf(id);
-  if (kind == ControlKind::MemoryDot) stateOf(id).value &= ~2;
+  if (kind == ControlKind::MemoryDot) {
+    stateOf(id).value &= ~kDotPressedFlag;
+    DrawDot(id);
+  }
   if (commandOnRelease(kind)) {
     ui::Message command;
     command.kind = ui::MessageKind::command;
@@ -62,16 +66,19 @@ void OnRelease(ui::Point point) {
     s.dragControl = -1;
     return;
   }
-  TakeUndoStep(UndoStepFor(id));
   stopValueFieldTimer();
   ApplyAndRender();
+  // The step records the settings the drag left; a click on the preview took its step above.
+  if (id != kPreviewAreaId) TakeUndoStep(UndoStepFor(id));
   s.dragControl = -1;
 }
 
 void OnMouseMove(ui::Point point, bool ctrl) {
   const int32_t dragged = settings().dragControl;
-  if (dragged < 0)
+  if (dragged < 0) {
     applyCursorMode(ui::contains(drawingRect(kPreviewAreaId), point) ? CursorMode::pointingHand : CursorMode::arrow);
+    HoverDots(point);
+  }
   if (dragged == kPreviewAreaId) {
     applyCursorMode(CursorMode::closedHand);
     OnPreviewDrag(point);
@@ -80,6 +87,7 @@ void OnMouseMove(ui::Point point, bool ctrl) {
   switch (dragged < 0 ? ControlKind::none : KindOf(dragged)) {
     case ControlKind::DirectionPad: DragPad(dragged, point, ctrl); break;
     case ControlKind::Slider: DragSlider(dragged, point); break;
+    case ControlKind::MemoryDot: TrackDotPress(dragged, point); break;
     default: break;
   }
 }

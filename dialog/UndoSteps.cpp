@@ -1,18 +1,32 @@
 #include "dialog/UndoSteps.h"
 
+#include <cstring>
+
 #include "dialog/DialogParts.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MemoryDots.h"
+#include "settings/SettingsDefaults.h"
 
 namespace corvantix::dialog {
 namespace {
 
 constexpr int32_t kLoadId = 35;
-constexpr int32_t kDotPreviewId = 119;
-// OK, Cancel, Save, Undo, the zoom buttons, the presets page and the logo change nothing to undo.
-constexpr int32_t kWithoutUndo[] = {2, 3, 26, 29, 32, 33, 34, 150, 25};
+// OK, Cancel, Save, Undo, the zoom buttons, the presets page, the logo, the info box and the PSD
+// export change nothing to undo.
+constexpr int32_t kWithoutUndo[] = {2, 3, 26, 29, 32, 33, 34, 150, 25, 116, 117};
 
 constexpr ControlKind kUndoableKinds[] = {ControlKind::Slider,      ControlKind::CheckBox,     ControlKind::IconButton,
                                           ControlKind::ColorSwatch, ControlKind::DirectionPad, ControlKind::ComboBox};
+
+// The preset subset, with the bytes after the name's end cleared: a shorter name leaves older
+// bytes behind it that say nothing.
+SettingsRecord undoStateOf(const SettingsRecord& settings) {
+  SettingsRecord state{};
+  takeSnapshot(settings, state);
+  const size_t length = strnlen(state.settingsName, sizeof state.settingsName);
+  std::memset(state.settingsName + length, 0, sizeof state.settingsName - length);
+  return state;
+}
 
 }  // namespace
 
@@ -21,7 +35,7 @@ UndoStep UndoStepFor(int32_t id) {
     if (id == none) return UndoStep::none;
   const ControlKind kind = KindOf(id);
   if (id == kLoadId) return UndoStep::withSaving;
-  if (kind == ControlKind::MemoryDot) {
+  if (isDotId(id)) {
     const int32_t dot = id - kFirstMemoryDotId;
     return dotStates[dot] != DotState::empty && !runState().ctrlClick ? UndoStep::withSaving : UndoStep::none;
   }
@@ -31,8 +45,17 @@ UndoStep UndoStepFor(int32_t id) {
   return UndoStep::none;
 }
 
+bool DiffersFromNewestUndo(const UndoRing& ring, const SettingsRecord& settings) {
+  const UndoSlot& newest = ring.slots[ring.undoIndex & 1];
+  if (!newest.valid) return true;
+  const SettingsRecord now = undoStateOf(settings), then = undoStateOf(newest.snapshot);
+  return std::memcmp(&now, &then, sizeof now) != 0;
+}
+
 void TakeUndoStep(UndoStep step) {
-  if (step != UndoStep::none) pushUndo(*session.run.undo, settings(), step == UndoStep::withSaving);
+  UndoRing& ring = *session.run.undo;
+  if (step != UndoStep::none && DiffersFromNewestUndo(ring, settings()))
+    pushUndo(ring, settings(), step == UndoStep::withSaving);
 }
 
 }  // namespace corvantix::dialog

@@ -3,11 +3,18 @@
 
 #include <cstdint>
 
+#include "settings/SettingsHistory.h"
+
 namespace corvantix::dialog {
 
 enum class UndoStep { none, withoutSaving, withSaving };
 
 UndoStep UndoStepFor(int32_t id);
+
+// Whether the settings differ, in what an undo state holds, from the newest undo state.
+bool DiffersFromNewestUndo(const UndoRing& ring, const SettingsRecord& settings);
+
+// Pushes only a real change: a step equal to the newest state would push out the only older one.
 void TakeUndoStep(UndoStep step);
 
 }  // namespace corvantix::dialog

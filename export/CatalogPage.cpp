@@ -1,6 +1,7 @@
 #include "export/CatalogPage.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "export/FramePictures.h"
@@ -43,6 +44,28 @@ void flushText(CatalogPage& page) {
 }
 
 std::string number(int32_t value) { return std::to_string(value); }
+
+std::string foldedCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+// The cleaned stem, numbered where the page has a picture of its name already.
+std::string uniqueStem(CatalogPage& page, const std::string& name, const char* extension) {
+  const std::string cleaned = stemOfName(pictureFileName(name));
+  std::string stem = cleaned;
+  for (int32_t number = 2; !page.pictureNames.insert(foldedCase(stem + extension)).second; ++number)
+    stem = cleaned + "-" + std::to_string(number);
+  return stem;
+}
+
+// Every table of the page has an id of its own.
+std::string tableId(int32_t cell) {
+  char id[24];
+  std::snprintf(id, sizeof id, "Table_%02d", int(cell));
+  return id;
+}
 
 std::string image(const std::string& stem, const char* extension, int32_t width, int32_t height, bool withAlt) {
   std::string element = std::string("<img src=\"") + kImagesFolderName + "/" + urlEscaped(stem) + extension + "\"";
@@ -102,7 +125,7 @@ bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind,
   line(page, "");
   line(page, "<html>");
   line(page, "<head>");
-  line(page, "<meta http-equiv=\"content-type\" content=\"text/html;charset=ISO-8859-1\">");
+  line(page, "<meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">");
   line(page, std::string("<meta name=\"generator\" content=\"Tawny Quince Corvantix\"><title>Corvantix") + words.title +
                  "</title>");
   line(page, "</head>");
@@ -120,11 +143,12 @@ bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind,
   return true;
 }
 
-void putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width, int32_t height) {
-  const std::string stem = stemOfName(pictureFileName(name));
+std::string putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width,
+                           int32_t height) {
+  const std::string stem = uniqueStem(page, name, extension);
   if (page.column == 1) page.text += "<tr>";
   line(page, kCellStart);
-  line(page, "<table id=\"Table_01\" width=\"" + number(width + 6) +
+  line(page, "<table id=\"" + tableId(++page.cells) + "\" width=\"" + number(width + 6) +
                  "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" height=\"" + number(height + 7) + "\">");
   line(page, "<tr>");
   line(page, "<td colspan=\"3\">" + image("top", ".gif", width + 6, 2, false) + "</td>");
@@ -144,6 +168,7 @@ void putCatalogCell(CatalogPage& page, const std::string& name, const char* exte
   line(page, "");
   nextColumn(page);
   flushText(page);
+  return stem + extension;
 }
 
 bool finishCatalogPage(CatalogPage& page) {

@@ -1,8 +1,9 @@
 // The catalog page writer: a page of framed pictures in rows of cells, each row followed by a
-// spacer row. Lines end with CR LF; text is single bytes (ISO-8859-1).
+// spacer row. Lines end with CR LF; text is UTF-8, as names on Linux are.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/Files.h"
@@ -24,9 +25,11 @@ struct CatalogPage {
   std::string failure;       // the first file that could not be written, and why
   std::string imagesFolder;  // the page's folder, "web_images" and "/"
   CatalogKind kind;
-  int32_t columns;      // cells per row
-  int32_t column, row;  // 1-based: the next cell's column, completed rows + 1
-  std::string text;     // written at the end of each cell and of the page
+  int32_t columns;                     // cells per row
+  int32_t column, row;                 // 1-based: the next cell's column, completed rows + 1
+  int32_t cells = 0;                   // written so far
+  std::string text;                    // written at the end of each cell and of the page
+  std::set<std::string> pictureNames;  // in the images folder, case folded
 };
 
 // Creates the images folder with the frame pictures, opens the page and writes its head.
@@ -36,9 +39,12 @@ struct CatalogPage {
 bool startCatalogPage(CatalogPage& page, const char* pagePath, CatalogKind kind, int32_t columns,
                       const std::string& sourceFolder);
 
-// A framed picture of width × height: the picture's file is the stem of the cleaned name
-// followed by the extension; the caption is the stem of the name as it is.
-void putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width, int32_t height);
+// A framed picture of width × height; the caption is the stem of the name as it is. Returns
+// the picture's file name in the images folder: the stem of the cleaned name followed by the
+// extension, with "-2", "-3" ... after the stem where an earlier picture of the page has that
+// name already (names that clean alike, or differ only in case).
+std::string putCatalogCell(CatalogPage& page, const std::string& name, const char* extension, int32_t width,
+                           int32_t height);
 
 // Fills the last row with empty cells, ends the table and the page and puts the page in
 // place of any file or link at its path. False, with the failure, when any file of the page

@@ -7,19 +7,29 @@ namespace corvantix {
 
 namespace {
 
-// ISO-8859-1 160 ... 255 in the order of the HTML 4.01 entity list.
-constexpr const char* kLatin1Entities[] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
-    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
-    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
-    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
-    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
-    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
-    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
-    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-};
-static_assert(sizeof kLatin1Entities / sizeof kLatin1Entities[0] == 96);
+constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the well-formed UTF-8 character at text[at] (not overlong, no surrogate, at
+// most U+10FFFF), or 0.
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return at + i < text.size() ? uint8_t(text[at + i]) : uint8_t(0); };
+  const uint8_t lead = byte(0);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4) return 0;
+  uint32_t code = lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3Fu);
+  }
+  constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// C1 controls, U+0080 ... U+009F, as UTF-8.
+bool isControlCharacter(const std::string& text, std::size_t at, std::size_t length) {
+  return length == 2 && uint8_t(text[at]) == 0xC2 && uint8_t(text[at + 1]) < 0xA0;
+}
 
 bool isLetterOrDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -27,8 +37,20 @@ bool isLetterOrDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && 
 
 std::string entityEscaped(const std::string& text) {
   std::string out;
-  for (const char ch : text) {
-    const auto c = uint8_t(ch);
+  for (std::size_t at = 0; at < text.size();) {
+    const auto c = uint8_t(text[at]);
+    if (c >= 128) {
+      const std::size_t length = utf8Length(text, at);
+      if (length == 0 || isControlCharacter(text, at, length)) {
+        out += kReplacement;
+        at += length == 0 ? 1 : length;
+      } else {
+        out.append(text, at, length);
+        at += length;
+      }
+      continue;
+    }
+    ++at;
     if (c == '"') {
       out += "&quot;";
     } else if (c == '&') {
@@ -37,16 +59,14 @@ std::string entityEscaped(const std::string& text) {
       out += "&lt;";
     } else if (c == '>') {
       out += "&gt;";
-    } else if (c >= 160) {
-      out += '&';
-      out += kLatin1Entities[c - 160];
-      out += ';';
+    } else if (c < 32 || c == 127) {
+      out += kReplacement;
     } else if (c >= 123) {
       char code[8];
       std::snprintf(code, sizeof code, "&#%03u;", unsigned(c));
       out += code;
     } else {
-      out += ch;
+      out += char(c);
     }
   }
   return out;

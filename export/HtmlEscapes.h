@@ -6,8 +6,10 @@
 
 namespace corvantix {
 
-// Quotes, ampersand and angle brackets as named entities, 123 ... 159 as "&#NNN;",
-// 160 ... 255 as their HTML 4.01 names; everything else as it is.
+// Text for a UTF-8 page (names on Linux are UTF-8): quotes, ampersand and angle brackets as
+// named entities, 123 ... 126 as "&#NNN;", whole UTF-8 characters as they are; control
+// characters (C0, DEL and C1) and bytes of no whole character, which no reference can
+// stand for, as U+FFFD.
 std::string entityEscaped(const std::string& text);
 
 // Letters and digits as they are, every other byte as "%" and two lowercase hex digits.

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "export/CatalogPage.h"
-#include "export/HtmlEscapes.h"
 
 namespace corvantix {
 
@@ -30,10 +29,10 @@ bool writeMemoryDotsPageWith(const char* pagePath, const bool (&filled)[kMemoryD
     if (!filled[dot]) continue;
     char name[32];
     std::snprintf(name, sizeof name, "dot %d.jpg", int(dot + 1));
+    const std::string file = putCatalogCell(page, name, ".jpg", pictures.size.width, pictures.size.height);
     FileHandle picture;
-    if (openFileForWriting((page.imagesFolder + pictureFileName(name)).c_str(), LinkPolicy::refuse, picture))
+    if (openFileForWriting((page.imagesFolder + file).c_str(), LinkPolicy::refuse, picture))
       pictures.paint(dot, picture, pictures.context);
-    putCatalogCell(page, name, ".jpg", pictures.size.width, pictures.size.height);
   }
   return finishCatalogPage(page);
 }

@@ -21,14 +21,15 @@ bool writingPresetsPage = false;
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-bool holdsSettingsExtension(const std::string& name) {
+// Settings files are those whose last extension is ".r4u", in any case: not "x.r4u.txt", nor
+// "notes.R4Ubackup".
+bool isSettingsFileName(const std::string& name) {
   static constexpr char kExtension[] = ".r4u";
-  for (std::size_t at = 0; at + 4 <= name.size(); ++at) {
-    std::size_t i = 0;
-    while (i < 4 && foldCase(name[at + i]) == kExtension[i]) ++i;
-    if (i == 4) return true;
-  }
-  return false;
+  constexpr std::size_t kLength = sizeof kExtension - 1;
+  if (name.size() <= kLength) return false;
+  for (std::size_t i = 0; i < kLength; ++i)
+    if (foldCase(name[name.size() - kLength + i]) != kExtension[i]) return false;
+  return true;
 }
 
 std::string withSlash(std::string folder) {
@@ -44,9 +45,8 @@ void putPreset(CatalogPage& page, const std::string& folder, const std::string& 
   int32_t loadedWidth = 0, loadedHeight = 0;
   readSettingsFile((folder + name).c_str(), LinkPolicy::follow, kReadThumbnailOnly, unused,
                    ThumbnailTarget{&thumbnail, &loadedWidth, &loadedHeight});
-  putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide);
-  noteCatalogFailure(page,
-                     writeCatalogJpegFile(page.imagesFolder + pictureFileName(stemOfName(name) + ".jpg"), &thumbnail));
+  const std::string picture = putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide);
+  noteCatalogFailure(page, writeCatalogJpegFile(page.imagesFolder + picture, &thumbnail));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
   bool written = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
   if (written) {
     for (const std::string& name : findFilesWithExtension(folder.c_str(), ""))
-      if (holdsSettingsExtension(name)) putPreset(page, folder, name, thumbnail);
+      if (isSettingsFileName(name)) putPreset(page, folder, name, thumbnail);
     written = finishCatalogPage(page);
   }
   writingPresetsPage = false;

@@ -3,6 +3,7 @@
 #include "host/CallContext.h"
 #include "host/FilterPhases.h"
 #include "host/HostServices.h"
+#include "host/ProcessRandom.h"
 #include "host/RunState.h"
 #include "host/RunStateLifecycle.h"
 #include "host/ScriptingParameters.h"
@@ -29,6 +30,8 @@ bool allocateWorkBuffers(RunState& run) {
 }
 
 void startRun(RunState& run, SettingsRecord& settings) {
+  // The record lives in zeroed host memory: without its resampling weights every copy out of it is black.
+  if (!hasTiles(run.thumbnail)) initImageBuffer(run.thumbnail);
   createImageBuffer(run.thumbnail, kThumbnailSize, kThumbnailSize, kPixelRGBA8);
   resetDispatcher(processorCount());
   if (!hostHasDescriptor()) loadCachedSettings(settings, thumbnailTargetOf(run));
@@ -51,6 +54,7 @@ bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
   // The host's platform window is none of the layer's windows: the dialog runs without an owner.
   host.owner = nullptr;
   host.showAboutBox = runAbout;
+  host.random = &processRandom;
   host.copySourceProxy = copySourceProxy;
   const dialog::MainDialogRun dialogRun{&settings,        &run.render,     &work.render,           &work.undo,
                                         &run.dialog,      &run.dialogOpen, thumbnailTargetOf(run), work.dotPreview,

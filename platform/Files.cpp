@@ -134,6 +134,26 @@ std::vector<std::string> findFilesWithExtension(const char* folder, const char* 
   return names;
 }
 
+std::vector<FolderEntry> listFolder(const char* folder) {
+  std::vector<FolderEntry> entries;
+  int folderDescriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderDescriptor < 0) return entries;
+  DIR* listing = ::fdopendir(folderDescriptor);
+  if (!listing) {
+    ::close(folderDescriptor);
+    return entries;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    struct stat info;
+    if (name == "." || name == ".." || ::fstatat(folderDescriptor, entry->d_name, &info, 0) != 0) continue;
+    entries.push_back({name, S_ISDIR(info.st_mode), (info.st_mode & S_IWUSR) == 0});
+  }
+  ::closedir(listing);
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
 bool makeFolder(const char* path, unsigned mode) {
   if (::mkdir(path, mode_t(mode)) == 0) return true;
   struct stat info;

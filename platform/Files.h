@@ -46,6 +46,15 @@ bool closeWrittenFile(FileHandle& file);
 // (".r4u"; compared without regard to the case of A to Z), sorted by name.
 std::vector<std::string> findFilesWithExtension(const char* folder, const char* extension);
 
+struct FolderEntry {
+  std::string name;
+  bool folder;
+  bool readOnly;  // the owner may not write it
+};
+
+// Every entry of a folder but "." and "..", sorted by name; empty when it cannot be listed.
+std::vector<FolderEntry> listFolder(const char* folder);
+
 // Creates one folder; succeeds also when a folder of that name already exists.
 bool makeFolder(const char* path, unsigned mode);
 

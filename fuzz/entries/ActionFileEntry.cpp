@@ -5,8 +5,8 @@
 
 #include "fuzz/entries/FuzzTargets.h"
 #include "fuzz/entries/MemoryFile.h"
-#include "hosts/cli/ActionFile.h"
-#include "hosts/cli/DefaultsProbe.h"
+#include "hosts/parameters/ActionFile.h"
+#include "hosts/parameters/DefaultsProbe.h"
 
 namespace corvantix::hosts {
 

@@ -8,7 +8,6 @@
 #include <map>
 #include <new>
 
-#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/PendingFile.h"
@@ -59,6 +58,7 @@ bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures,
 
 struct ReadPicture {
   EngineDocument document;
+  PictureDetails details;
   std::string error;  // empty when read
 };
 
@@ -66,7 +66,7 @@ struct ReadPicture {
 ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
   ReadPicture read;
   try {
-    if (readImageFile(input, read.document, read.error) && !maskPath.empty())
+    if (readImageFile(input, read.document, read.error, {}, &read.details) && !maskPath.empty())
       readMaskFile(maskPath, read.document.width, read.document.height, read.document.mask, read.error);
   } catch (const std::bad_alloc&) {
     read.error = input + ": out of memory";
@@ -75,11 +75,13 @@ ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
 }
 
 // Runs beside the filter. Empty when written; the picture appears whole or not at all.
-std::string writePicture(const std::string& output, const EngineDocument& document, ImageCompression compression) {
+std::string writePicture(const std::string& output, const EngineDocument& document, const PictureDetails& details,
+                         ImageCompression compression) {
   std::string error;
   PendingFile pending;
+  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY};
   const auto write = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, document, failure, imageFileFormatFor(output), compression);
+    return writeImageFile(path, document, failure, options);
   };
   try {
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);
@@ -130,6 +132,7 @@ class BatchReport {
     failed_.push_back(index);
   }
   void written() { ++written_; }
+  void note(const std::string& text) { line(text); }
   void cancelled(size_t index) {
     line(std::string("cancelled by ") + interruptionName() + "; " + pictures_[index].input +
          " and the pictures after it were not written");
@@ -193,6 +196,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       report.failed(index, picture.error);
       continue;
     }
+    for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
     engine.document = std::move(picture.document);
     const PiResult result = runFilter(engine, options, descriptor);
     report.finished();
@@ -207,7 +211,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     }
     writingIndex = index;
     writing = std::async(std::launch::async, writePicture, pictures[index].output, std::move(engine.document),
-                         options.compression);
+                         std::move(picture.details), options.compression);
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();
@@ -227,7 +231,7 @@ int runBatch(const CliOptions& options) {
   if (!engine) return failWith(kExitFailed, error);
   Descriptor defaults, descriptor;
   if (!options.lastSettings) {
-    if (!recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
+    if (!recordSessionDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
     if (const int code = buildDescriptor(options, buildCatalog(engine->plugin, defaults), descriptor);
         code != kExitSuccess)
       return code;

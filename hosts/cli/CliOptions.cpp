@@ -14,7 +14,7 @@ const char* const kCliHelp = R"(corvantix - run the Corvantix sun filter plug-in
 Usage:
   corvantix [--plugin PATH] apply IN OUT [--mask SELECTION] [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] apply IN... --out-dir DIR [--format FORMAT] [--mask SELECTION] [SETTINGS]
-  corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [SETTINGS] [RUN OPTIONS]
+  corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [--depth BITS] [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
   corvantix catalog FOLDER PAGE.html [--open]
   corvantix [--plugin PATH] params | about [--dialog] | help | --version
@@ -28,7 +28,9 @@ Commands:
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
              (each side at most 100000), so the light comes out as a layer whose opacity
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
-             also over presets and actions)
+             also over presets and actions). It is drawn at OUT's depth: 32-bit float
+             for OpenEXR, so that light brighter than white reaches the file, 8 bits for
+             PNG and TIFF unless --depth says otherwise
   preset     print the parameters of a settings file (.r4u) by name
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
              the pictures go into a "web_images" folder beside PAGE.html
@@ -44,6 +46,12 @@ Pictures are PNG, TIFF, OpenEXR or JPEG, chosen by the extension (.png .tif .tif
 pictures without transparency only. PNG, TIFF and OpenEXR are written losslessly, compressed
 on all processors: PNG deflated over its row filters, TIFF deflated behind a predictor
 (horizontal differencing, for floats the floating-point predictor), OpenEXR with ZIP.
+A picture is read as its viewers show it: an EXIF or TIFF orientation turns it upright, and
+it is written upright. TIFF pictures may be tiled, in separate planes, a palette, 1-bit
+(CCITT fax too) or JPEG-compressed; 16-bit float and 32-bit integer samples are read as
+32-bit float, with a note. From OpenEXR the first part and layer with R, G and B (in either
+case) is read, else Y (with RY and BY in colour); the data window's corner is kept when the
+result is OpenEXR.
 
 Settings (apply, render). The filter always gets a full set of parameters, so the same
 command gives the same picture. They start from the filter's defaults; then come the preset,
@@ -69,8 +77,11 @@ Run options (apply, render):
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
                        (stored, the largest files), fast (the default: deflate at zlib's
                        level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow)
+  --depth BITS         render only: draw at 8, 16 or 32 (float) bits a sample instead of at
+                       OUT's own depth; PNG holds 8 and 16, TIFF and OpenEXR all three
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C (or SIGTERM or
-  SIGHUP) cancels the run: nothing is written and the exit code is 130.
+  SIGHUP) cancels the run, also while OUT is being written: nothing is written and the
+  exit code is 130.
 
 Batches (apply IN... --out-dir DIR):
   --out-dir DIR        write each picture into DIR (made when missing) under its own name
@@ -112,6 +123,7 @@ Examples:
   corvantix apply photo.png sunny.png
   corvantix apply photo.tif sunny.tif --mask sky.png --set "sun radius=40" --set glue=screen
   corvantix render 1024x768 sun.png --set "spike count=0" --time
+  corvantix render 1920x1080 sun.exr --set "sun radius=60"
   corvantix apply photo.png a.png --record sun.json
   corvantix apply other.png b.png --action sun.json --set "random seed=7"
   corvantix apply photo.png c.png --preset warm.r4u
@@ -161,6 +173,7 @@ struct OptionSpec {
 };
 
 constexpr const char* kCompressionOption = "--compression";
+constexpr const char* kDepthOption = "--depth";
 
 constexpr OptionSpec kOptions[] = {
     {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
@@ -175,6 +188,7 @@ constexpr OptionSpec kOptions[] = {
     {"--out-dir", kApply, &CliOptions::outDir, nullptr},
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {kCompressionOption, kFilterRuns, nullptr, nullptr},
+    {kDepthOption, kRender, nullptr, nullptr},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
     {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
@@ -191,6 +205,22 @@ bool compressionNamed(const std::string& name, ImageCompression& compression) {
   for (const CompressionName& entry : kCompressionNames)
     if (name == entry.name) {
       compression = entry.compression;
+      return true;
+    }
+  return false;
+}
+
+struct DepthName {
+  const char* name;
+  int16_t depth;
+};
+
+constexpr DepthName kDepthNames[] = {{"8", 8}, {"16", 16}, {"32", 32}};
+
+bool depthNamed(const std::string& name, int16_t& depth) {
+  for (const DepthName& entry : kDepthNames)
+    if (name == entry.name) {
+      depth = entry.depth;
       return true;
     }
   return false;
@@ -313,15 +343,19 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
-    const bool compression = name == kCompressionOption;
+    const bool compression = name == kCompressionOption, depth = name == kDepthOption;
     if (value.empty()) {
-      error = name + " needs " + (option->text ? option->value : compression ? "none, fast or small" : "NAME=VALUE");
+      error = name + " needs " +
+              (option->text  ? option->value
+               : compression ? "none, fast or small"
+               : depth       ? "8, 16 or 32"
+                             : "NAME=VALUE");
       return false;
     }
-    if (compression) {
-      if (!compressionNamed(value, out.compression)) {
+    if (compression || depth) {
+      if (compression ? !compressionNamed(value, out.compression) : !depthNamed(value, out.depth)) {
         error = name;
-        error += " takes none, fast or small, not " + value;
+        error += std::string(" takes ") + (compression ? "none, fast or small" : "8, 16 or 32") + ", not " + value;
         return false;
       }
     } else if (option->text)

@@ -7,16 +7,15 @@
 
 #include <unistd.h>
 
-#include "hosts/cli/ActionFile.h"
-#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/OutOfMemory.h"
-#include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "hosts/parameters/ActionFile.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 namespace corvantix::hosts {
 
@@ -58,12 +57,13 @@ std::string recordProblem(const CliOptions& options) {
   return {};
 }
 
-// The render's picture, 8-bit RGBA, must fit in the machine's memory beside everything else;
-// found out before, not after minutes of swapping.
-std::string renderMemoryProblem(const std::string& size, const PictureSize& picture) {
+// The render's picture, RGBA at its depth, must fit in the machine's memory beside everything
+// else; found out before, not after minutes of swapping.
+std::string renderMemoryProblem(const std::string& size, const PictureSize& picture, int16_t depth) {
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageBytes <= 0) return {};
-  const double needed = double(picture.width) * double(picture.height) * 4, held = double(pages) * double(pageBytes);
+  const double needed = double(picture.width) * double(picture.height) * 4 * (depth / 8),
+               held = double(pages) * double(pageBytes);
   if (needed < held) return {};
   char text[160];
   std::snprintf(text, sizeof text,
@@ -95,16 +95,25 @@ bool parseSize(const std::string& text, PictureSize& size) {
          size.width > 0 && size.height > 0 && size.width <= kLargestSide && size.height <= kLargestSide;
 }
 
-int readDocument(const CliOptions& options, EngineDocument& document) {
+// What --depth asks, else what OUT's format draws a new picture at.
+int16_t renderDepth(const CliOptions& options) {
+  return options.depth ? options.depth : naturalDepth(imageFileFormatFor(options.operands[1]));
+}
+
+int16_t rgbModeOf(int16_t depth) { return depth == 32 ? kPiModeRgb96 : depth == 16 ? kPiModeRgb48 : kPiModeRgb; }
+
+int readDocument(const CliOptions& options, EngineDocument& document, PictureDetails& details) {
   std::string error;
   if (options.command == "render") {
     const Activity making("making a picture of", options.operands[0].c_str());
     PictureSize size;
     parseSize(options.operands[0], size);
-    document = makeDocument(size.width, size.height, kPiModeRgb, true);
+    document = makeDocument(size.width, size.height, rgbModeOf(renderDepth(options)), true);
   } else {
     const Activity reading("reading", options.operands[0].c_str());
-    if (!readImageFile(options.operands[0], document, error)) return failWith(kExitFailed, error);
+    if (!readImageFile(options.operands[0], document, error, {}, &details)) return failWith(kExitFailed, error);
+    for (const std::string& note : details.notes)
+      std::fprintf(stderr, "corvantix: %s: %s\n", options.operands[0].c_str(), note.c_str());
   }
   if (!options.maskPath.empty()) {
     const Activity reading("reading", options.maskPath.c_str());
@@ -114,11 +123,14 @@ int readDocument(const CliOptions& options, EngineDocument& document) {
   return kExitSuccess;
 }
 
+int cancelled() {
+  return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
+}
+
 // The exit code for the filter's result. Once memory has run out the run is not trusted,
 // whatever code the filter gave.
 int judgeRun(const CliOptions& options, const Engine& engine, PiResult result) {
-  if (interruptionRequested())
-    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
+  if (interruptionRequested()) return cancelled();
   if (memoryHasRunOut() && result != kPiUserCancelled) return reportOutOfMemory(kNothingWritten);
   if (result == kPiNoError) return kExitSuccess;
   if (result == kPiUserCancelled)
@@ -145,16 +157,21 @@ PiResult runTimed(Engine& engine, const CliOptions& options) {
 }
 
 // The picture, then the action file: both renamed into place only once both are written; what
-// is not committed goes with its PendingFile.
-int writeOutputs(const CliOptions& options, const Engine& engine, const ParameterCatalog& catalog) {
+// is not committed goes with its PendingFile. An interruption stops the picture's writer
+// between rows.
+int writeOutputs(const CliOptions& options, const Engine& engine, const ParameterCatalog& catalog,
+                 const PictureDetails& details) {
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
+  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX, details.originY,
+                                  interruptionRequested};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
-    return writeImageFile(path, engine.document, failure, imageFileFormatFor(outPath), options.compression);
+    return writeImageFile(path, engine.document, failure, writeOptions);
   };
   const Activity writing("writing", outPath.c_str());
-  if (!prepareFile(outPath, writePicture, picture, error)) return failWith(kExitFailed, error);
+  if (!prepareFile(outPath, writePicture, picture, error))
+    return interruptionRequested() ? cancelled() : failWith(kExitFailed, error);
   if (!options.recordPath.empty()) {
     const Activity recording("writing", options.recordPath.c_str());
     const std::string text = actionFileText(catalog, engineDescriptor(engine).value_or(Descriptor{}));
@@ -163,8 +180,7 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
     };
     if (!prepareFile(options.recordPath, writeAction, action, error)) return failWith(kExitFailed, error);
   }
-  if (interruptionRequested())
-    return failWith(kExitCancelled, std::string("cancelled by ") + interruptionName() + kNothingWritten);
+  if (interruptionRequested()) return cancelled();
   if (memoryHasRunOut()) return reportOutOfMemory(kNothingWritten);
   if (!commitFile(picture, error)) return failWith(kExitFailed, error);
   if (!options.recordPath.empty() && !commitFile(action, error)) return failWith(kExitFailed, error);
@@ -188,13 +204,15 @@ int runFilterCommand(const CliOptions& options) {
   if (format == ImageFileFormat::unknown || std::filesystem::path(outPath).extension().empty())
     return failWith(kExitUsage, outPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
   // A render always has transparency.
-  if (const std::string problem = rendering ? formatHoldProblem(format, 8, true) : ""; !problem.empty())
+  if (const std::string problem = rendering ? formatHoldProblem(format, renderDepth(options), true) : "";
+      !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
   if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
     if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
-  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size) : ""; !problem.empty())
+  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options)) : "";
+      !problem.empty())
     return failWith(kExitFailed, problem);
   catchInterruption();
 
@@ -203,7 +221,7 @@ int runFilterCommand(const CliOptions& options) {
   if (!engine) return failWith(kExitFailed, error);
 
   Descriptor defaults;
-  if (!options.lastSettings && !recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
+  if (!options.lastSettings && !recordSessionDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
   ParameterCatalog catalog;
   Descriptor descriptor;
   {
@@ -213,7 +231,8 @@ int runFilterCommand(const CliOptions& options) {
       if (const int code = buildDescriptor(options, catalog, descriptor); code != kExitSuccess) return code;
   }
 
-  if (const int code = readDocument(options, engine->document); code != kExitSuccess) return code;
+  PictureDetails details;
+  if (const int code = readDocument(options, engine->document, details); code != kExitSuccess) return code;
   if (const std::string problem = formatHoldProblem(format, engine->document.depth, engine->document.transparency);
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
@@ -227,7 +246,7 @@ int runFilterCommand(const CliOptions& options) {
 
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
-  return writeOutputs(options, *engine, catalog);
+  return writeOutputs(options, *engine, catalog, details);
 }
 
 }  // namespace corvantix::hosts

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "hosts/cli/ActionFile.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PresetValues.h"
+#include "hosts/parameters/ActionFile.h"
 #include "settings/SettingsHistory.h"
 
 namespace corvantix::hosts {

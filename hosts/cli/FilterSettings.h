@@ -2,7 +2,7 @@
 #pragma once
 
 #include "hosts/cli/CliOptions.h"
-#include "hosts/cli/ParameterCatalog.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 namespace corvantix::hosts {
 

@@ -1,6 +1,7 @@
 #include "hosts/cli/PluginSession.h"
 
 #include "hosts/cli/OutOfMemory.h"
+#include "hosts/parameters/DefaultsProbe.h"
 
 namespace corvantix::hosts {
 
@@ -15,6 +16,11 @@ Engine* openPluginForSession(const std::string& path, std::string& error) {
   const Activity loading("loading", path.c_str());
   sessionEngine = openEngine(path, error).release();
   return sessionEngine;
+}
+
+bool recordSessionDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
+  const Activity recording("recording the filter's defaults");
+  return recordDefaults(engine, defaults, error);
 }
 
 }  // namespace corvantix::hosts

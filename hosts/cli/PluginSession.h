@@ -12,4 +12,7 @@ namespace corvantix::hosts {
 // it cannot be opened.
 Engine* openPluginForSession(const std::string& path, std::string& error);
 
+// recordDefaults, as the activity an out-of-memory report names.
+bool recordSessionDefaults(Engine& engine, Descriptor& defaults, std::string& error);
+
 }  // namespace corvantix::hosts

@@ -1,12 +1,11 @@
 #include "hosts/cli/PresetCommand.h"
 
-#include "hosts/cli/DefaultsProbe.h"
 #include "hosts/cli/OutOfMemory.h"
-#include "hosts/cli/ParameterCatalog.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/PresetValues.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 namespace corvantix::hosts {
 
@@ -28,7 +27,7 @@ int writeThumbnail(const std::string& path, const ThumbnailPixels& pixels) {
   std::string error;
   PendingFile pending;
   const auto write = [&](const std::string& temporary, std::string& failure) {
-    return writeImageFile(temporary, document, failure, imageFileFormatFor(path));
+    return writeImageFile(temporary, document, failure, WriteOptions{imageFileFormatFor(path)});
   };
   if (!prepareFile(path, write, pending, error)) return failWith(kExitFailed, error);
   if (memoryHasRunOut()) return reportOutOfMemory("; nothing was written");
@@ -50,7 +49,7 @@ int showPreset(const CliOptions& options, std::ostream& out) {
   Engine* engine = openPluginForSession(locatePlugin(options), error);
   if (!engine) return failWith(kExitFailed, error);
   Descriptor defaults;
-  if (!recordDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
+  if (!recordSessionDefaults(*engine, defaults, error)) return failWith(kExitFailed, error);
   const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
 
   SettingsRecord settings;

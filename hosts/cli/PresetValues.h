@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hosts/cli/ParameterCatalog.h"
+#include "hosts/parameters/ParameterCatalog.h"
 #include "settings/SettingsRecord.h"
 #include "settings/ThumbnailSection.h"
 

@@ -1,10 +1,14 @@
-// OpenEXR through its C++ library: R, G, B (or Y) and an optional A channel, half or float,
-// read as 32-bit float. EXR keeps no colour profile; a written file drops it.
+// OpenEXR through its C++ library: R, G, B (in either case, of the first layer that has them,
+// in the first part that has them), else Y, with RY and BY made colour, and an optional A
+// channel, half or float, read as 32-bit float; the data window's corner is kept as the
+// picture's origin. EXR keeps no colour profile; a written file drops it.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
-#include <ImfInputFile.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfRgbaFile.h>
 #include <ImfThreading.h>
 #include <sched.h>
 
@@ -19,7 +23,7 @@ namespace corvantix::hosts {
 
 namespace {
 
-// The channel names of each document plane, by colour planes and transparency.
+// The channel names a written file gives each document plane, by colour planes and transparency.
 std::vector<const char*> channelNames(bool colour, bool alpha) {
   std::vector<const char*> names = colour ? std::vector<const char*>{"R", "G", "B"} : std::vector<const char*>{"Y"};
   if (alpha) names.push_back("A");
@@ -94,36 +98,9 @@ std::string exrHeaderProblem(const std::string& path, const DocumentLimits& limi
 
 }  // namespace
 
-std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
-  if (std::string problem = exrHeaderProblem(path, limits); !problem.empty()) return problem;
-  try {
-    Imf::InputFile file(path.c_str());
-    const Imf::ChannelList& channels = file.header().channels();
-    const bool colour = channels.findChannel("R") && channels.findChannel("G") && channels.findChannel("B");
-    const bool alpha = channels.findChannel("A") != nullptr;
-    if (!colour && !channels.findChannel("Y")) return "the OpenEXR file has neither R, G and B nor Y channels";
-    const Imath::Box2i window = file.header().dataWindow();
-    const int64_t width = int64_t(window.max.x) - window.min.x + 1;
-    const int64_t height = int64_t(window.max.y) - window.min.y + 1;
-    if (std::string problem = allocateDocument(document, width, height, colour, 32, alpha, limits); !problem.empty())
-      return problem;
-    Imf::FrameBuffer frame;
-    const std::vector<const char*> names = channelNames(colour, alpha);
-    for (size_t plane = 0; plane < names.size(); ++plane)
-      frame.insert(names[plane], planeSlice(document, int(plane), window));
-    file.setFrameBuffer(frame);
-    file.readPixels(window.min.y, window.max.y);
-  } catch (const std::exception& failure) {
-    return std::string("damaged or unreadable OpenEXR (") + failure.what() + ")";
-  }
-  return {};
-}
-
 namespace {
 
-constexpr int32_t kConvertedRows = 256;  // rows of integer samples turned into floats at a time
-
-// OpenEXR compresses blocks of lines on a thread pool of its own; it starts with none.
+// OpenEXR decodes and encodes blocks of lines on a thread pool of its own; it starts with none.
 void useEveryProcessor() {
   static const bool started = [] {
     cpu_set_t mask;
@@ -134,21 +111,187 @@ void useEveryProcessor() {
   (void)started;
 }
 
+// The most bytes of samples one byte of each compression's data can give: deflate's ceiling
+// for ZIP (a little more behind PXR24's 24-bit floats), RLE's runs of 128, B44's blocks of 32
+// bytes in 14 or, flat, in 3; wavelets and DCT have no such ceiling and get a generous one.
+int64_t largestExpansion(Imf::Compression compression) {
+  switch (compression) {
+    case Imf::NO_COMPRESSION: return 1;
+    case Imf::RLE_COMPRESSION: return 128;
+    case Imf::ZIPS_COMPRESSION:
+    case Imf::ZIP_COMPRESSION: return 1032;
+    case Imf::PXR24_COMPRESSION: return 1400;
+    case Imf::B44_COMPRESSION: return 3;
+    case Imf::B44A_COMPRESSION: return 11;
+    default: return int64_t(1) << 16;
+  }
+}
+
+// A data window enlarged by damage reads its missing lines as black, and OpenEXR says nothing
+// of it: the file must be large enough to hold the samples the window asks for.
+std::string missingPixelData(const Imf::Header& header, int64_t width, int64_t height, const DocumentLimits& limits) {
+  if (limits.fileBytes <= 0) return {};
+  int64_t bytes = 0;
+  for (auto channel = header.channels().begin(); channel != header.channels().end(); ++channel) {
+    const Imf::Channel& kind = channel.channel();
+    const int64_t sampleBytes = kind.type == Imf::HALF ? 2 : 4;
+    bytes += width / std::max(kind.xSampling, 1) * (height / std::max(kind.ySampling, 1)) * sampleBytes;
+  }
+  if (bytes <= 0 || (bytes - 1) / largestExpansion(header.compression()) < limits.fileBytes) return {};
+  return "damaged OpenEXR (pixel data is missing: its window of " + std::to_string(width) + " x " +
+         std::to_string(height) + " pixels needs more than the file's " + std::to_string(limits.fileBytes) + " bytes)";
+}
+
+char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The channel of a layer ("" or "diffuse.") whose last letter is `letter`, in either case.
+const char* channelOf(const Imf::ChannelList& channels, const std::string& layer, char letter) {
+  for (const char c : {letter, lowerLetter(letter)})
+    if (const auto found = channels.find(layer + c); found != channels.end()) return found.name();
+  return nullptr;
+}
+
+// What a part's channels give the document: its colour (or grey) and alpha channels.
+struct ExrChannels {
+  std::vector<std::string> names;  // one a plane: R G B or Y, then A
+  bool colour = false, alpha = false;
+  bool chroma = false;  // Y, RY and BY: colour through OpenEXR's own conversion
+  std::string layer;
+};
+
+// The layers, "" first: the prefixes before the last dot of the channel names.
+std::vector<std::string> layersOf(const Imf::ChannelList& channels) {
+  std::vector<std::string> layers{""};
+  for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
+    const std::string name = channel.name();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string layer = name.substr(0, dot + 1);
+    if (std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+  }
+  return layers;
+}
+
+// RGB (colour) or Y (not) in the first layer that has them; luminance with chroma where there is.
+bool findChannels(const Imf::ChannelList& channels, bool colour, ExrChannels& found) {
+  for (const std::string& layer : layersOf(channels)) {
+    std::vector<std::string> names;
+    for (const char letter : colour ? std::string("RGB") : std::string("Y"))
+      if (const char* name = channelOf(channels, layer, letter)) names.emplace_back(name);
+    if (names.size() != (colour ? 3u : 1u)) continue;
+    found.colour = colour;
+    found.layer = layer;
+    found.chroma = !colour && channels.findChannel(layer + "RY") && channels.findChannel(layer + "BY");
+    const char* alpha = channelOf(channels, layer, 'A');
+    found.alpha = alpha != nullptr;
+    if (alpha) names.emplace_back(alpha);
+    found.names = std::move(names);
+    return true;
+  }
+  return false;
+}
+
+// Luminance and chroma made colour by OpenEXR's own reader (the first part only).
+std::string readChromaExr(const std::string& path, const ExrChannels& found, EngineDocument& document,
+                          const DocumentLimits& limits) {
+  Imf::RgbaInputFile file(path.c_str(),
+                          found.layer.empty() ? std::string() : found.layer.substr(0, found.layer.size() - 1));
+  const Imath::Box2i window = file.dataWindow();
+  const int64_t width = int64_t(window.max.x) - window.min.x + 1, height = int64_t(window.max.y) - window.min.y + 1;
+  if (std::string problem = allocateDocument(document, width, height, true, 32, found.alpha, limits); !problem.empty())
+    return problem;
+  if (std::string problem = missingPixelData(file.header(), width, height, limits); !problem.empty()) return problem;
+  if (!file.isComplete()) return "damaged OpenEXR (pixel data is missing)";
+  std::vector<Imf::Rgba> rows(size_t(width) * size_t(std::min<int64_t>(height, 64)));
+  const int planes = documentPlanes(document);
+  for (int64_t top = 0; top < height; top += 64) {
+    const int64_t count = std::min<int64_t>(64, height - top);
+    const int first = int(window.min.y + top);
+    file.setFrameBuffer(rows.data() - window.min.x - ptrdiff_t(first) * ptrdiff_t(width), 1, size_t(width));
+    file.readPixels(first, int(first + count - 1));
+    float* to = reinterpret_cast<float*>(document.pixels.data()) + size_t(top) * size_t(width) * size_t(planes);
+    for (size_t i = 0; i < size_t(count) * size_t(width); ++i) {
+      const Imf::Rgba& pixel = rows[i];
+      *to++ = float(pixel.r);
+      *to++ = float(pixel.g);
+      *to++ = float(pixel.b);
+      if (found.alpha) *to++ = float(pixel.a);
+    }
+  }
+  return {};
+}
+
+// The pixels of one part through the general reader, every channel as float.
+std::string readExrPart(Imf::InputPart& part, const ExrChannels& found, EngineDocument& document,
+                        const DocumentLimits& limits, PictureDetails& details) {
+  const Imath::Box2i window = part.header().dataWindow();
+  const int64_t width = int64_t(window.max.x) - window.min.x + 1, height = int64_t(window.max.y) - window.min.y + 1;
+  if (std::string problem = allocateDocument(document, width, height, found.colour, 32, found.alpha, limits);
+      !problem.empty())
+    return problem;
+  if (std::string problem = missingPixelData(part.header(), width, height, limits); !problem.empty()) return problem;
+  if (!part.isComplete()) return "damaged OpenEXR (pixel data is missing)";
+  Imf::FrameBuffer frame;
+  for (size_t plane = 0; plane < found.names.size(); ++plane)
+    frame.insert(found.names[plane], planeSlice(document, int(plane), window));
+  part.setFrameBuffer(frame);
+  part.readPixels(window.min.y, window.max.y);
+  details.originX = window.min.x;
+  details.originY = window.min.y;
+  return {};
+}
+
+}  // namespace
+
+std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details) {
+  if (std::string problem = exrHeaderProblem(path, limits); !problem.empty()) return problem;
+  try {
+    useEveryProcessor();
+    Imf::MultiPartInputFile file(path.c_str());
+    // The first part with colour; else the first with luminance.
+    for (int pass = 0; pass < 2 * file.parts(); ++pass) {
+      const int index = pass % file.parts();
+      ExrChannels found;
+      if (!findChannels(file.header(index).channels(), pass < file.parts(), found)) continue;
+      if (found.chroma && index == 0) {
+        if (std::string problem = readChromaExr(path, found, document, limits); !problem.empty()) return problem;
+        const Imath::Box2i window = file.header(index).dataWindow();
+        details.originX = window.min.x;
+        details.originY = window.min.y;
+        return {};
+      }
+      Imf::InputPart part(file, index);
+      return readExrPart(part, found, document, limits, details);
+    }
+    return "the OpenEXR file has neither R, G and B nor Y channels";
+  } catch (const std::exception& failure) {
+    return std::string("damaged or unreadable OpenEXR (") + failure.what() + ")";
+  }
+}
+
+namespace {
+
+constexpr int32_t kConvertedRows = 256;  // rows of integer samples turned into floats at a time
+
 // ZIP is what OpenEXR users expect; "fast" keeps OpenEXR's own level, "small" takes zlib's highest.
 void chooseCompression(Imf::Header& header, ImageCompression compression) {
   header.compression() = compression == ImageCompression::none ? Imf::NO_COMPRESSION : Imf::ZIP_COMPRESSION;
   if (compression == ImageCompression::small) header.zipCompressionLevel() = 9;
 }
 
-// Slices of `rows` rows of floats, interleaved as the document's planes are, whose first row is
-// the image's row `top`.
-Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* rows, int32_t top, int32_t width) {
+// Slices of rows of floats, interleaved as the document's planes are, whose first pixel is the
+// data window's (left, top).
+Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* rows, int32_t left, int32_t top,
+                         int32_t width) {
   const size_t planes = names.size(), pixelBytes = planes * sizeof(float), rowBytes = size_t(width) * pixelBytes;
   Imf::FrameBuffer frame;
   for (size_t plane = 0; plane < planes; ++plane) {
     char* first = reinterpret_cast<char*>(const_cast<float*>(rows + plane));
-    frame.insert(names[plane],
-                 Imf::Slice(Imf::FLOAT, first - ptrdiff_t(top) * ptrdiff_t(rowBytes), pixelBytes, rowBytes));
+    frame.insert(
+        names[plane],
+        Imf::Slice(Imf::FLOAT, first - ptrdiff_t(left) * ptrdiff_t(pixelBytes) - ptrdiff_t(top) * ptrdiff_t(rowBytes),
+                   pixelBytes, rowBytes));
   }
   return frame;
 }
@@ -156,30 +299,35 @@ Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* row
 }  // namespace
 
 // Float documents go out as they are, integer ones on the scale where full is 1, which keeps
-// every value; OpenEXR's threads compress the blocks.
-std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
+// every value; OpenEXR's threads compress the blocks. The data window starts at the origin.
+std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
   const double full = document.depth == 16 ? 32768 : 255;
   const int planes = documentPlanes(document);
   try {
     useEveryProcessor();
-    Imf::Header header(document.width, document.height);
-    chooseCompression(header, compression);
+    const Imath::V2i origin(options.originX, options.originY);
+    const Imath::Box2i window(origin, origin + Imath::V2i(document.width - 1, document.height - 1));
+    Imf::Header header(Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(document.width - 1, document.height - 1)), window);
+    chooseCompression(header, options.compression);
     const std::vector<const char*> names = channelNames(document.colourPlanes == 3, document.transparency);
     for (const char* name : names) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
     Imf::OutputFile file(path.c_str(), header);
-    if (document.depth == 32) {
-      file.setFrameBuffer(frameOf(names, reinterpret_cast<const float*>(document.pixels.data()), 0, document.width));
-      file.writePixels(document.height);
-      return {};
-    }
-    std::vector<float> rows(size_t(kConvertedRows) * size_t(document.width) * size_t(planes));
+    std::vector<float> rows(document.depth == 32 ? 0
+                                                 : size_t(kConvertedRows) * size_t(document.width) * size_t(planes));
     for (int32_t top = 0; top < document.height; top += kConvertedRows) {
+      if (writeCancelled(options)) return kWriteCancelled;
       const int32_t count = std::min(kConvertedRows, document.height - top);
-      float* to = rows.data();
-      for (int32_t y = top; y < top + count; ++y)
-        for (int32_t x = 0; x < document.width; ++x)
-          for (int plane = 0; plane < planes; ++plane) *to++ = float(readDocumentSample(document, x, y, plane) / full);
-      file.setFrameBuffer(frameOf(names, rows.data(), top, document.width));
+      const float* block = reinterpret_cast<const float*>(document.pixels.data()) +
+                           size_t(top) * size_t(document.width) * size_t(planes);
+      if (document.depth != 32) {
+        float* to = rows.data();
+        for (int32_t y = top; y < top + count; ++y)
+          for (int32_t x = 0; x < document.width; ++x)
+            for (int plane = 0; plane < planes; ++plane)
+              *to++ = float(readDocumentSample(document, x, y, plane) / full);
+        block = rows.data();
+      }
+      file.setFrameBuffer(frameOf(names, block, origin.x, origin.y + top, document.width));
       file.writePixels(count);
     }
   } catch (const std::exception& failure) {

@@ -6,21 +6,29 @@
 #include <string>
 
 #include "hosts/engine/Engine.h"
+#include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
 namespace corvantix::hosts {
 
-std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
-std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits);
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details);
+std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails& details);
+std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details);
+std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails& details);
 // The pages (directories) of a TIFF; 1 when it cannot be read.
 int32_t countTiffPages(const std::string& path);
 
-std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeExrFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
-std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression compression);
+std::string writePngFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
+
+// Whether the writer is to stop now.
+inline bool writeCancelled(const WriteOptions& options) { return options.cancelled && options.cancelled(); }
 
 // Empty when both sides are within the limit, otherwise the reason, with the size and the limit.
 std::string documentSideProblem(int64_t width, int64_t height, const DocumentLimits& limits);
@@ -33,14 +41,5 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
 // limits, or not enough memory).
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
                              bool transparency, const DocumentLimits& limits);
-
-// A file's 16-bit 0..65535 onto the host's 0..32768 and back, rounding to nearest.
-constexpr uint16_t hostSampleFromFile16(uint16_t value) {
-  return uint16_t((uint32_t(value) * 32768u + 32767u) / 65535u);
-}
-constexpr uint16_t fileSampleFromHost16(uint16_t value) {
-  const uint32_t clamped = value < 32768 ? value : 32768;
-  return uint16_t((clamped * 65535u + 16384u) / 32768u);
-}
 
 }  // namespace corvantix::hosts

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
@@ -17,22 +18,32 @@ namespace corvantix::hosts {
 
 namespace {
 
+// Depths as bits of a set: 8, 16 and 32 (float).
+constexpr unsigned depthBit(int16_t depth) { return depth == 8 ? 1u : depth == 16 ? 2u : depth == 32 ? 4u : 0u; }
+constexpr unsigned kEveryDepth = 7u;
+
 struct FormatInfo {
   ImageFileFormat format;
   const char* name;
-  std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&);
-  std::string (*write)(const std::string&, const EngineDocument&, ImageCompression);
+  const char* extension;  // the one suggested to the user
+  std::string (*read)(const std::string&, EngineDocument&, const DocumentLimits&, PictureDetails&);
+  std::string (*write)(const std::string&, const EngineDocument&, const WriteOptions&);
   int64_t largestExpansion;  // document bytes from one byte of the file, at most
+  unsigned depths;           // the depths it holds
+  const char* depthLimit;    // what it says of the others
+  bool transparency;         // whether it holds transparency
+  int16_t naturalDepth;      // of a new picture
 };
 
 // PNG: deflate gives at most 1032 bytes a byte, and a 1-bit palette pixel becomes 32 bits.
 // The others hold codings with no such ceiling (LZMA and ZSTD in TIFF, DWA in OpenEXR,
 // arithmetic coding in JPEG): a generous bound still stops gigabytes from a few bytes.
 constexpr FormatInfo kFormats[] = {
-    {ImageFileFormat::png, "PNG", readPngFile, writePngFile, 1032 * 32},
-    {ImageFileFormat::tiff, "TIFF", readTiffFile, writeTiffFile, 1 << 16},
-    {ImageFileFormat::exr, "OpenEXR", readExrFile, writeExrFile, 1 << 16},
-    {ImageFileFormat::jpeg, "JPEG", readJpegFile, writeJpegFile, 1 << 16},
+    {ImageFileFormat::png, "PNG", ".png", readPngFile, writePngFile, 1032 * 32, 3u, "no floating-point samples", true,
+     8},
+    {ImageFileFormat::tiff, "TIFF", ".tif", readTiffFile, writeTiffFile, 1 << 16, kEveryDepth, "", true, 8},
+    {ImageFileFormat::exr, "OpenEXR", ".exr", readExrFile, writeExrFile, 1 << 16, kEveryDepth, "", true, 32},
+    {ImageFileFormat::jpeg, "JPEG", ".jpg", readJpegFile, writeJpegFile, 1 << 16, 1u, "8-bit samples only", false, 8},
 };
 
 struct Extension {
@@ -164,8 +175,8 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   return {};
 }
 
-bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
-                   const DocumentLimits& limits) {
+bool readImageFile(const std::string& path, EngineDocument& document, std::string& error, const DocumentLimits& limits,
+                   PictureDetails* details) {
   ImageFileFormat format = ImageFileFormat::unknown;
   switch (sniffFormat(path, format)) {
     case Sniffed::unreadable: error = path + ": cannot open the file (" + std::strerror(errno) + ")"; return false;
@@ -181,20 +192,34 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   if (unknown) bounded.fileBytes = 0;
   bounded.largestExpansion = info.largestExpansion;
   EngineDocument read;
-  if (std::string problem = info.read(path, read, bounded); !problem.empty()) {
+  PictureDetails found;
+  if (std::string problem = info.read(path, read, bounded, found); !problem.empty()) {
     // Libraries quote what they read (an attribute's name, a tag), which may be anything.
     error = path + ": " + excerpt(problem, kQuotedLibraryBytes);
     return false;
   }
   document = std::move(read);
+  if (details) *details = std::move(found);
   return true;
 }
 
 std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency) {
-  if (format != ImageFileFormat::jpeg) return {};
-  if (depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
-  if (transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
-  return {};
+  const FormatInfo* info = formatInfo(format);
+  if (!info) return {};
+  const bool depthHeld = (info->depths & depthBit(depth)) != 0;
+  if (depthHeld && (info->transparency || !transparency)) return {};
+  std::vector<const char*> others;
+  for (const FormatInfo& other : kFormats)
+    if ((other.depths & depthBit(depth)) && (other.transparency || !transparency)) others.push_back(other.extension);
+  std::string text = std::string(info->name) + " holds " + (depthHeld ? "no transparency" : info->depthLimit);
+  for (size_t i = 0; i < others.size(); ++i)
+    text += std::string(i == 0 ? ": write " : i + 1 == others.size() ? " or " : ", ") + others[i];
+  return others.empty() ? text : text + " instead";
+}
+
+int16_t naturalDepth(ImageFileFormat format) {
+  const FormatInfo* info = formatInfo(format);
+  return info ? info->naturalDepth : 8;
 }
 
 int32_t imageFilePageCount(const std::string& path) {
@@ -221,9 +246,10 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
   return true;
 }
 
-bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error, ImageFileFormat format,
-                    ImageCompression compression) {
-  const FormatInfo* info = formatInfo(format == ImageFileFormat::unknown ? imageFileFormatFor(path) : format);
+bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
+                    const WriteOptions& options) {
+  const ImageFileFormat format = options.format == ImageFileFormat::unknown ? imageFileFormatFor(path) : options.format;
+  const FormatInfo* info = formatInfo(format);
   if (!info) {
     error = path + ": unknown image format (use .png, .tif, .tiff, .exr, .jpg or .jpeg)";
     return false;
@@ -233,7 +259,11 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
     error = path + ": the document's pixels do not match its size";
     return false;
   }
-  if (std::string problem = info->write(path, document, compression); !problem.empty()) {
+  if (std::string problem = formatHoldProblem(format, document.depth, document.transparency); !problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
+  if (std::string problem = info->write(path, document, options); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }

@@ -29,15 +29,29 @@ struct DocumentLimits {
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
 ImageFileFormat imageFileFormatFor(const std::string& path);
 
+// What a file holds beside its samples, kept from reading a picture to writing its result.
+struct PictureDetails {
+  // Where the picture's first pixel lies: an OpenEXR data window's corner; 0, 0 elsewhere.
+  int32_t originX = 0, originY = 0;
+  // What the reader changed to make a document of the file, in the user's words ("16-bit
+  // float samples read as 32-bit float"); written out as notes, never as failures.
+  std::vector<std::string> notes;
+};
+
 // Reads the file into a document (imageMode/depth/colourPlanes/transparency/pixels/iccProfile set;
-// no mask). On failure returns false and an error text that names the file and the problem;
-// a document beyond the limits is refused with its size and the limit.
+// no mask), turned upright as its orientation tag says. On failure returns false and an error
+// text that names the file and the problem; a document beyond the limits is refused with its
+// size and the limit.
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error,
-                   const DocumentLimits& limits = {});
+                   const DocumentLimits& limits = {}, PictureDetails* details = nullptr);
 
 // Empty when a file of the format can hold samples of this depth with or without
 // transparency; otherwise why not, with the formats that can. Asked before the work.
 std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency);
+
+// The depth a new picture for a file of this format is drawn at: 32 (float) for OpenEXR,
+// which holds light beyond white, 8 for the others.
+int16_t naturalDepth(ImageFileFormat format);
 
 // How many pictures the file holds: the pages of a TIFF; 1 for every other file. Readers take
 // the first.
@@ -51,12 +65,22 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // compress small; JPEG's quality is its own.
 enum class ImageCompression { none, fast, small };
 
+struct WriteOptions {
+  // Which format when the path has no extension (an unnamed file as /proc/self/fd/N).
+  ImageFileFormat format = ImageFileFormat::unknown;
+  ImageCompression compression = ImageCompression::fast;
+  int32_t originX = 0, originY = 0;  // kept where the format holds it (OpenEXR)
+  // Asked between rows, from any of the writer's threads: true stops the writer, which then
+  // fails with kWriteCancelled and leaves the file unfinished for the caller to discard.
+  bool (*cancelled)() = nullptr;
+};
+
+constexpr const char kWriteCancelled[] = "writing was cancelled";
+
 // Writes the document to exactly this path in the format of its extension (the caller writes to
-// a temporary name and renames). JPEG holds 8-bit samples without transparency only: other
-// documents are refused with an error that says so.
-// `format` says which when the path has no extension (an unnamed file as /proc/self/fd/N).
+// a temporary name and renames), upright. JPEG holds 8-bit samples without transparency only:
+// other documents are refused with an error that says so.
 bool writeImageFile(const std::string& path, const EngineDocument& document, std::string& error,
-                    ImageFileFormat format = ImageFileFormat::unknown,
-                    ImageCompression compression = ImageCompression::fast);
+                    const WriteOptions& options = {});
 
 }  // namespace corvantix::hosts

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/Orientation.h"
 
 namespace corvantix::hosts {
 
@@ -57,15 +58,27 @@ struct JpegHeader {
   J_COLOR_SPACE space = JCS_UNKNOWN;
   JOCTET* profile = nullptr;  // from malloc: the caller frees it
   unsigned profileSize = 0;
+  int orientation = 1;  // from EXIF
 };
+
+int markerOrientation(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+    if (marker->marker == JPEG_APP0 + 1) {
+      const int orientation = exifOrientation(marker->data, marker->data_length);
+      if (orientation != 1) return orientation;
+    }
+  return 1;
+}
 
 // The frame header only: nothing of the image's size is allocated yet.
 bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file, JpegHeader& header) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&info, TRUE);
+  header.orientation = markerOrientation(info);
   header.space = info.jpeg_color_space;
   header.width = info.image_width;
   header.height = info.image_height;
@@ -99,7 +112,9 @@ bool readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, uint8_t* pix
   return true;
 }
 
-bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, const EngineDocument& document) {
+// False when cancelled between rows too; `cancelled` says which.
+bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, const EngineDocument& document,
+                   const WriteOptions& options, bool& cancelled) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_compress(&info);
   jpeg_stdio_dest(&info, file);
@@ -114,6 +129,8 @@ bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, c
     jpeg_write_icc_profile(&info, document.iccProfile.data(), unsigned(document.iccProfile.size()));
   const size_t rowBytes = size_t(documentRowBytes(document));
   while (info.next_scanline < info.image_height) {
+    cancelled = writeCancelled(options);
+    if (cancelled) return false;
     JSAMPROW row = const_cast<JSAMPROW>(document.pixels.data() + size_t(info.next_scanline) * rowBytes);
     jpeg_write_scanlines(&info, &row, 1);
   }
@@ -133,7 +150,8 @@ std::string problemOf(const char* what, const JpegErrors& errors) {
 
 }  // namespace
 
-std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
+std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails&) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
   JpegErrors errors;
@@ -174,21 +192,21 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   if (!readJpegRows(info, errors, document.pixels.data(), size_t(documentRowBytes(document))))
     return problemOf("damaged JPEG", errors);
   if (errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
-  return {};
+  return turnUpright(document, header.orientation);
 }
 
-std::string writeJpegFile(const std::string& path, const EngineDocument& document, ImageCompression) {
-  if (document.depth != 8) return "JPEG holds 8-bit samples only: write .png, .tif or .exr instead";
-  if (document.transparency) return "JPEG holds no transparency: write .png, .tif or .exr instead";
+std::string writeJpegFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return std::string("cannot create the file (") + std::strerror(errno) + ")";
   JpegErrors errors;
   installErrors(errors);
   jpeg_compress_struct info{};
   info.err = &errors.manager;
-  bool written = writeJpegRows(info, errors, file, document);
+  bool cancelled = false;
+  bool written = writeJpegRows(info, errors, file, document, options, cancelled);
   jpeg_destroy_compress(&info);
   written = (std::fclose(file) == 0) && written;
+  if (cancelled) return kWriteCancelled;
   return written ? std::string() : problemOf("cannot write the JPEG", errors);
 }
 

@@ -162,7 +162,8 @@ std::string chunkLengthProblem(FILE* file) {
 
 }  // namespace
 
-std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails&) {
   PngSession session;
   session.file = std::fopen(path.c_str(), "rb");
   if (!session.file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
@@ -202,8 +203,7 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   return {};
 }
 
-std::string writePngFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
-  if (document.depth == 32) return "PNG holds no floating-point samples: write .tif or .exr instead";
+std::string writePngFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
   static constexpr int kColourTypes[2][2] = {{PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA},
                                              {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA}};
   const PngLayout layout{png_uint_32(document.width),
@@ -212,10 +212,14 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
                          kColourTypes[document.colourPlanes == 3][document.transparency],
                          document.iccProfile.empty() ? nullptr : document.iccProfile.data(),
                          png_uint_32(document.iccProfile.size())};
-  const PngRowSource rows{layout.height, size_t(documentRowBytes(document)),
-                          documentPlanes(document) * (document.depth / 8), fileRow, &document};
+  const PngRowSource rows{layout.height,
+                          size_t(documentRowBytes(document)),
+                          documentPlanes(document) * (document.depth / 8),
+                          fileRow,
+                          &document,
+                          options.cancelled};
   std::vector<std::vector<uint8_t>> chunks;
-  if (std::string problem = deflatePngRows(rows, compression, chunks); !problem.empty()) return problem;
+  if (std::string problem = deflatePngRows(rows, options.compression, chunks); !problem.empty()) return problem;
 
   PngSession session;
   session.file = std::fopen(path.c_str(), "wb");
@@ -224,10 +228,14 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   if (session.png) session.info = png_create_info_struct(session.png);
   bool written = session.info && writePngHeader(session, layout);
   png_destroy_write_struct(&session.png, &session.info);
-  for (size_t i = 0; written && i < chunks.size(); ++i)
-    written = writeAll(session.file, chunks[i].data(), chunks[i].size());
-  written = written && writeAll(session.file, kEndChunk, sizeof kEndChunk);
+  bool cancelled = false;
+  for (size_t i = 0; written && !cancelled && i < chunks.size(); ++i) {
+    cancelled = writeCancelled(options);
+    written = cancelled || writeAll(session.file, chunks[i].data(), chunks[i].size());
+  }
+  written = written && (cancelled || writeAll(session.file, kEndChunk, sizeof kEndChunk));
   written = (std::fclose(session.file) == 0) && written;
+  if (cancelled) return kWriteCancelled;
   if (written) return {};
   if (session.message[0]) return std::string("cannot write the PNG (") + session.message + ")";
   return std::string("cannot write the PNG (") + std::strerror(errno) + ")";

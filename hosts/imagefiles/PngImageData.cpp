@@ -154,6 +154,7 @@ struct Band {
   uLong adler;
   size_t filteredBytes;
   bool failed;
+  bool cancelled;
 };
 
 struct Job {
@@ -162,8 +163,11 @@ struct Job {
   std::vector<Band>& bands;
 };
 
-// Filters rows first ... end - 1 into `to`, starting from the row above first.
-void filterRows(const PngRowSource& rows, const Settings& settings, uint32_t first, uint32_t end, uint8_t* to,
+bool cancelled(const PngRowSource& rows) { return rows.cancelled && rows.cancelled(); }
+
+// Filters rows first ... end - 1 into `to`, starting from the row above first; false when
+// cancelled on the way.
+bool filterRows(const PngRowSource& rows, const Settings& settings, uint32_t first, uint32_t end, uint8_t* to,
                 std::vector<uint8_t>& scratch) {
   const size_t bytes = rows.rowBytes;
   uint8_t* above = scratch.data() + kRowPad;
@@ -174,10 +178,12 @@ void filterRows(const PngRowSource& rows, const Settings& settings, uint32_t fir
   else
     std::memset(above, 0, bytes);
   for (uint32_t y = first; y < end; ++y, to += bytes + 1) {
+    if (cancelled(rows)) return false;
     rows.row(rows.context, y, current);
     filterRow(current, above, bytes, rows.pixelBytes, settings.adaptive, trial, to);
     std::swap(above, current);
   }
+  return true;
 }
 
 void deflateBand(Job& job, size_t index, std::vector<uint8_t>& filtered, std::vector<uint8_t>& scratch) {
@@ -189,7 +195,10 @@ void deflateBand(Job& job, size_t index, std::vector<uint8_t>& filtered, std::ve
   const size_t primerBytes = size_t(primer) * line;
   band.filteredBytes = size_t(band.end - band.first) * line;
   filtered.resize(primerBytes + band.filteredBytes);
-  filterRows(rows, job.settings, band.first - primer, band.end, filtered.data(), scratch);
+  if (!filterRows(rows, job.settings, band.first - primer, band.end, filtered.data(), scratch)) {
+    band.cancelled = true;
+    return;
+  }
   const uint8_t* own = filtered.data() + primerBytes;
   band.adler = adler32_z(adler32(0, nullptr, 0), own, band.filteredBytes);
 
@@ -247,12 +256,14 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
     const uint32_t rowsPerBand = uint32_t(std::max<size_t>(1, kBandBytes / line));
     std::vector<Band> bands;
     for (uint32_t first = 0; first < rows.height; first += rowsPerBand)
-      bands.push_back(Band{first, std::min(rows.height, first + rowsPerBand), {}, 0, 0, false});
-    if (bands.empty()) bands.push_back(Band{0, 0, {}, 0, 0, false});
+      bands.push_back(Band{first, std::min(rows.height, first + rowsPerBand), {}, 0, 0, false, false});
+    if (bands.empty()) bands.push_back(Band{0, 0, {}, 0, 0, false, false});
     Job job{rows, settingsFor(compression), bands};
     runInParallel(bands.size(), [&job](size_t index) { deflateBand(job, index); });
 
     uLong adler = adler32(0, nullptr, 0);
+    for (const Band& band : bands)
+      if (band.cancelled) return kWriteCancelled;
     for (const Band& band : bands) {
       if (band.failed) return "cannot compress the image (out of memory, or zlib failed)";
       adler = adler32_combine(adler, band.adler, z_off_t(band.filteredBytes));

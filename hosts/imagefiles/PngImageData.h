@@ -20,10 +20,12 @@ struct PngRowSource {
   // Writes the file bytes of row y into `to` (rowBytes of them); any thread may call it.
   void (*row)(const void* context, uint32_t y, uint8_t* to);
   const void* context;
+  bool (*cancelled)() = nullptr;  // asked before each row; true stops every band
 };
 
 // The image's IDAT chunks, whole (length, type, data, CRC), one per band and a last one with the
-// Adler-32. Returns an empty text, or the problem (out of memory, a zlib failure).
+// Adler-32. Returns an empty text, or the problem (out of memory, a zlib failure, or
+// kWriteCancelled).
 std::string deflatePngRows(const PngRowSource& rows, ImageCompression compression,
                            std::vector<std::vector<uint8_t>>& chunks);
 

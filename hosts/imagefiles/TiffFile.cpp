@@ -1,5 +1,7 @@
-// TIFF through libtiff: contiguous grey or RGB, 8 or 16-bit integer or 32-bit float samples,
-// with or without alpha. libtiff's messages go to handlers of this file, never to stderr.
+// TIFF through libtiff: grey, RGB or palette images in strips or tiles, with or without alpha,
+// turned upright as their orientation says; written as contiguous grey or RGB strips of 8 or
+// 16-bit integer or 32-bit float samples. libtiff's messages go to handlers of this file,
+// never to stderr.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/Orientation.h"
+#include "hosts/imagefiles/TiffPixels.h"
 #include "hosts/imagefiles/TiffStrips.h"
 
 namespace corvantix::hosts {
@@ -54,8 +58,34 @@ std::string failure(const char* what, const TiffMessages& messages) {
 
 struct TiffLayout {
   bool colour = false, alpha = false, associatedAlpha = false;
-  int16_t depth = 8;
+  int16_t depth = 8;  // of the document
+  bool throughRgba = false, palette = false;
+  TiffSamples stored;
+  const char* note = nullptr;  // a conversion the user is told of
 };
+
+// Stored samples the document keeps as they are, or converts to float with a note.
+struct StoredKind {
+  uint16_t bits, format;
+  int16_t depth;
+  const char* note;
+};
+constexpr StoredKind kStoredKinds[] = {
+    {8, SAMPLEFORMAT_UINT, 8, nullptr},
+    {16, SAMPLEFORMAT_UINT, 16, nullptr},
+    {32, SAMPLEFORMAT_IEEEFP, 32, nullptr},
+    {16, SAMPLEFORMAT_IEEEFP, 32, "16-bit float samples read as 32-bit float"},
+    {32, SAMPLEFORMAT_UINT, 32, "32-bit integer samples read as 32-bit float"},
+};
+
+// Colour models libtiff's RGBA reading turns into 8-bit colour as other readers do: whether
+// they are grey.
+bool readAsRgba(uint16_t photometric, uint16_t bits, bool& grey) {
+  grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
+  if (photometric == PHOTOMETRIC_MINISBLACK) return bits == 1 || bits == 2 || bits == 4;
+  if (photometric == PHOTOMETRIC_MINISWHITE) return bits <= 8;
+  return photometric == PHOTOMETRIC_YCBCR && bits == 8;
+}
 
 // What this TIFF holds, or why it is refused.
 std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
@@ -65,25 +95,40 @@ std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  switch (photometric) {
-    case PHOTOMETRIC_MINISBLACK: layout.colour = false; break;
-    case PHOTOMETRIC_RGB: layout.colour = true; break;
-    case PHOTOMETRIC_SEPARATED: return "CMYK TIFF images are not supported: convert to RGB first";
-    case PHOTOMETRIC_PALETTE: return "palette TIFF images are not supported: convert to RGB first";
-    case PHOTOMETRIC_MINISWHITE: return "TIFF images with white as zero are not supported";
-    default: return "TIFF colour model " + std::to_string(photometric) + " is not supported (grey or RGB only)";
+  if (photometric == PHOTOMETRIC_SEPARATED) return "CMYK TIFF images are not supported: convert to RGB first";
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    if (samples != 1 || bits > 8 || format != SAMPLEFORMAT_UINT)
+      return "palette TIFF images of " + std::to_string(samples) + " samples of " + std::to_string(bits) +
+             " bits are not supported";
+    layout.palette = layout.colour = true;
+    layout.stored = TiffSamples{bits, format, samples, planar == PLANARCONFIG_SEPARATE};
+    return {};
   }
-  if (planar != PLANARCONFIG_CONTIG) return "TIFF images with separate planes are not supported";
-  if (TIFFIsTiled(tiff)) return "tiled TIFF images are not supported";
-  if (bits == 8 && format == SAMPLEFORMAT_UINT)
-    layout.depth = 8;
-  else if (bits == 16 && format == SAMPLEFORMAT_UINT)
-    layout.depth = 16;
-  else if (bits == 32 && format == SAMPLEFORMAT_IEEEFP)
-    layout.depth = 32;
+  bool grey = false;
+  if (readAsRgba(photometric, bits, grey) && format == SAMPLEFORMAT_UINT) {
+    layout.throughRgba = true;
+    layout.colour = !grey;
+    layout.alpha = samples > (photometric == PHOTOMETRIC_YCBCR             ? 3
+                              : grey || photometric == PHOTOMETRIC_PALETTE ? 1
+                                                                           : 3);
+    layout.associatedAlpha = layout.alpha;  // libtiff's RGBA reading premultiplies
+    return {};
+  }
+  if (photometric == PHOTOMETRIC_MINISBLACK)
+    layout.colour = false;
+  else if (photometric == PHOTOMETRIC_RGB)
+    layout.colour = true;
   else
+    return "TIFF colour model " + std::to_string(photometric) + " is not supported (grey, RGB or a palette only)";
+  const StoredKind* kind = nullptr;
+  for (const StoredKind& known : kStoredKinds)
+    if (known.bits == bits && known.format == format) kind = &known;
+  if (!kind)
     return "TIFF samples of " + std::to_string(bits) + " bits in format " + std::to_string(format) +
-           " are not supported (8 or 16-bit integer, 32-bit float)";
+           " are not supported (8 or 16-bit integer, 16 or 32-bit float, 32-bit integer)";
+  layout.depth = kind->depth;
+  layout.note = kind->note;
+  layout.stored = TiffSamples{bits, format, samples, planar == PLANARCONFIG_SEPARATE};
   const int colourSamples = layout.colour ? 3 : 1;
   if (samples == colourSamples) return {};
   if (samples != colourSamples + 1)
@@ -118,15 +163,6 @@ struct TiffCloser {
   }
 };
 
-void toHostSamples16(uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t value;
-    std::memcpy(&value, bytes + 2 * i, sizeof value);
-    value = hostSampleFromFile16(value);
-    std::memcpy(bytes + 2 * i, &value, sizeof value);
-  }
-}
-
 }  // namespace
 
 int32_t countTiffPages(const std::string& path) {
@@ -135,7 +171,8 @@ int32_t countTiffPages(const std::string& path) {
   return closer.tiff ? int32_t(TIFFNumberOfDirectories(closer.tiff)) : 1;
 }
 
-std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits) {
+std::string readTiffFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                         PictureDetails& details) {
   TiffMessages messages;
   TiffCloser closer{openTiff(path, "r", messages, std::max(limits.largestBytes, kTiffLeastAllocationLimit))};
   if (!closer.tiff) return failure("not a readable TIFF", messages);
@@ -149,19 +186,20 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
           allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
       !problem.empty())
     return problem;
-  const size_t rowBytes = size_t(documentRowBytes(document));
-  if (size_t(TIFFScanlineSize64(tiff)) != rowBytes) return "the TIFF's rows do not match its size";
-  for (uint32_t y = 0; y < height; ++y)
-    if (TIFFReadScanline(tiff, document.pixels.data() + size_t(y) * rowBytes, y) < 0)
-      return failure(("damaged or truncated TIFF at row " + std::to_string(y)).c_str(), messages);
+  const std::string problem = layout.throughRgba ? readTiffAsRgba(tiff, document)
+                              : layout.palette   ? readTiffPalette(tiff, layout.stored, document, limits)
+                                                 : readStoredTiffSamples(tiff, layout.stored, document, limits);
+  if (!problem.empty()) return failure(problem.c_str(), messages);
   if (!messages.first.empty()) return failure("damaged TIFF", messages);
-  if (layout.depth == 16) toHostSamples16(document.pixels.data(), document.pixels.size() / 2);
   if (layout.associatedAlpha) unassociateAlpha(document);
   uint32_t profileSize = 0;
   void* profile = nullptr;
   if (TIFFGetField(tiff, kTiffIccProfileTag, &profileSize, &profile) && profile)
     document.iccProfile.assign(static_cast<uint8_t*>(profile), static_cast<uint8_t*>(profile) + profileSize);
-  return {};
+  if (layout.note) details.notes.emplace_back(layout.note);
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  return turnUpright(document, orientation);
 }
 
 namespace {
@@ -183,11 +221,13 @@ void tiffFileRow(const void* context, uint32_t y, uint8_t* to) {
 }  // namespace
 
 // Stored uncompressed or deflated with a predictor; compressed strips are made on all processors.
-std::string writeTiffFile(const std::string& path, const EngineDocument& document, ImageCompression compression) {
+std::string writeTiffFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
+  const ImageCompression compression = options.compression;
   const int planes = documentPlanes(document);
   const size_t rowBytes = size_t(documentRowBytes(document));
   const bool compressed = compression != ImageCompression::none;
-  const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &document};
+  const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &document,
+                           options.cancelled};
   const uint32_t rowsPerStrip = tiffRowsPerStrip(rowBytes);
   std::vector<std::vector<uint8_t>> strips;
   if (compressed)
@@ -220,12 +260,15 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
     TIFFSetField(tiff, kTiffIccProfileTag, uint32_t(document.iccProfile.size()), document.iccProfile.data());
 
   if (compressed) {
-    for (size_t strip = 0; strip < strips.size(); ++strip)
+    for (size_t strip = 0; strip < strips.size(); ++strip) {
+      if (writeCancelled(options)) return kWriteCancelled;
       if (TIFFWriteRawStrip(tiff, uint32_t(strip), strips[strip].data(), tmsize_t(strips[strip].size())) < 0)
         return failure("cannot write the TIFF", messages);
+    }
   } else {
     std::vector<uint8_t> row(rowBytes);
     for (int32_t y = 0; y < document.height; ++y) {
+      if (writeCancelled(options)) return kWriteCancelled;
       tiffFileRow(&document, uint32_t(y), row.data());
       if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) return failure("cannot write the TIFF", messages);
     }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -53,9 +54,14 @@ std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, 
   const int level = compression == ImageCompression::small ? 9 : 4;
   const size_t count = (size_t(rows.height) + rowsPerStrip - 1) / rowsPerStrip;
   std::vector<char> failed(count, 0);
+  std::atomic<bool> cancelled{false};
   try {
     strips.assign(count, {});
     runInParallel(count, [&](size_t strip) {
+      if (cancelled || (rows.cancelled && rows.cancelled())) {
+        cancelled = true;
+        return;
+      }
       try {
         const uint32_t first = uint32_t(strip) * rowsPerStrip, end = std::min(rows.height, first + rowsPerStrip);
         std::vector<uint8_t> raw(size_t(end - first) * rows.rowBytes), scratch(rows.rowBytes);
@@ -85,6 +91,7 @@ std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, 
   } catch (const std::bad_alloc&) {
     return "not enough memory to compress the image";
   }
+  if (cancelled) return kWriteCancelled;
   for (const char f : failed)
     if (f) return "not enough memory to compress the image";
   return {};

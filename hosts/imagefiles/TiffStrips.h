@@ -19,12 +19,14 @@ struct TiffRowSource {
   // Writes the file bytes of row y, in the file's byte order, into `to`; any thread may call it.
   void (*row)(const void* context, uint32_t y, uint8_t* to);
   const void* context;
+  bool (*cancelled)() = nullptr;  // asked before each strip; true stops them all
 };
 
 // Rows per strip for strips of about a megabyte.
 uint32_t tiffRowsPerStrip(size_t rowBytes);
 
-// The strips, each compressed at the level of `compression` (not none), or the problem.
+// The strips, each compressed at the level of `compression` (not none), or the problem
+// (kWriteCancelled when cancelled).
 std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, ImageCompression compression,
                               std::vector<std::vector<uint8_t>>& strips);
 

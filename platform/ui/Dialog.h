@@ -64,6 +64,8 @@ void moveDialog(Dialog& dialog, Point windowTopLeft);  // size and stacking unch
 void setDialogClientSize(Dialog& dialog, int32_t width, int32_t height);
 bool hasSystemMenu(const Dialog& dialog);  // a caption with a close box
 void bringToTop(Dialog& dialog);
+// Shows the face's changes on screen at once, for work that keeps the event loop waiting.
+void repaintNow(Dialog& dialog);
 
 struct ScreenMetrics {
   int32_t width = 0, height = 0;

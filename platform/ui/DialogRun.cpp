@@ -123,6 +123,8 @@ bool hasSystemMenu(const Dialog& dialog) { return (dialog.dialogTemplate->style 
 
 void bringToTop(Dialog& dialog) { native::raiseWindow(dialog); }
 
+void repaintNow(Dialog& dialog) { native::repaintWindow(dialog); }
+
 ScreenMetrics screenMetrics() { return native::screenMetrics(); }
 
 }  // namespace corvantix::ui

@@ -153,30 +153,34 @@ void drawFocusRect(DeviceContext& dc, const Rect& rect) {
   touched(dc, rect);
 }
 
-void drawPicture(DeviceContext& dc, Point at, const Picture& picture) {
+namespace {
+
+// Visits each pixel of the picture inside the clip with its face pixel and its RGBA source.
+template <typename PutPixel>
+void forEachPicturePixel(DeviceContext& dc, Point at, const Picture& picture, PutPixel put) {
   if (!picture.rgba) return;
   const Rect rect{at.x, at.y, at.x + picture.width, at.y + picture.height};
   forEachClipped(dc, rect, [&](const Rect& part) {
     for (int32_t y = part.top; y < part.bottom; ++y)
-      for (int32_t x = part.left; x < part.right; ++x) {
-        const uint8_t* source = picture.rgba + (size_t(y - at.y) * size_t(picture.width) + size_t(x - at.x)) * 4;
-        store(pixelAt(*dc.dialog, x, y), Rgb(source[0]) << 16 | Rgb(source[1]) << 8 | source[2]);
-      }
+      for (int32_t x = part.left; x < part.right; ++x)
+        put(pixelAt(*dc.dialog, x, y),
+            picture.rgba + (size_t(y - at.y) * size_t(picture.width) + size_t(x - at.x)) * 4);
   });
   touched(dc, rect);
 }
 
-void drawIcon(DeviceContext& dc, Point at, const Picture& icon) {
-  if (!icon.rgba) return;
-  const Rect rect{at.x, at.y, at.x + icon.width, at.y + icon.height};
-  forEachClipped(dc, rect, [&](const Rect& part) {
-    for (int32_t y = part.top; y < part.bottom; ++y)
-      for (int32_t x = part.left; x < part.right; ++x) {
-        const uint8_t* source = icon.rgba + (size_t(y - at.y) * size_t(icon.width) + size_t(x - at.x)) * 4;
-        if (source[3]) blend(pixelAt(*dc.dialog, x, y), source[0], source[1], source[2], source[3]);
-      }
+}  // namespace
+
+void drawPicture(DeviceContext& dc, Point at, const Picture& picture) {
+  forEachPicturePixel(dc, at, picture, [](uint8_t* pixel, const uint8_t* source) {
+    store(pixel, Rgb(source[0]) << 16 | Rgb(source[1]) << 8 | source[2]);
   });
-  touched(dc, rect);
+}
+
+void drawIcon(DeviceContext& dc, Point at, const Picture& icon) {
+  forEachPicturePixel(dc, at, icon, [](uint8_t* pixel, const uint8_t* source) {
+    if (source[3]) blend(pixel, source[0], source[1], source[2], source[3]);
+  });
 }
 
 void intersectClip(DeviceContext& dc, const Rect& rect) {

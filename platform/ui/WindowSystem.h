@@ -27,6 +27,8 @@ Point clientOrigin(const Dialog& dialog);
 void moveWindow(Dialog& dialog, Point windowTopLeft);
 void resizeClient(Dialog& dialog);  // to the dialog's client size
 void raiseWindow(Dialog& dialog);
+// Paints the window now rather than from the event loop.
+void repaintWindow(Dialog& dialog);
 
 // Brings a control's widget in line with its record; every control but a static has one (an
 // owner-drawn button's is transparent over the face).

@@ -326,6 +326,15 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
       exr.insert(8, std::string("\x1B[2Jevil\0string\0\xFF\xFF\xFF\x7F\0", 21));
       writeBytes(inputs / "control-attribute.exr", exr);
     }
+    {  // a data window widened to 100000 x 1 over the lines of an 8 x 6 picture
+      writePicture(inputs / "missing-pixels.exr", gradient(8, 6));
+      std::string exr = slurp(inputs / "missing-pixels.exr");
+      const size_t window = exr.find(std::string("dataWindow\0box2i\0", 17));
+      ASSERT_NE(window, std::string::npos);
+      putLittleEndian32(exr, window + 17 + 4 + 8, 99999);
+      putLittleEndian32(exr, window + 17 + 4 + 12, 0);
+      writeBytes(inputs / "missing-pixels.exr", exr);
+    }
     writePicture(inputs / "mask5x5.png", makeDocument(5, 5, kPiModeGrayScale));
     // A settings file starts with its format version, a positive big-endian integer.
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
@@ -351,7 +360,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
           std::system(("convert '" + picture + "' -colorspace CMYK '" + (inputs / "cmyk.tif").string() + "'").c_str()),
           0);
       ASSERT_EQ(
-          std::system(("convert '" + picture + "' -type Palette '" + (inputs / "palette.tif").string() + "'").c_str()),
+          std::system(("convert '" + picture + "' -colorspace Lab '" + (inputs / "lab.tif").string() + "'").c_str()),
           0);
     }
   }
@@ -396,7 +405,7 @@ TEST_P(BadInputTest, ExitsWithItsCodeNamesTheCulpritAndLeavesNoTrace) {
   if (row.needs == Needs::lessMemoryThanTheLargestRender && memoryHoldsTheLargestRender())
     GTEST_SKIP() << "this machine's memory holds the largest render";
   if (row.needs == Needs::imageMagick && !haveImageMagick())
-    GTEST_SKIP() << "ImageMagick's convert is not installed, so there is no CMYK or palette TIFF";
+    GTEST_SKIP() << "ImageMagick's convert is not installed, so there is no CMYK or Lab TIFF";
   SCOPED_TRACE(describe(row));
   fs::create_directory(scratch / "out" / "locked");
   fs::permissions(scratch / "out" / "locked", fs::perms::owner_read | fs::perms::owner_exec);
@@ -465,10 +474,10 @@ const BadInput kRows[] = {
      1,
      {"in/cmyk.tif: CMYK TIFF images are not supported"},
      Needs::imageMagick},
-    {"PaletteTiff",
-     {"apply", "in/palette.tif", "out/o.png"},
+    {"LabTiff",
+     {"apply", "in/lab.tif", "out/o.png"},
      1,
-     {"in/palette.tif: palette TIFF images are not supported"},
+     {"in/lab.tif: TIFF colour model 8 is not supported (grey, RGB or a palette only)"},
      Needs::imageMagick},
     {"MaskOfTheWrongSize",
      {"apply", "in/picture.png", "out/o.png", "--mask", "in/mask5x5.png"},
@@ -502,6 +511,32 @@ const BadInput kRows[] = {
      1,
      {"render 100000x100000: the picture needs 37.3 GiB of memory, more than the"},
      Needs::lessMemoryThanTheLargestRender},
+    // OpenEXR draws at 32-bit float: four times the memory.
+    {"FloatRenderBeyondTheMachinesMemory",
+     {"render", "100000x100000", "out/sun.exr"},
+     1,
+     {"render 100000x100000: the picture needs 149.0 GiB of memory, more than the"},
+     Needs::lessMemoryThanTheLargestRender},
+    {"FloatRenderIntoPng",
+     {"render", "10x10", "out/sun.png", "--depth", "32"},
+     2,
+     {"out/sun.png: PNG holds no floating-point samples: write .tif or .exr instead"}},
+    {"SixteenBitRenderIntoJpeg",
+     {"render", "10x10", "out/sun.jpg", "--depth=16"},
+     2,
+     {"out/sun.jpg: JPEG holds 8-bit samples only: write .png, .tif or .exr instead"}},
+    {"DepthOfNoSampleSize",
+     {"render", "10x10", "out/sun.png", "--depth", "12"},
+     2,
+     {"--depth takes 8, 16 or 32, not 12"}},
+    {"DepthOfAnAppliedPicture",
+     {"apply", "in/picture.png", "out/o.png", "--depth", "16"},
+     2,
+     {"--depth is not an option of apply"}},
+    {"ExrWithMissingPixelData",
+     {"apply", "in/missing-pixels.exr", "out/o.exr"},
+     1,
+     {"in/missing-pixels.exr: damaged OpenEXR (pixel data is missing: its window of 100000 x 1 pixels"}},
     {"OutputNameTooLong",
      {"apply", "in/picture.png", "out/" + std::string(300, 'n') + ".png"},
      1,
@@ -969,6 +1004,118 @@ TEST_F(BadInputTest, AnInterruptionMidRenderExits130AndWritesNothing) {
     EXPECT_EQ(slurp(scratch / "out" / "large.png"), original);
     EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "something was left beside the input";
   }
+}
+
+// A render is drawn at the depth of its output: OpenEXR at 32-bit float, where light brighter
+// than white reaches the file; --depth chooses for the others.
+TEST_F(BadInputTest, ARenderIsDrawnAtItsOutputsDepth) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int16_t depth;
+  };
+  const Case cases[] = {{{"render", "48x32", "out/sun.exr"}, 32},
+                        {{"render", "48x32", "out/sun.tif", "--depth", "32"}, 32},
+                        {{"render", "48x32", "out/sun.png", "--depth", "16"}, 16},
+                        {{"render", "48x32", "out/sun.png"}, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + (c.arguments.size() > 3 ? " --depth " + c.arguments[4] : ""));
+    const Outcome outcome = run(c.arguments);
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    EngineDocument sun;
+    std::string error;
+    ASSERT_TRUE(readImageFile((scratch / c.arguments[2]).string(), sun, error)) << error;
+    EXPECT_EQ(sun.depth, c.depth);
+    EXPECT_TRUE(sun.transparency);
+    double brightest = 0;
+    for (int32_t y = 0; y < sun.height; ++y)
+      for (int32_t x = 0; x < sun.width; ++x) brightest = std::max(brightest, readDocumentSample(sun, x, y, 0));
+    if (c.depth == 32) {
+      EXPECT_GT(brightest, 1.0) << "no light above white reached the file";
+    } else {
+      EXPECT_EQ(brightest, c.depth == 16 ? 32768 : 255);
+    }
+    fs::remove(scratch / c.arguments[2]);
+  }
+}
+
+// Ctrl-C or SIGTERM once the filter is done and the output is being compressed: the writer
+// stops between rows, the run exits 130 and leaves nothing. Standard error is a terminal, so the
+// progress bar shows the filter's end (its line cleared) and writing begins.
+TEST_F(BadInputTest, AnInterruptionWhileWritingExits130AndLeavesNothing) {
+  for (const auto& [signal, named] : {std::pair{SIGINT, "Ctrl-C"}, std::pair{SIGTERM, "SIGTERM"}}) {
+    SCOPED_TRACE(named);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    // Compressing small takes several times as long as the filter.
+    const pid_t child =
+        startProgram(scratch, {"render", "2500x2500", "out/sun.png", "--compression", "small"}, {}, side);
+    ::close(side);
+    ASSERT_GT(child, 0);
+    std::string shown;
+    bool interrupted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
+      const bool writing = shown.find('%') != std::string::npos && shown.find("\033[K") != std::string::npos;
+      if (!interrupted && (writing || std::chrono::steady_clock::now() > deadline)) {
+        ::kill(child, signal);
+        interrupted = true;
+      } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
+        ::kill(child, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
+    ::close(terminal);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130) << shown;
+    EXPECT_NE(shown.find(std::string("cancelled by ") + named + "; nothing was written"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::is_empty(scratch / "out")) << fs::directory_iterator(scratch / "out")->path();
+  }
+}
+
+// Half floats from a TIFF are read as 32-bit float and the run says so; an OpenEXR picture's
+// data window keeps its corner through the filter.
+TEST_F(BadInputTest, ConversionsAreNotedAndAnExrWindowKeepsItsCorner) {
+  {
+    TIFF* tiff = TIFFOpen((scratch / "out" / "half.tif").c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2u);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_IEEEFP));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    const uint16_t halves[4] = {0x0000, 0x3800, 0x3C00, 0x4000};  // 0, 0.5, 1, 2
+    for (uint32_t y = 0; y < 2; ++y) ASSERT_EQ(TIFFWriteScanline(tiff, const_cast<uint16_t*>(halves), y, 0), 1);
+    TIFFClose(tiff);
+  }
+  Outcome outcome = run({"apply", "out/half.tif", "out/half-sun.tif"});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "corvantix: out/half.tif: 16-bit float samples read as 32-bit float\n");
+  EngineDocument result;
+  std::string error;
+  ASSERT_TRUE(readImageFile((scratch / "out" / "half-sun.tif").string(), result, error)) << error;
+  EXPECT_EQ(result.depth, 32);
+
+  EngineDocument overscan = makeDocument(12, 5, kPiModeRgb96);
+  ASSERT_TRUE(writeImageFile((scratch / "out" / "overscan.exr").string(), overscan, error,
+                             WriteOptions{ImageFileFormat::unknown, ImageCompression::fast, -50, -30}))
+      << error;
+  outcome = run({"apply", "out/overscan.exr", "out/overscan-sun.exr"});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  PictureDetails details;
+  ASSERT_TRUE(readImageFile((scratch / "out" / "overscan-sun.exr").string(), result, error, {}, &details)) << error;
+  EXPECT_EQ(details.originX, -50);
+  EXPECT_EQ(details.originY, -30);
 }
 
 }  // namespace

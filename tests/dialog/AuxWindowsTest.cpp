@@ -5,6 +5,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "dialog/DialogParts.h"
 #include "dialog/InfoBox.h"
 #include "host/RunState.h"
 #include "platform/ui/Tooltips.h"
@@ -118,33 +119,40 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
   }
 }
 
-TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhite) {
-  EXPECT_EQ(
-      runDialog({[](ui::Dialog& dialog) { clickLater(dialog, kInfoButtonId); }, [](ui::Dialog&) {},  // the box paints
-                 [](ui::Dialog&) {
-                   QWidget* box = shownWindow("Info");
-                   ASSERT_TRUE(box);
-                   const QImage face = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                   const ui::Picture card = resourceBitmap(145);
-                   ASSERT_EQ(card.width, 666);
-                   const QPoint at(ui::dialogUnitsToPixelsX(7), ui::dialogUnitsToPixelsY(7));
-                   int wrong = 0;
-                   for (int y = 0; y < card.height; ++y)
-                     for (int x = 0; x < card.width; ++x) {
-                       const uint8_t* p = card.rgba + (size_t(y) * size_t(card.width) + size_t(x)) * 4;
-                       wrong += face.pixel(at + QPoint(x, y)) != qRgb(p[0], p[1], p[2]);
-                     }
-                   EXPECT_EQ(wrong, 0);
-                   EXPECT_EQ(face.pixel(2, 2), qRgb(255, 255, 255));
-                   EXPECT_EQ(face.pixel(face.width() - 3, face.height() - 3), qRgb(255, 255, 255));
-                   // Escape closes it, and the main dialog runs on.
-                   QTest::keyClick(box, Qt::Key_Escape);
-                 },
-                 [](ui::Dialog& dialog) {
-                   EXPECT_EQ(visibleWindowsNamed("Info"), 0);
-                   click(dialog, kOkId);
-                 }}),
-      kPiNoError);
+TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNothing) {
+  int32_t undoIndex = -1;
+  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
+                         dotStates[3] = DotState::current;
+                         undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
+                         clickLater(dialog, kInfoButtonId);
+                       },
+                       [](ui::Dialog&) {},  // the box paints
+                       [](ui::Dialog&) {
+                         QWidget* box = shownWindow("Info");
+                         ASSERT_TRUE(box);
+                         const QImage face = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                         const ui::Picture card = resourceBitmap(145);
+                         ASSERT_EQ(card.width, 666);
+                         const QPoint at(ui::dialogUnitsToPixelsX(7), ui::dialogUnitsToPixelsY(7));
+                         int wrong = 0;
+                         for (int y = 0; y < card.height; ++y)
+                           for (int x = 0; x < card.width; ++x) {
+                             const uint8_t* p = card.rgba + (size_t(y) * size_t(card.width) + size_t(x)) * 4;
+                             wrong += face.pixel(at + QPoint(x, y)) != qRgb(p[0], p[1], p[2]);
+                           }
+                         EXPECT_EQ(wrong, 0);
+                         EXPECT_EQ(face.pixel(2, 2), qRgb(255, 255, 255));
+                         EXPECT_EQ(face.pixel(face.width() - 3, face.height() - 3), qRgb(255, 255, 255));
+                         // Escape closes it, and the main dialog runs on.
+                         QTest::keyClick(box, Qt::Key_Escape);
+                       },
+                       [&](ui::Dialog& dialog) {
+                         EXPECT_EQ(visibleWindowsNamed("Info"), 0);
+                         EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "no undo step";
+                         EXPECT_EQ(dotStates[3], DotState::current) << "the dot still holds what is on screen";
+                         click(dialog, kOkId);
+                       }}),
+            kPiNoError);
 }
 
 // Acts once on the window titled `title` when it shows, from whichever loop runs then.

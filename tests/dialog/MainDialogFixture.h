@@ -112,7 +112,8 @@ class MainDialogTest : public ::testing::Test {
       if (callContext.runState && callContext.runState->dialog.window)
         ui::endDialog(*callContext.runState->dialog.window, -98);
     });
-    watchdog.start(20000);
+    // Only a bound on a hang: a sanitizer build on a crowded two-processor machine takes long.
+    watchdog.start(120000);
     const PiResult result = hosts::engineRun(*plugin.engine, true);
     *alive = false;
     EXPECT_FALSE(hung) << "the dialog did not end";

@@ -14,6 +14,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Drawing.h"
 #include "settings/SettingsHistory.h"
+#include "tests/dialog/FileDialogDriving.h"
 #include "tests/dialog/MainDialogFixture.h"
 
 namespace corvantix::dialog {
@@ -361,7 +362,7 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
   } cases[] = {
       {72, false, true},  // an icon button: an undo step without saving
       {kVortices, false, true},
-      {26, true, false},  // Save takes none
+      {26, true, false},  // Save takes none, its file dialog cancelled
       {23, false, true},
   };
   std::vector<Step> steps;
@@ -369,6 +370,7 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
     steps.push_back([c](ui::Dialog& dialog) {
       dotStates[3] = DotState::current;
       const int32_t undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
+      if (c.id == 26) whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
       click(dialog, c.id);
       EXPECT_EQ(dotStates[3] == DotState::current, c.stillCurrent) << c.id;
       // Each undo step flips the newest slot.

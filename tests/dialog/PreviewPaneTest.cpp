@@ -202,7 +202,7 @@ TEST_F(MainDialogTest, ADragPansByTheZoomTimesThePointerWithoutRenderingAndTheRe
   EXPECT_EQ(runDialog(steps), kPiUserCancelled);
 }
 
-TEST_F(MainDialogTest, AClickPlacesTheSunWhereItWasAndTakesOneUndoStep) {
+TEST_F(MainDialogTest, AClickPlacesTheSunWhereItWasAndLeavesTheUndoHistoryAlone) {
   const struct {
     int32_t width, height;
     int32_t zoomIns;  // from the fit zoom
@@ -232,8 +232,8 @@ TEST_F(MainDialogTest, AClickPlacesTheSunWhereItWasAndTakesOneUndoStep) {
       EXPECT_FLOAT_EQ(s.xCenter, float(double(expectedX) / c.width));
       EXPECT_FLOAT_EQ(s.yCenter, float(double(expectedY) / c.height));
       EXPECT_GT(renders(), before);
-      // Each step flips the newest slot: one step leaves it flipped.
-      EXPECT_NE(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "one undo step";
+      // An undo state holds no sun centre: a step for the click would only push out the older one.
+      EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "no undo step";
       click(dialog, kOkId);
     }});
     if (c.width == 100) {

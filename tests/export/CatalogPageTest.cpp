@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "ExportTestSupport.h"
 #include "export/CatalogJpeg.h"
+#include "export/HtmlEscapes.h"
 #include "export/MemoryDotsPage.h"
 #include "export/PresetsPage.h"
 #include "image/ImageBuffer.h"
@@ -89,6 +91,11 @@ class CatalogPages : public ExportFolderTest {
     const std::string output = runCommand("tidy -q -e " + quoted(page), status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << output;
     EXPECT_EQ(output.find("Error:"), std::string::npos) << output;
+    // Neither references to characters HTML has not, nor ids given twice, nor broken UTF-8.
+    for (const char* complaint : {"invalid character", "invalid numeric character", "already defined", "invalid UTF-8"})
+      EXPECT_EQ(output.find(complaint), std::string::npos) << output;
+    EXPECT_NE(fileText(page).find("<meta http-equiv=\"content-type\" content=\"text/html;charset=UTF-8\">\r\n"),
+              std::string::npos);
     EXPECT_NE(fileText(page).find("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"),
               std::string::npos);
   }
@@ -134,35 +141,73 @@ TEST_F(CatalogPages, ASpaceIsEscapedInTheSourceAndKeptInTheFile) {
 
 TEST_F(CatalogPages, SixPresetsOnFiveColumns) {
   const uint8_t grey[3] = {128, 128, 128};
-  for (const char* name : {"p1.r4u", "p2.r4u", "p3.R4U", "p4.r4u", "p5.r4u", "p6.r4u.old"}) writePreset(name, grey);
+  // Settings files end in ".r4u" in any case; a name that only holds it is another file.
+  for (const char* name :
+       {"p1.r4u", "p2.r4u", "p3.R4U", "p4.r4u", "p5.r4u", "p6.R4u", "p7.r4u.old", "x.r4u.txt", "notes.R4Ubackup"})
+    writePreset(name, grey);
   writeFileBytes(path("presets/notes.txt"), {'x'});
   ASSERT_EQ(mkdir(path("presets/folder.r4u").c_str(), 0755), 0);
   const std::string page = writePage();
-  EXPECT_EQ(countOf(page, "<table id=\"Table_01\""), 6u);
-  EXPECT_EQ(page.find("notes"), std::string::npos);
-  EXPECT_EQ(page.find("folder"), std::string::npos);
+  EXPECT_EQ(countOf(page, "<table id=\"Table_0"), 6u);
+  for (const char* id : {"Table_01", "Table_02", "Table_03", "Table_04", "Table_05", "Table_06"})
+    EXPECT_EQ(countOf(page, std::string("id=\"") + id + "\""), 1u) << id;
+  for (const char* other : {"notes", "folder", "p7", "x.r4u"}) EXPECT_EQ(page.find(other), std::string::npos) << other;
   // The first row's fifth cell ends it: its spacer row, then the second row's first cell.
   const std::string rowEnd = "</tr>\r\n<tr>" + repeated(kSpacer, 5) + "</tr>";
-  EXPECT_NE(page.find(rowEnd + "<tr>" + kCell + "\r\n<table id=\"Table_01\""), std::string::npos) << page;
+  EXPECT_NE(page.find(rowEnd + "<tr>" + kCell + "\r\n<table id=\"Table_06\""), std::string::npos) << page;
   EXPECT_LT(page.find(">p5</font>"), page.find(rowEnd));
-  EXPECT_GT(page.find(">p6.r4u</font>"), page.find(rowEnd));
+  EXPECT_GT(page.find(">p6</font>"), page.find(rowEnd));
   // The second row: one cell, four empty ones, its spacer row, the end.
   EXPECT_EQ(countOf(page, kCell + "<p></p>\r\n"), 4u);
   EXPECT_EQ(countOf(page, rowEnd), 2u);
   const std::string end = rowEnd + "</table><br>\r\n</body></html>";
   EXPECT_EQ(page.substr(page.size() - end.size()), end);
-  for (const char* picture : {"p1.jpg", "p3.jpg", "p6.r4u.jpg", "top.gif", "left.gif", "right.gif", "bottom.gif"})
+  for (const char* picture : {"p1.jpg", "p3.jpg", "p6.jpg", "top.gif", "left.gif", "right.gif", "bottom.gif"})
     EXPECT_TRUE(std::filesystem::exists(path("site/web_images/") + picture)) << picture;
+  EXPECT_FALSE(std::filesystem::exists(path("site/web_images/p7.r4u.jpg")));
   expectTidyAccepts(path("site/page.html"));
 }
 
-TEST_F(CatalogPages, HighBytesAndTheTildeInACaption) {
+TEST_F(CatalogPages, Utf8NamesShowAsTheyAreAndHighBytesAreCleanedFromPictureNames) {
+  writePreset("caf\xc3\xa9.r4u", nullptr);
   writePreset("\xc8\x82~.r4u", nullptr);
+  writePreset("broken \xe9.r4u", nullptr);  // Latin-1 from an old disk: no UTF-8
   const std::string page = writePage();
-  EXPECT_NE(page.find(">&Egrave;&#130;&#126;</font>"), std::string::npos) << page;
+  EXPECT_NE(page.find(">caf\xc3\xa9</font>"), std::string::npos) << page;
+  EXPECT_NE(page.find(">\xc8\x82&#126;</font>"), std::string::npos) << page;
+  EXPECT_NE(page.find(">broken \xef\xbf\xbd</font>"), std::string::npos) << page;
   // The picture's name is cleaned: 200 -> "h" (104), 130 -> a double quote (34), the tilde stays.
   EXPECT_NE(page.find("src=\"web_images/h%22%7e.jpg\" alt=\"h&quot;&#126;.jpg\""), std::string::npos) << page;
   EXPECT_TRUE(std::filesystem::exists(path("site/web_images/h\"~.jpg")));
+  expectTidyAccepts(path("site/page.html"));
+}
+
+// "a:b" and "a_b" clean alike, and "A_B" differs only in case: each keeps a picture of its own.
+TEST_F(CatalogPages, NamesThatCleanAlikeGetPicturesOfTheirOwn) {
+  const uint8_t colours[3][3] = {{200, 30, 40}, {20, 200, 40}, {30, 40, 210}};
+  const char* names[] = {"a:b.r4u", "a_b.r4u", "A_B.r4u"};
+  for (int i = 0; i < 3; ++i) writePreset(names[i], colours[i]);
+  const std::string page = writePage();
+  std::set<std::string> pictures;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string caption = ">" + entityEscaped(stemOfName(names[i])) + "</font>";
+    const std::size_t cell = page.find(caption);
+    ASSERT_NE(cell, std::string::npos) << page;
+    // The cell's own picture comes before its caption.
+    const std::size_t alt = page.rfind(" alt=\"", cell);
+    const std::string picture = page.substr(alt + 6, page.find('"', alt + 6) - alt - 6);
+    pictures.insert(picture);
+    expectPicture(decodedJpeg(path("site/web_images/" + picture)), 128, 128,
+                  {colours[i][0], colours[i][1], colours[i][2]});
+  }
+  // Numbered in the order the folder lists them, whatever that is.
+  std::set<std::string> folded;
+  for (std::string picture : pictures) {
+    std::transform(picture.begin(), picture.end(), picture.begin(), [](char c) { return char(std::tolower(c)); });
+    folded.insert(picture);
+  }
+  EXPECT_EQ(folded, (std::set<std::string>{"a_b.jpg", "a_b-2.jpg", "a_b-3.jpg"}));
   expectTidyAccepts(path("site/page.html"));
 }
 
@@ -226,10 +271,8 @@ TEST_F(CatalogPages, MemoryDotsPageListsTheFilledDotsInOrder) {
   EXPECT_NE(page.find("<title>Corvantix memory dots</title>"), std::string::npos);
   ASSERT_NE(page.find(">dot 2</font>"), std::string::npos) << page;
   EXPECT_LT(page.find(">dot 2</font>"), page.find(">dot 7</font>"));
-  EXPECT_EQ(countOf(page,
-                    "<table id=\"Table_01\" width=\"306\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
-                    "height=\"207\">"),
-            2u);
+  EXPECT_EQ(countOf(page, "width=\"306\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" height=\"207\">"), 2u);
+  EXPECT_NE(page.find("<table id=\"Table_02\""), std::string::npos);
   EXPECT_NE(page.find("src=\"web_images/dot%202.jpg\" alt=\"dot 2.jpg\" width=\"300\" height=\"200\""),
             std::string::npos);
   EXPECT_EQ(countOf(page, kCell + "<p></p>\r\n"), 2u) << "two empty cells complete the row of four";

@@ -7,31 +7,46 @@ namespace corvantix {
 
 namespace {
 
-TEST(EntityEscape, NamedCharactersNumbersAndLatin1Names) {
-  EXPECT_EQ(entityEscaped("A&B"), "A&amp;B");
-  EXPECT_EQ(entityEscaped("\"<x>\""), "&quot;&lt;x&gt;&quot;");
-  EXPECT_EQ(entityEscaped("~"), "&#126;");
-  EXPECT_EQ(entityEscaped("{"), "&#123;");
-  EXPECT_EQ(entityEscaped("\x82"), "&#130;");
-  EXPECT_EQ(entityEscaped("\x9f"), "&#159;");
-  EXPECT_EQ(entityEscaped("\xa0"), "&nbsp;");
-  EXPECT_EQ(entityEscaped("\xc8"), "&Egrave;");
-  EXPECT_EQ(entityEscaped("\xd7\xf7"), "&times;&divide;");
-  EXPECT_EQ(entityEscaped("\xff"), "&yuml;");
-  EXPECT_EQ(entityEscaped("plain 0-9 'z' [a]"), "plain 0-9 'z' [a]");
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+TEST(EntityEscape, NamedCharactersNumbersAndWholeUtf8Characters) {
+  const std::string r = kReplacement;
+  const std::pair<std::string, std::string> cases[] = {
+      {"A&B", "A&amp;B"},
+      {"\"<x>\"", "&quot;&lt;x&gt;&quot;"},
+      {"~", "&#126;"},
+      {"{", "&#123;"},
+      {"plain 0-9 'z' [a]", "plain 0-9 'z' [a]"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},                                      // é, as names on Linux spell it
+      {"\xe2\x82\xac \xf0\x9f\x8c\x9e", "\xe2\x82\xac \xf0\x9f\x8c\x9e"},  // the euro and a sun
+      {"\xc8", r},                                                         // a lead byte alone
+      {"\x82\x9f", r + r},                                                 // continuation bytes alone
+      {"\xe2\x82", r + r},                                                 // a character cut short
+      {"\xc0\xaf", r + r},                                                 // an overlong slash
+      {"\xed\xa0\x80", r + r + r},                                         // a surrogate
+      {"\xf4\x90\x80\x80", r + r + r + r},                                 // beyond U+10FFFF
+      {"\xc2\x82", r},                                                     // a C1 control, which no reference may name
+      {"a\x01\x1b\x7f", "a" + r + r + r},                                  // C0 controls and DEL
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(entityEscaped(text), escaped) << text;
 }
 
 TEST(EntityEscape, NoByteLeavesMarkupBehind) {
   std::string every;
   for (int c = 1; c < 256; ++c) every += char(c);
-  const std::string escaped = entityEscaped(every);
+  std::string escaped = entityEscaped(every);
   for (const char c : {'<', '>', '"'}) EXPECT_EQ(escaped.find(c), std::string::npos) << c;
   for (std::size_t at = escaped.find('&'); at != std::string::npos; at = escaped.find('&', at + 1)) {
     const std::size_t end = escaped.find(';', at);
     ASSERT_NE(end, std::string::npos);
     EXPECT_LE(end - at, 8u) << escaped.substr(at, 10);
   }
-  for (const unsigned char c : escaped) EXPECT_LT(c, 128);
+  // No byte alone is a character beyond ASCII: each of them, and every control, is replaced.
+  for (std::size_t at; (at = escaped.find(kReplacement)) != std::string::npos;) escaped.erase(at, 3);
+  for (const unsigned char c : escaped) {
+    EXPECT_GE(c, 32);
+    EXPECT_LT(c, 127);
+  }
 }
 
 TEST(UrlEscape, LettersAndDigitsOnly) {

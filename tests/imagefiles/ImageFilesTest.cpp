@@ -253,8 +253,7 @@ TEST_F(ImageFiles, ColourModelsWithoutADocumentAreRefusedBySaying) {
   REQUIRE_IMAGEMAGICK();
   const std::pair<const char*, const char*> cases[][2] = {
       {{"-size 4x3 xc:red -colorspace CMYK", "cmyk.tif"}, {"CMYK TIFF images are not supported", ""}},
-      {{"-size 4x3 xc:red -fill blue -draw 'point 1,1' -type Palette", "palette.tif"},
-       {"palette TIFF images are not supported", ""}},
+      {{"-size 4x3 xc:red -colorspace Lab", "lab.tif"}, {"TIFF colour model 8 is not supported", ""}},
       {{"-size 4x3 xc:red -colorspace CMYK", "cmyk.jpg"}, {"CMYK JPEG images are not supported", ""}},
   };
   for (const auto& c : cases) {

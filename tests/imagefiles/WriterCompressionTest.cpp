@@ -80,7 +80,7 @@ TEST_F(WriterCompression, PngsOfManyBandsReadBackExactly) {
                                       << nameOf(compression));
       const std::string file = path("banded.png");
       std::string error;
-      ASSERT_TRUE(writeImageFile(file, written, error, ImageFileFormat::unknown, compression)) << error;
+      ASSERT_TRUE(writeImageFile(file, written, error, WriteOptions{ImageFileFormat::unknown, compression})) << error;
       EXPECT_TRUE(idatInflatesTo(fileBytes(file), filteredBytes));
       EngineDocument read;
       ASSERT_TRUE(readImageFile(file, read, error)) << error;
@@ -117,7 +117,7 @@ TEST_F(WriterCompression, TiffAndExrOfManyStripsReadBackExactly) {
       SCOPED_TRACE(testing::Message() << shape.extension << " " << shape.depth << "-bit, " << nameOf(compression));
       const std::string file = path(std::string("strips") + shape.extension);
       std::string error;
-      ASSERT_TRUE(writeImageFile(file, written, error, ImageFileFormat::unknown, compression)) << error;
+      ASSERT_TRUE(writeImageFile(file, written, error, WriteOptions{ImageFileFormat::unknown, compression})) << error;
       const size_t bytes = fileBytes(file).size();
       if (compression == ImageCompression::none)
         noneBytes = bytes;

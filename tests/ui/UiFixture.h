@@ -105,7 +105,8 @@ class UiTest : public ::testing::Test {
         hung = true;
         if (script.dialog) endDialog(*script.dialog, -98);
       });
-      watchdog.start(10000);
+      // Only a bound on a hang: a sanitizer build on a crowded two-processor machine takes long.
+      watchdog.start(60000);
     }
     const int code = runModalDialog(request);
     *script.running = false;

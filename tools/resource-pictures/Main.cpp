@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   if (!loadFonts()) {
-    std::fputs("draw-resource-pictures: the Liberation Sans fonts are missing (fonts-liberation)\n", stderr);
+    std::fputs("draw-resource-pictures: the Liberation Sans fonts are missing (fonts-liberation2)\n", stderr);
     return 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "--pictures") == 0) return writePictures(argv[2]) ? 0 : 1;

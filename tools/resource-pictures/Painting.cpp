@@ -50,8 +50,8 @@ QColor mix(QRgb a, QRgb b, double t) {
 
 namespace {
 const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
 };
 
 QFont font(int pixelSize, QFont::Weight weight) {

@@ -45,7 +45,7 @@ void addChildArea(QFileDialog& fileDialog, Dialog& area) {
 }
 
 // Centred on the owner, or on the screen, and never above or left of the screen's origin.
-void centre(QWidget& fileDialog, const Dialog* owner) {
+void centreFileDialog(QWidget& fileDialog, const Dialog* owner) {
   QRect around;
   if (owner && qt::windowOf(*owner))
     around = qt::windowOf(*owner)->frameGeometry();
@@ -61,7 +61,7 @@ class CentreOnShow : public QObject {
  public:
   explicit CentreOnShow(const Dialog* owner) : owner_(owner) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) centre(*static_cast<QWidget*>(watched), owner_);
+    if (event->type() == QEvent::Show) centreFileDialog(*static_cast<QWidget*>(watched), owner_);
     return false;
   }
 

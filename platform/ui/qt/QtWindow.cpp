@@ -177,6 +177,10 @@ void raiseWindow(Dialog& dialog) {
   window->activateWindow();
 }
 
+void repaintWindow(Dialog& dialog) {
+  if (qt::DialogWindow* window = qt::windowOf(dialog)) window->repaint();
+}
+
 void refreshFace(Dialog& dialog, const Rect& rect) {
   if (qt::DialogWindow* window = qt::windowOf(dialog))
     window->update(QRect(rect.left, rect.top, width(rect), height(rect)).translated(-window->faceOffset));

@@ -1,4 +1,4 @@
-#include "hosts/cli/ParameterCatalog.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 #include <algorithm>
 #include <cctype>

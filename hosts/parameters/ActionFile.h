@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hosts/cli/ParameterCatalog.h"
+#include "hosts/parameters/ParameterCatalog.h"
 
 namespace corvantix::hosts {
 

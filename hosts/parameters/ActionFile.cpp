@@ -1,4 +1,4 @@
-#include "hosts/cli/ActionFile.h"
+#include "hosts/parameters/ActionFile.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "hosts/cli/DefaultsProbe.h"
+#include "hosts/parameters/DefaultsProbe.h"
 
 #include <ftw.h>
 
@@ -8,8 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-
-#include "hosts/cli/OutOfMemory.h"
 
 namespace corvantix::hosts {
 
@@ -71,7 +69,6 @@ std::string temporaryFolderName() {
 }  // namespace
 
 bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
-  const Activity recording("recording the filter's defaults");
   ThrowawayCache cache;
   if (!cache.ready()) {
     error = temporaryFolderName() + ": cannot make a temporary folder (" + cache.problem() + ")";

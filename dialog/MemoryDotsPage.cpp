@@ -1,0 +1,26 @@
+#include "dialog/MemoryDotsPage.h"
+
+#include <optional>
+#include <string>
+
+#include "dialog/CommandButtons.h"
+#include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
+#include "dialog/FileDialogs.h"
+#include "export/CatalogCommands.h"
+
+namespace corvantix::dialog {
+
+void WriteMemoryDotsPage() {
+  const std::optional<std::string> page = RunFileDialog(FileDialogUse::catalogPage, "Corvantix memory dots.html");
+  // The main dialog may have ended while the file dialog ran.
+  if (!page || MainDialogEnded()) return;
+  bool filled[kMemoryDotCount];
+  for (int32_t i = 0; i < kMemoryDotCount; ++i) filled[i] = dotStates[i] != DotState::empty;
+  applyCursorMode(CursorMode::wait);
+  memoryDotsPageCommand(page->c_str(), filled, settings(), session.run.thumbnail, *session.run.render,
+                        *session.run.work, session.host.services);
+  applyCursorMode(CursorMode::arrow);
+}
+
+}  // namespace corvantix::dialog

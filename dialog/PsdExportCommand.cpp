@@ -1,0 +1,21 @@
+#include "dialog/PsdExportCommand.h"
+
+#include "dialog/CommandButtons.h"
+#include "dialog/FileDialogs.h"
+#include "dialog/ProgressWindow.h"
+#include "platform/ui/Dialog.h"
+
+namespace corvantix::dialog {
+
+bool beginPsdExport(int32_t) {
+  if (ui::Dialog* window = ProgressWindow()) {
+    ui::bringToTop(*window);
+    return false;
+  }
+  const std::optional<std::string> path = RunFileDialog(FileDialogUse::psdExport, kPsdDefaultFileName);
+  if (!path || MainDialogEnded()) return false;
+  RunProgressWindow(*path);
+  return false;
+}
+
+}  // namespace corvantix::dialog
