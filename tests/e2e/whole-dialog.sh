@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole dialog under a real X server, used as a user uses it: sliders, typed values, a check
-# box, the glue list, the colour dialog, a pad, zoom and pan, placing the sun, a tooltip, the
-# info box, and OK. The picture written must equal a replay of the recorded action. Every step
-# leaves a screenshot NN-step.png in E2E_OUT.
+# box, the glue list, the colour dialog, a pad, zoom and pan, placing the sun, a memory dot
+# stored and recalled, Dice and Undo, a preset saved and opened again, a PSD export, tooltips,
+# the info box, and OK. The picture written must equal a replay of the recorded action and the
+# saved preset's own run; the PSD has one layer of the picture's size; the kept dot is there
+# when the dialog opens again. Every step leaves a screenshot NN-step.png in E2E_OUT.
 set -euo pipefail
 
 : "${DISPLAY:?needs an X server}" "${CORVANTIX_BIN:?names the bin folder of a build}" "${E2E_OUT:?names a folder for results}"
@@ -10,18 +12,50 @@ here=$(cd "$(dirname "$0")" && pwd)
 input="$here/../../samples/dusk-landscape.png"
 corvantix="$CORVANTIX_BIN/corvantix"
 mkdir -p "$E2E_OUT"
+pictures="$here/../../resources/pictures"
 out="$E2E_OUT/whole-dialog-out.png" replay="$E2E_OUT/whole-dialog-replay.png" action="$E2E_OUT/whole-dialog-run.json"
-rm -f "$out" "$replay" "$action" "$E2E_OUT"/[0-9][0-9]-*.png
+presets="$E2E_OUT/presets" preset="$E2E_OUT/presets/kept-look.r4u" psd="$E2E_OUT/whole-dialog.psd"
+from_preset="$E2E_OUT/whole-dialog-preset.png"
+rm -rf "$out" "$replay" "$action" "$presets" "$psd" "$from_preset" "$E2E_OUT"/[0-9][0-9]-*.png
+mkdir -p "$presets"
+# The memory dots and their map live in the cache folder: this scenario starts with none.
+XDG_CACHE_HOME=$(mktemp -d)
+export XDG_CACHE_HOME
 
 pid=
 scenario=whole-dialog click_pause=0.4
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
+# As the shared steps' trap, and the cache folder goes too.
+trap '{ [[ -n $pid ]] && kill "$pid" 2>/dev/null; } || true; rm -rf "$XDG_CACHE_HOME"' EXIT
 
 shots=0
 shot() {  # the screen as the user sees it after a step
   shots=$((shots + 1))
   import -window root "$E2E_OUT/$(printf %02d "$shots")-$1.png"
+}
+
+wait_for_file() {  # up to ten seconds
+  for _ in $(seq 100); do
+    [[ -s $1 ]] && return
+    sleep 0.1
+  done
+  fail "$2: no $1 after 10 s"
+}
+
+# A part of the dialog's face as a picture: crop NAME LEFT TOP WIDTH HEIGHT (client pixels).
+crop() {
+  import -window root -crop "$4x$5+$((origin_x + $2))+$((origin_y + $3))" +repage "$E2E_OUT/$1.png"
+}
+differing() { compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 || true; }
+
+dot5_x=400 dot5_y=518  # the middle of memory dot 5, at (394, 512) to (406, 524)
+# Dot 5's 8 x 8 picture on the screen, drawn one pixel left of and one below its top-left.
+expect_dot_picture() {
+  local shot=$1 picture=$2 step=$3 differs
+  convert "$shot" -crop 8x8+$((origin_x + 393))+$((origin_y + 513)) +repage "$shot.dot5.png"
+  differs=$(compare -metric AE "$shot.dot5.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true)
+  [[ $differs == 0 ]] || fail "$step: dot 5 does not show picture $picture ($differs pixels differ)"
 }
 
 drag() {  # from x1,y1 to x2,y2 in steps
@@ -81,6 +115,57 @@ shot panned
 click_at 560 150                 # a click without a drag puts the sun there
 shot sun-placed
 
+click_at "$dot5_x" "$dot5_y"     # an empty dot: the look goes into it, kept
+shot dot-stored
+expect_dot_picture "$E2E_OUT/$(printf %02d "$shots")-dot-stored.png" 208 "storing a dot (orange circle)"
+crop stored-look 70 10 215 580   # the sliders and fields of the stored look (the pads round through the file)
+click_at 268 22                  # the sun radius value field
+xdotool key ctrl+a; xdotool type 90
+sleep 1.5
+shot changed
+click_at "$dot5_x" "$dot5_y"     # the full dot: its look comes back
+shot dot-recalled
+crop recalled-look 70 10 215 580
+[[ $(differing stored-look recalled-look) == 0 ]] || fail "recalling the dot: the controls differ from the stored look"
+
+click_at 143 622                 # Dice
+shot dice
+crop dice-look 70 10 215 580
+[[ $(differing stored-look dice-look) != 0 ]] || fail "Dice changed no control"
+click_at 223 622                 # Undo
+shot undo
+crop undone-look 70 10 215 580
+[[ $(differing stored-look undone-look) == 0 ]] || fail "Undo after Dice: the controls differ from the look before"
+
+click_at 543 622                 # Save
+wait_for_window "Save a settings file" "saving a preset" >/dev/null
+shot save-dialog
+xdotool type --delay 10 "${preset%.r4u}"; xdotool key Return
+wait_for_file "$preset" "saving a preset"
+wait_for_no_window "Save a settings file" "saving a preset"
+click_at 303 622                 # Reset
+shot reset
+click_at 463 622                 # Load
+open=$(wait_for_window "Open a settings file" "opening the preset")
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$open")"
+xdotool mousemove $((X + 142)) $((Y + 71)) click 1   # the list's only entry, beside its thumbnail
+sleep 0.7
+shot open-dialog
+xdotool mousemove $((X + 428)) $((Y + 359)) click 1  # Open
+wait_for_no_window "Open a settings file" "opening the preset"
+sleep 0.5
+shot preset-opened
+crop opened-look 70 10 215 580
+[[ $(differing stored-look opened-look) == 0 ]] || fail "opening the preset: the controls differ from the saved look"
+
+click_at 623 622                 # the PSD export
+wait_for_window "Save a PSD file" "exporting a PSD" >/dev/null
+xdotool type --delay 10 "${psd%.psd}"; xdotool key Return
+wait_for_file "$psd" "exporting a PSD"
+wait_for_no_window "PSD file progress" "exporting a PSD"
+shot psd-exported
+
 hover_until_tip 143 622 "resting on the Dice button"
 shot tooltip
 at 180 25                        # onto a slider the dialog draws: its own tip follows
@@ -119,4 +204,24 @@ expect_recorded "halo green" 96
 expect_recorded "halo blue" 255
 [[ $(recorded "sun radius") != 38 ]] || fail "the slider drag did not change the sun's radius"
 [[ $(recorded "glue") != sg01 ]] || fail "the glue mode was not picked"
+
+"$corvantix" apply "$input" "$from_preset" --preset "$preset" || fail "applying the saved preset"
+differing=$(compare -metric AE "$out" "$from_preset" null: 2>&1 || true)
+[[ $differing == 0 ]] || fail "the dialog's picture and the saved preset's differ in $differing pixels"
+
+# ImageMagick reads the merged picture, then each layer: one, of the picture's size.
+size=$(identify -format '%wx%h' "$input")
+frames=$(identify -format '%wx%h\n' "$psd" 2>"$E2E_OUT/identify.err") || fail "ImageMagick cannot read the PSD"
+[[ $frames == "$size"$'\n'"$size" ]] || fail "the PSD holds $(echo "$frames" | tr '\n' ' ')- not one layer of $size"
+
+"$corvantix" apply "$input" "$E2E_OUT/whole-dialog-again.png" --dialog 2>/dev/null &
+pid=$!
+dialog=$(wait_for_window Corvantix "opening the dialog again")
+sleep 1
+dialog_origin "$dialog"
+shot opened-again
+expect_dot_picture "$E2E_OUT/$(printf %02d "$shots")-opened-again.png" 215 "the next run (blue-grey circle)"
+click_at 730 622                 # Cancel
+wait_for_exit "$pid" "pressing Cancel"
+[[ $status -eq 130 ]] || fail "Cancel: exit $status, not 130"
 echo "whole-dialog: ok, $shots screenshots"
