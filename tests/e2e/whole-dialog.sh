@@ -118,23 +118,23 @@ shot sun-placed
 click_at "$dot5_x" "$dot5_y"     # an empty dot: the look goes into it, kept
 shot dot-stored
 expect_dot_picture "$E2E_OUT/$(printf %02d "$shots")-dot-stored.png" 208 "storing a dot (orange circle)"
-crop stored-look 70 10 215 580   # the sliders and fields of the stored look (the pads round through the file)
+crop stored-look 70 10 180 580   # the sliders of the stored look (a field shows its caret, a pad rounds through the file)
 click_at 268 22                  # the sun radius value field
 xdotool key ctrl+a; xdotool type 90
 sleep 1.5
 shot changed
 click_at "$dot5_x" "$dot5_y"     # the full dot: its look comes back
 shot dot-recalled
-crop recalled-look 70 10 215 580
+crop recalled-look 70 10 180 580
 [[ $(differing stored-look recalled-look) == 0 ]] || fail "recalling the dot: the controls differ from the stored look"
 
 click_at 143 622                 # Dice
 shot dice
-crop dice-look 70 10 215 580
+crop dice-look 70 10 180 580
 [[ $(differing stored-look dice-look) != 0 ]] || fail "Dice changed no control"
 click_at 223 622                 # Undo
 shot undo
-crop undone-look 70 10 215 580
+crop undone-look 70 10 180 580
 [[ $(differing stored-look undone-look) == 0 ]] || fail "Undo after Dice: the controls differ from the look before"
 
 click_at 543 622                 # Save
@@ -156,7 +156,7 @@ xdotool mousemove $((X + 428)) $((Y + 359)) click 1  # Open
 wait_for_no_window "Open a settings file" "opening the preset"
 sleep 0.5
 shot preset-opened
-crop opened-look 70 10 215 580
+crop opened-look 70 10 180 580
 [[ $(differing stored-look opened-look) == 0 ]] || fail "opening the preset: the controls differ from the saved look"
 
 click_at 623 622                 # the PSD export
@@ -214,7 +214,7 @@ size=$(identify -format '%wx%h' "$input")
 frames=$(identify -format '%wx%h\n' "$psd" 2>"$E2E_OUT/identify.err") || fail "ImageMagick cannot read the PSD"
 [[ $frames == "$size"$'\n'"$size" ]] || fail "the PSD holds $(echo "$frames" | tr '\n' ' ')- not one layer of $size"
 
-"$corvantix" apply "$input" "$E2E_OUT/whole-dialog-again.png" --dialog 2>/dev/null &
+"$corvantix" apply "$input" "$E2E_OUT/whole-dialog-again.png" --dialog 2>"$E2E_OUT/whole-dialog-again.err" &
 pid=$!
 dialog=$(wait_for_window Corvantix "opening the dialog again")
 sleep 1
