@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 
 // What GIMP learns at registration: the filter's name, category and parameters from its file.
 struct FilterFacts {
+  std::unique_ptr<Engine> engine;  // the catalogue's enumerations point into its plug-in file
   std::string label = "Corvantix...", category;
   ParameterCatalog catalog;
 };
@@ -25,9 +27,10 @@ struct FilterFacts {
 FilterFacts readFilterFacts() {
   FilterFacts facts;
   std::string error;
-  const std::unique_ptr<Engine> engine = openEngine(pluginBesideProgram(), error);
+  facts.engine = openEngine(pluginBesideProgram(), error);
+  const Engine* engine = facts.engine.get();
   Descriptor defaults;
-  if (!engine || !recordDefaults(*engine, defaults, error)) {
+  if (!engine || !recordDefaults(*facts.engine, defaults, error)) {
     // Registered without parameters, a run then says why the filter cannot be used.
     std::fprintf(stderr, "corvantix-gimp: %s\n", error.c_str());
     return facts;
