@@ -74,7 +74,8 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   Descriptor defaults;
   if (!recordDefaults(*engine, defaults, error)) return failure(error);
   const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
-  if (count != expectedArguments(procedure, catalog))
+  // GIMP's menus pass only the leading three; scripts pass what the registration promised.
+  if (mode == GIMP_RUN_NONINTERACTIVE && count != expectedArguments(procedure, catalog))
     return failure(procedure + " was called with " + std::to_string(count) + " arguments but the filter takes " +
                    std::to_string(expectedArguments(procedure, catalog)) +
                    "; its registration is out of date: touch the program and restart GIMP");

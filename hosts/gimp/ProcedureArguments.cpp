@@ -15,18 +15,25 @@ GimpPDBArgType argumentType(const CatalogParameter& parameter) {
   return GIMP_PDB_INT32;
 }
 
-std::string defaultText(const ParameterCatalog& catalog, const CatalogParameter& parameter) {
-  for (const DescriptorValue& value : catalog.defaults)
-    if (value.key == parameter.key) return formatParameterValue(parameter, value);
-  return {};
+// What the argument takes in GIMP's terms: the range of an INT32 goes without saying, and a
+// boolean is an INT32 too.
+std::string takes(const CatalogParameter& parameter) {
+  switch (parameter.valueType) {
+    case kPiTypeInteger: return "a whole number";
+    case kPiTypeBoolean: return "1 or 0";
+    case kPiTypeFloat: return "a decimal number";
+  }
+  return expectedValues(parameter) + ", by name or code";
 }
 
 std::string describeArgument(const ParameterCatalog& catalog, const CatalogParameter& parameter) {
-  // A boolean travels as INT32, so the words the command line also takes do not apply.
-  std::string description = describeParameter(parameter) + ": " +
-                            (parameter.valueType == kPiTypeBoolean ? "1 or 0" : expectedValues(parameter));
-  if (const std::string fallback = defaultText(catalog, parameter); !fallback.empty())
-    description += "; default " + fallback;
+  std::string description = describeParameter(parameter) + ": " + takes(parameter);
+  for (const DescriptorValue& value : catalog.defaults) {
+    if (value.key != parameter.key) continue;
+    const bool boolean = parameter.valueType == kPiTypeBoolean;
+    description +=
+        "; default " + (boolean ? std::string(value.integer ? "1" : "0") : formatParameterValue(parameter, value));
+  }
   return description;
 }
 
