@@ -11,44 +11,44 @@ namespace corvantix::hosts {
 
 namespace {
 
-struct PixelLayout {
-  int16_t imageMode;
-  const char* format;
+// How the document's samples are read from a drawable of each precision: integers in their own
+// tone curve, so what the filter leaves alone comes back unchanged, and everything else as
+// linear float.
+struct Encoding {
+  GimpPrecision precision;
+  int16_t depth;
+  const char *rgb, *rgba, *grey, *greyAlpha;
 };
+constexpr Encoding kEncodings[] = {
+    {GIMP_PRECISION_U8_GAMMA, 8, "R'G'B' u8", "R'G'B'A u8", "Y' u8", "Y'A u8"},
+    {GIMP_PRECISION_U8_LINEAR, 8, "RGB u8", "RGBA u8", "Y u8", "YA u8"},
+    {GIMP_PRECISION_U16_GAMMA, 16, "R'G'B' u16", "R'G'B'A u16", "Y' u16", "Y'A u16"},
+    {GIMP_PRECISION_U16_LINEAR, 16, "RGB u16", "RGBA u16", "Y u16", "YA u16"},
+};
+constexpr Encoding kFloatEncoding = {GIMP_PRECISION_FLOAT_LINEAR, 32, "RGB float", "RGBA float", "Y float", "YA float"};
 
-int16_t depthFor(GimpPrecision precision) {
-  switch (precision) {
-    case GIMP_PRECISION_U8_LINEAR:
-    case GIMP_PRECISION_U8_GAMMA: return 8;
-    case GIMP_PRECISION_U16_LINEAR:
-    case GIMP_PRECISION_U16_GAMMA: return 16;
-    default: return 32;
-  }
+const Encoding& encodingFor(gint32 image) {
+  const GimpPrecision precision = gimp_image_get_precision(image);
+  for (const Encoding& encoding : kEncodings)
+    if (encoding.precision == precision) return encoding;
+  return kFloatEncoding;
 }
 
-// By depth and colour, without and with alpha.
-PixelLayout layoutFor(int16_t depth, bool colour, bool alpha) {
-  struct Row {
-    int16_t depth;
-    bool colour;
-    int16_t imageMode;
-    const char *plain, *withAlpha;
-  };
-  static constexpr Row kRows[] = {
-      {8, true, kPiModeRgb, "R'G'B' u8", "R'G'B'A u8"},      {8, false, kPiModeGrayScale, "Y' u8", "Y'A u8"},
-      {16, true, kPiModeRgb48, "R'G'B' u16", "R'G'B'A u16"}, {16, false, kPiModeGray16, "Y' u16", "Y'A u16"},
-      {32, true, kPiModeRgb96, "RGB float", "RGBA float"},   {32, false, kPiModeGray32, "Y float", "YA float"},
-  };
-  for (const Row& row : kRows)
-    if (row.depth == depth && row.colour == colour) return {row.imageMode, alpha ? row.withAlpha : row.plain};
-  return {kPiModeRgb, "R'G'B'A u8"};
+int16_t imageModeFor(int16_t depth, bool colour) {
+  switch (depth) {
+    case 8: return colour ? kPiModeRgb : kPiModeGrayScale;
+    case 16: return colour ? kPiModeRgb48 : kPiModeGray16;
+    default: return colour ? kPiModeRgb96 : kPiModeGray32;
+  }
 }
 
 // In the drawable's own colour space, so no colour is converted on the way.
 const Babl* bufferFormat(gint32 image, gint32 drawable) {
-  const PixelLayout layout = layoutFor(depthFor(gimp_image_get_precision(image)), gimp_drawable_is_rgb(drawable),
-                                       gimp_drawable_has_alpha(drawable));
-  return babl_format_with_space(layout.format, gimp_drawable_get_format(drawable));
+  const Encoding& encoding = encodingFor(image);
+  const bool alpha = gimp_drawable_has_alpha(drawable);
+  const char* name = gimp_drawable_is_rgb(drawable) ? (alpha ? encoding.rgba : encoding.rgb)
+                                                    : (alpha ? encoding.greyAlpha : encoding.grey);
+  return babl_format_with_space(name, gimp_drawable_get_format(drawable));
 }
 
 size_t sampleCount(const EngineDocument& document) {
@@ -62,10 +62,10 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
     error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
     return false;
   }
-  const int16_t depth = depthFor(gimp_image_get_precision(image));
-  const bool colour = gimp_drawable_is_rgb(drawable), alpha = gimp_drawable_has_alpha(drawable);
+  const int16_t depth = encodingFor(image).depth;
+  const bool alpha = gimp_drawable_has_alpha(drawable);
   document = makeDocument(gimp_drawable_width(drawable), gimp_drawable_height(drawable),
-                          layoutFor(depth, colour, alpha).imageMode, alpha);
+                          imageModeFor(depth, gimp_drawable_is_rgb(drawable)), alpha);
   GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
   const GeglRectangle whole = {0, 0, document.width, document.height};
   const Babl* format = bufferFormat(image, drawable);

@@ -10,9 +10,9 @@
 namespace corvantix::hosts {
 
 // The drawable's pixels in the document's depth for the image's precision: 8-bit and 16-bit
-// images as their non-linear samples, every other precision as linear float (values above 1.0
-// kept). Straight alpha becomes the transparency plane. False and a message for a drawable the
-// filter cannot take (indexed).
+// images as their samples are (non-linear, or linear in a linear image), every other
+// precision as linear float (values above 1.0 kept). Straight alpha becomes the transparency plane. False and a message
+// for a drawable the filter cannot take (indexed).
 bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::string& error);
 
 // The document into the drawable's shadow buffer, in the format it was read in; merging is

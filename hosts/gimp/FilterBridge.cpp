@@ -92,7 +92,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   engine->controls.progressObserver = showProgress;
   gimp_progress_init("Corvantix");
   const PiResult result = engineRun(*engine, interactive);
-  if (const BridgeOutcome outcome = judgeRun(*engine, result); outcome.status != GIMP_PDB_SUCCESS) return outcome;
+  if (BridgeOutcome outcome = judgeRun(*engine, result); outcome.status != GIMP_PDB_SUCCESS) return outcome;
 
   keepLastValues(catalog, engineDescriptor(*engine).value_or(descriptor));
   writeShadow(image, drawable, engine->document);

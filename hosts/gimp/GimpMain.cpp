@@ -44,6 +44,7 @@ FilterFacts readFilterFacts() {
 void install(const char* name, const char* blurb, const FilterFacts& facts,
              const std::vector<ProcedureArgument>& arguments) {
   std::vector<GimpParamDef> definitions;
+  definitions.reserve(arguments.size());
   for (const ProcedureArgument& argument : arguments)
     definitions.push_back(
         {argument.type, const_cast<gchar*>(argument.name.c_str()), const_cast<gchar*>(argument.description.c_str())});

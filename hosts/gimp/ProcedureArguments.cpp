@@ -92,7 +92,7 @@ bool descriptorFromArguments(const ParameterCatalog& catalog, const GimpParam* a
     const CatalogParameter& parameter = catalog.parameters[size_t(i)];
     DescriptorValue value;
     if (!parseParameterValue(parameter, argumentText(parameter, arguments[i]), value, error)) {
-      error = gimpArgumentName(parameter.name) + ": " + error;
+      error.insert(0, gimpArgumentName(parameter.name) + ": ");
       return false;
     }
     putDescriptorValue(descriptor, value);

@@ -42,6 +42,12 @@ struct BridgeCase {
 // The small layer: its size and where it lies in the 80 x 60 image.
 constexpr int kLayerWidth = 60, kLayerHeight = 40, kLayerX = 14, kLayerY = 12;
 
+// The selection of the linear image, from its top left corner.
+struct Size {
+  int width, height;
+};
+constexpr Size kLinearSelection = {50, 40};
+
 const BridgeCase kCases[] = {
     {"rgb8", "rgb8.png", Call::arguments, "glue=sg10;sun radius=33;X center=0.3;flip bow=0;sun type=flat"},
     {"rgba8", "rgba8.png", Call::assignments, "glue=screen;sun radius=40"},
@@ -96,9 +102,10 @@ EngineDocument makePicture(int16_t imageMode, bool transparency) {
   return document;
 }
 
+// The session every test looks at, run once for the whole program (see main).
 class GimpBridge : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
+ public:
+  static void startSession() {
     scratch = fs::temp_directory_path() / ("corvantix-gimp-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch / "profile" / "plug-ins" / "corvantix-gimp");
@@ -114,13 +121,14 @@ class GimpBridge : public ::testing::Test {
     writeScript();
     runGimp();
   }
-  static void TearDownTestSuite() {
+  static void endSession() {
     // What failed is kept for a look.
     if (::testing::UnitTest::GetInstance()->failed_test_count() == 0) fs::remove_all(scratch);
   }
 
   static fs::path at(const std::string& name) { return scratch / name; }
 
+ protected:
   static void makeInputs() {
     struct Input {
       const char* name;
@@ -231,6 +239,13 @@ class GimpBridge : public ::testing::Test {
   (gimp-context-set-feather-radius 14 14)
   (gimp-image-select-ellipse image CHANNEL-OP-REPLACE 18 10 50 36)
   (gimp-context-pop))
+; A linear 8-bit image exports as 8-bit non-linear samples, which would hide a change of one
+; linear step; at 16 bits every step shows.
+(define (corvantix-export-16 image path)
+  (let* ((copy (car (gimp-image-duplicate image))) (drawable (car (gimp-image-get-active-drawable copy))))
+    (gimp-image-convert-precision copy PRECISION-U16-LINEAR)
+    (corvantix-export copy drawable path)
+    (gimp-image-delete copy)))
 (define corvantix-sources '())
 (define (corvantix-load name path)
   (set! corvantix-sources (cons (cons name (car (gimp-file-load RUN-NONINTERACTIVE path path))) corvantix-sources)))
@@ -252,6 +267,18 @@ class GimpBridge : public ::testing::Test {
            << "  (corvantix-run \"indexed\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image drawable "
               "\"glue=screen\")))\n"
            << "  (corvantix-export image drawable " << schemeString(at("indexed-gimp.png")) << ")\n"
+           << "  (gimp-image-delete image))\n"
+           // What the filter leaves alone in a linear 8-bit image comes back as it was.
+           // From 16 bits, so that it holds linear values an 8-bit non-linear image cannot.
+           << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb16.png\"))))\n"
+           << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
+           << "  (gimp-image-convert-precision image PRECISION-U8-LINEAR)\n"
+           << "  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 0 0 " << kLinearSelection.width << " "
+           << kLinearSelection.height << ")\n"
+           << "  (corvantix-export-16 image " << schemeString(at("linear-before.png")) << ")\n"
+           << "  (corvantix-run \"linear\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image drawable "
+              "\"glue=screen\")))\n"
+           << "  (corvantix-export-16 image " << schemeString(at("linear-gimp.png")) << ")\n"
            << "  (gimp-image-delete image))\n"
            << "(gimp-message \"corvantix-cases done\")\n";
   }
@@ -412,6 +439,29 @@ TEST_F(GimpBridge, AnIndexedImageIsRefusedWithGimpsMessageAndLeftAsItWas) {
   expectSamePicture(readPicture(at("indexed-gimp.png")), readPicture(at("indexed-before.png")), "indexed");
 }
 
+TEST_F(GimpBridge, ALinearImageKeepsEverySampleTheFilterLeavesAlone) {
+  ASSERT_EQ(reported("linear"), "ran");
+  const EngineDocument before = readPicture(at("linear-before.png")), after = readPicture(at("linear-gimp.png"));
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  int changedInside = 0, changedOutside = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      for (int plane = 0; plane < documentPlanes(before); ++plane) {
+        const bool inside = x < kLinearSelection.width && y < kLinearSelection.height;
+        if (readDocumentSample(before, x, y, plane) != readDocumentSample(after, x, y, plane))
+          ++(inside ? changedInside : changedOutside);
+      }
+  EXPECT_GT(changedInside, 0);
+  EXPECT_EQ(changedOutside, 0);
+}
+
+class GimpSession : public ::testing::Environment {
+ public:
+  void SetUp() override { GimpBridge::startSession(); }
+  void TearDown() override { GimpBridge::endSession(); }
+};
+
 }  // namespace
 
 }  // namespace corvantix::hosts
@@ -427,5 +477,6 @@ int main(int argc, char** argv) {
         "libgimp2.0-dev)\n");
     return 77;
   }
+  ::testing::AddGlobalTestEnvironment(new corvantix::hosts::GimpSession);
   return RUN_ALL_TESTS();
 }
