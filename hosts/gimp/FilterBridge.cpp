@@ -81,8 +81,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
                    "; its registration is out of date: touch the program and restart GIMP");
 
   Descriptor descriptor;
-  if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error))
-    return failure(procedure + ": " + error);
+  if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
 
   document.mask = selectionUnderDrawable(image, drawable);
   engine->document = std::move(document);

@@ -48,6 +48,9 @@ struct Size {
 };
 constexpr Size kLinearSelection = {50, 40};
 
+// Assignments with a value the filter does not know.
+constexpr char kMisspelt[] = "sun radius=40;glue=sparkly";
+
 const BridgeCase kCases[] = {
     {"rgb8", "rgb8.png", Call::arguments, "glue=sg10;sun radius=33;X center=0.3;flip bow=0;sun type=flat"},
     {"rgba8", "rgba8.png", Call::assignments, "glue=screen;sun radius=40"},
@@ -280,6 +283,11 @@ class GimpBridge : public ::testing::Test {
               "\"glue=screen\")))\n"
            << "  (corvantix-export-16 image " << schemeString(at("linear-gimp.png")) << ")\n"
            << "  (gimp-image-delete image))\n"
+           << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (corvantix-run \"misspelt\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image (car "
+              "(gimp-image-get-active-drawable image)) "
+           << schemeString(kMisspelt) << ")))\n"
+           << "  (gimp-image-delete image))\n"
            << "(gimp-message \"corvantix-cases done\")\n";
   }
 
@@ -454,6 +462,18 @@ TEST_F(GimpBridge, ALinearImageKeepsEverySampleTheFilterLeavesAlone) {
       }
   EXPECT_GT(changedInside, 0);
   EXPECT_EQ(changedOutside, 0);
+}
+
+TEST_F(GimpBridge, AMisspeltAssignmentIsRefusedWithTheCommandLinesMessage) {
+  int status = 0;
+  std::string words = runCommand(quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
+                                     quote(at("misspelt.png").string()) + " --set 'sun radius=40' --set glue=sparkly",
+                                 status);
+  ASSERT_NE(status, 0);
+  words = words.substr(words.find("--set"));
+  words.erase(words.find_last_not_of('\n') + 1);
+  EXPECT_THAT(reported("misspelt"),
+              ::testing::EndsWith("Procedure execution of plug-in-corvantix-set failed: " + words));
 }
 
 class GimpSession : public ::testing::Environment {
