@@ -28,16 +28,16 @@ FilterFacts readFilterFacts() {
   FilterFacts facts;
   std::string error;
   facts.engine = openEngine(pluginBesideProgram(), error);
-  const Engine* engine = facts.engine.get();
   Descriptor defaults;
-  if (!engine || !recordDefaults(*facts.engine, defaults, error)) {
+  if (!facts.engine || !recordDefaults(*facts.engine, defaults, error)) {
     // Registered without parameters, a run then says why the filter cannot be used.
     std::fprintf(stderr, "corvantix-gimp: %s\n", error.c_str());
     return facts;
   }
-  if (!engine->plugin.properties.name.empty()) facts.label = engine->plugin.properties.name;
-  facts.category = engine->plugin.properties.category;
-  facts.catalog = buildCatalog(engine->plugin, defaults);
+  const PluginFile& plugin = facts.engine->plugin;
+  if (!plugin.properties.name.empty()) facts.label = plugin.properties.name;
+  facts.category = plugin.properties.category;
+  facts.catalog = buildCatalog(plugin, defaults);
   return facts;
 }
 
@@ -73,19 +73,27 @@ void query() {
   }
 }
 
+// Whatever happens inside, an outcome; building the message of a failure that ran out of
+// memory may fail too, and then GIMP's own words stand alone.
+BridgeOutcome runGuarded(const gchar* name, gint count, const GimpParam* arguments) noexcept {
+  try {
+    return runBridgeProcedure(name, arguments, count);
+  } catch (const std::exception& problem) {
+    try {
+      return {GIMP_PDB_EXECUTION_ERROR, std::string("Corvantix failed: ") + problem.what()};
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  return {GIMP_PDB_EXECUTION_ERROR, {}};
+}
+
 void run(const gchar* name, gint count, const GimpParam* arguments, gint* returned, GimpParam** results) {
   // GIMP reads the results after run() returns.
   static GimpParam values[2];
   static std::string message;
-  BridgeOutcome outcome;
-  try {
-    outcome = runBridgeProcedure(name, arguments, count);
-  } catch (const std::exception& problem) {
-    outcome = {GIMP_PDB_EXECUTION_ERROR, std::string("Corvantix failed: ") + problem.what()};
-  } catch (...) {
-    outcome = {GIMP_PDB_EXECUTION_ERROR, "Corvantix failed"};
-  }
-  message = outcome.message;
+  BridgeOutcome outcome = runGuarded(name, count, arguments);
+  message = std::move(outcome.message);
   values[0].type = GIMP_PDB_STATUS;
   values[0].data.d_status = outcome.status;
   *returned = 1;
