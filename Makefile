@@ -25,7 +25,9 @@ install: build
 # Touching the program makes GIMP query it again at its next start, so a changed filter
 # registers its parameters anew.
 GIMP_PROFILE ?= $(or $(GIMP2_DIRECTORY),$(HOME)/.config/GIMP/2.10)
+# Configured again, so a build made before libgimp was installed finds it now.
 install-gimp: bootstrap $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target corvantix_gimp
 	install -d "$(GIMP_PROFILE)/plug-ins/corvantix-gimp"
 	install -m 755 $(BUILD)/bin/corvantix-gimp $(BUILD)/bin/corvantix.so "$(GIMP_PROFILE)/plug-ins/corvantix-gimp/"

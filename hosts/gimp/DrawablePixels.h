@@ -16,7 +16,7 @@ namespace corvantix::hosts {
 bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::string& error);
 
 // The document into the drawable's shadow buffer, in the format it was read in; merging is
-// the caller's (see SelectionLift.h).
+// the caller's (see SelectionMask.h).
 void writeShadow(gint32 image, gint32 drawable, const EngineDocument& document);
 
 }  // namespace corvantix::hosts
