@@ -1,6 +1,7 @@
 // corvantix-gimp inside a real GIMP: one batch session runs a table of cases through Script-Fu,
 // and each result must equal, sample for sample, what `corvantix apply` writes for the same
-// input and parameters.
+// input and parameters. The interactive case's dialog opens on a private Xvfb and is accepted
+// with xdotool.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Call { arguments, assignments, lastValues };
+// dialog: an interactive run, whose dialog (on the test's own X server) is accepted as it opens.
+enum class Call { arguments, assignments, lastValues, dialog };
 enum class Setup { none, featheredSelection, smallLayer };
 
 struct BridgeCase {
@@ -34,7 +36,7 @@ struct BridgeCase {
   const char* input;  // made by the test in the scratch folder
   Call call;
   // --set assignments; for Call::arguments their values are the procedure's arguments, for
-  // Call::lastValues what the run before used.
+  // Call::lastValues and Call::dialog what the run before used.
   const char* assignments;
   Setup setup = Setup::none;
 };
@@ -63,6 +65,7 @@ const BridgeCase kCases[] = {
     {"smalllayer", "rgb8.png", Call::arguments, "glue=sg10;sun radius=20", Setup::smallLayer},
     {"set", "rgba8.png", Call::assignments, "glue=overlay;sun type=eclipse;spike count=40"},
     {"repeat", "rgba8.png", Call::lastValues, "glue=overlay;sun type=eclipse;spike count=40"},
+    {"dialog", "rgba8.png", Call::dialog, "glue=overlay;sun type=eclipse;spike count=40"},
 };
 
 std::vector<std::string> splitAssignments(const std::string& text) {
@@ -183,6 +186,7 @@ class GimpBridge : public ::testing::Test {
       case Call::assignments:
         return "(plug-in-corvantix-set RUN-NONINTERACTIVE image drawable " + schemeString(bridgeCase.assignments) + ")";
       case Call::lastValues: return "(plug-in-corvantix-set RUN-WITH-LAST-VALS image drawable \"glue=normal\")";
+      case Call::dialog: return "(plug-in-corvantix-set RUN-INTERACTIVE image drawable \"glue=normal\")";
     }
     return {};
   }
@@ -310,14 +314,35 @@ class GimpBridge : public ::testing::Test {
         << "\")\n(script-fu-path \"" << scripts.string() << "\")\n";
   }
 
+  // Presses the dialog's OK once it has opened, after a look at it.
+  static void writeDialogAccepter() {
+    std::ofstream(at("accept-dialog.sh")) << R"script(for i in $(seq 1200); do
+  id=$(xdotool search --onlyvisible --name '^Corvantix$' 2>/dev/null | head -1)
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || exit 1
+sleep 1
+import -window root dialog.png
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool mousemove $((X + 905)) $((Y + 622)) click 1
+)script";
+  }
+
+  // GIMP without its interface, on an X server of its own for the plug-in's dialog.
   static void runGimp() {
+    writeDialogAccepter();
     // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
-    const std::string command =
-        "cd " + quote(scratch.string()) +
-        " && env -u DISPLAY -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at("profile").string()) +
-        " XDG_CACHE_HOME=" + quote(at("cache").string()) + " XDG_CONFIG_HOME=" + quote(at("config").string()) +
-        " ASAN_OPTIONS=detect_leaks=0 gimp -i -d -f -b " + quote("(load " + schemeString(at("cases.scm")) + ")") +
-        " -b '(gimp-quit 0)' </dev/null";
+    const std::string gimp = "env -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at("profile").string()) +
+                             " XDG_CACHE_HOME=" + quote(at("cache").string()) +
+                             " XDG_CONFIG_HOME=" + quote(at("config").string()) +
+                             " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
+                             quote("(load " + schemeString(at("cases.scm")) + ")") + " -b '(gimp-quit 0)' </dev/null";
+    const std::string command = "cd " + quote(scratch.string()) +
+                                " && { Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
+                                "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
+                                "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
+                                gimp + "; kill $accepter $xvfb 2>/dev/null; }";
     int status = 0;
     log = runCommand(command, status);
     std::ofstream(at("gimp.log")) << log;
