@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: demo test build bootstrap bench clean install package
+.PHONY: demo test build bootstrap bench clean install install-gimp package
 
 bootstrap:
 	@scripts/bootstrap
@@ -20,6 +20,18 @@ test: build
 # DESTDIR, when given, is put before PREFIX, as for any staged install.
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The GIMP bridge into the user's GIMP 2.10 profile ($$GIMP2_DIRECTORY, else ~/.config/GIMP/2.10).
+# Touching the program makes GIMP query it again at its next start, so a changed filter
+# registers its parameters anew.
+GIMP_PROFILE ?= $(or $(GIMP2_DIRECTORY),$(HOME)/.config/GIMP/2.10)
+# Configured again, so a build made before libgimp was installed finds it now.
+install-gimp: bootstrap $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target corvantix_gimp
+	install -d "$(GIMP_PROFILE)/plug-ins/corvantix-gimp"
+	install -m 755 $(BUILD)/bin/corvantix-gimp $(BUILD)/bin/corvantix.so "$(GIMP_PROFILE)/plug-ins/corvantix-gimp/"
+	touch "$(GIMP_PROFILE)/plug-ins/corvantix-gimp/corvantix-gimp"
 
 # The Debian package, $(BUILD)/corvantix_VERSION_ARCH.deb.
 package: build

@@ -424,11 +424,16 @@ ActionReadResult readActionFile(const std::string& path, const ParameterCatalog&
                                 std::string& error) {
   std::vector<uint8_t> bytes;
   if (!readRegularFile(path, kActionFileLimit, "the action file", bytes, error)) return ActionReadResult::unreadable;
-  const std::string text(bytes.begin(), bytes.end());
+  return readActionText(std::string(bytes.begin(), bytes.end()), path, catalog, descriptor, error)
+             ? ActionReadResult::read
+             : ActionReadResult::malformed;
+}
 
+bool readActionText(const std::string& text, const std::string& origin, const ParameterCatalog& catalog,
+                    Descriptor& descriptor, std::string& error) {
   const auto malformed = [&](int at, const std::string& message) {
-    error = path + ":" + std::to_string(at) + ": " + message;
-    return ActionReadResult::malformed;
+    error = origin + ":" + std::to_string(at) + ": " + message;
+    return false;
   };
   ActionEvents events(text);
   if (!events.parse()) return malformed(events.errorLine, "not valid JSON: " + events.problem);
@@ -452,7 +457,7 @@ ActionReadResult readActionFile(const std::string& path, const ParameterCatalog&
   for (const SeenParameter& entry : seen.entries)
     if (!readParameter(entry, catalog, read, problem)) return malformed(entry.line, problem);
   descriptor = read;
-  return ActionReadResult::read;
+  return true;
 }
 
 }  // namespace corvantix::hosts

@@ -1,5 +1,6 @@
 // Action files: the parameters of one run of the filter as JSON, written by --record and
-// replayed by --action. The format is described in README.md ("Action files").
+// replayed by --action; the GIMP bridge keeps the same text for Filters > Repeat. The format is
+// described in README.md ("Action files").
 #pragma once
 
 #include <string>
@@ -17,5 +18,8 @@ enum class ActionReadResult { read, unreadable, malformed };
 // the file's path and, for a malformed file, the line: "sun.json:12: ...".
 ActionReadResult readActionFile(const std::string& path, const ParameterCatalog& catalog, Descriptor& descriptor,
                                 std::string& error);
+// The same for the text of an action file kept elsewhere; `origin` stands for the path in errors.
+bool readActionText(const std::string& text, const std::string& origin, const ParameterCatalog& catalog,
+                    Descriptor& descriptor, std::string& error);
 
 }  // namespace corvantix::hosts

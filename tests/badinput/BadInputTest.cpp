@@ -949,6 +949,49 @@ TEST_F(BadInputTest, SigtermWhileLearningTheDefaultsLeavesNoFolder) {
   }
 }
 
+// What a run interrupted through its terminal showed and how it ended.
+struct InterruptedRun {
+  std::string shown;  // standard error, a terminal
+  int status = 0;
+  bool interrupted = false;
+};
+
+// Runs the program with standard error on a terminal, reads the terminal to the end so that the
+// program never waits on a full one, and sends the signals once `due` says so of what it showed
+// (or after two minutes). A program deaf to them is killed a minute later.
+InterruptedRun runInterrupted(const fs::path& where, const std::vector<std::string>& arguments,
+                              const std::vector<int>& signals, bool (*due)(const std::string& shown)) {
+  InterruptedRun run;
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return run;
+  const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  const pid_t child = side < 0 ? -1 : startProgram(where, arguments, {}, side);
+  if (side >= 0) ::close(side);
+  if (child <= 0) {
+    ::close(terminal);
+    return run;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+  const auto readAll = [&] {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) run.shown.append(buffer, size_t(got));
+  };
+  while (::waitpid(child, &run.status, WNOHANG) == 0) {
+    readAll();
+    if (!run.interrupted && (due(run.shown) || std::chrono::steady_clock::now() > deadline)) {
+      for (const int signal : signals) ::kill(child, signal);
+      run.interrupted = true;
+    } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
+      ::kill(child, SIGKILL);  // deaf to the signal: the callers' checks report it
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  readAll();
+  ::close(terminal);
+  return run;
+}
+
 // Ctrl-C, SIGTERM or SIGHUP while the filter renders a large picture, also twice in a row: exit
 // 130 and nothing written. Standard error is a terminal, so the progress bar shows when
 // rendering has begun.
@@ -963,36 +1006,10 @@ TEST_F(BadInputTest, AnInterruptionMidRenderExits130AndWritesNothing) {
       {{SIGINT}, "Ctrl-C"}, {{SIGTERM}, "SIGTERM"}, {{SIGHUP}, "SIGHUP"}, {{SIGINT, SIGINT}, "Ctrl-C"}};
   for (const Interruption& interruption : interruptions) {
     SCOPED_TRACE(std::string(interruption.named) + " x" + std::to_string(interruption.signals.size()));
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
-    const pid_t child = startProgram(scratch, {"apply", "out/large.png", "out/sunny.png"}, {}, side);
-    ::close(side);
-    ASSERT_GT(child, 0);
-
-    // The terminal is read to the end, so the program never waits on a full one.
-    std::string shown;
-    bool interrupted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      char buffer[4096];
-      for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-      if (!interrupted && (shown.find('%') != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
-        for (const int signal : interruption.signals) ::kill(child, signal);
-        interrupted = true;
-      } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
-        ::kill(child, SIGKILL);  // deaf to the signal: the checks below report it
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-    ::close(terminal);
+    // The progress bar shows that rendering has begun.
+    const auto [shown, status, interrupted] =
+        runInterrupted(scratch, {"apply", "out/large.png", "out/sunny.png"}, interruption.signals,
+                       [](const std::string& text) { return text.find('%') != std::string::npos; });
 
     EXPECT_TRUE(interrupted);
     EXPECT_NE(shown.find('%'), std::string::npos) << "no progress before the deadline:\n" << shown;
@@ -1044,37 +1061,14 @@ TEST_F(BadInputTest, ARenderIsDrawnAtItsOutputsDepth) {
 TEST_F(BadInputTest, AnInterruptionWhileWritingExits130AndLeavesNothing) {
   for (const auto& [signal, named] : {std::pair{SIGINT, "Ctrl-C"}, std::pair{SIGTERM, "SIGTERM"}}) {
     SCOPED_TRACE(named);
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
-    // Compressing small takes several times as long as the filter.
-    const pid_t child =
-        startProgram(scratch, {"render", "2500x2500", "out/sun.png", "--compression", "small"}, {}, side);
-    ::close(side);
-    ASSERT_GT(child, 0);
-    std::string shown;
-    bool interrupted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-      char buffer[4096];
-      for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-      const bool writing = shown.find('%') != std::string::npos && shown.find("\033[K") != std::string::npos;
-      if (!interrupted && (writing || std::chrono::steady_clock::now() > deadline)) {
-        ::kill(child, signal);
-        interrupted = true;
-      } else if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(60)) {
-        ::kill(child, SIGKILL);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(got));
-    ::close(terminal);
+    // Compressing small takes several times as long as the filter; the progress bar's line,
+    // cleared, shows the filter's end.
+    const auto [shown, status, interrupted] =
+        runInterrupted(scratch, {"render", "2500x2500", "out/sun.png", "--compression", "small"}, {signal},
+                       [](const std::string& text) {
+                         return text.find('%') != std::string::npos && text.find("\033[K") != std::string::npos;
+                       });
+    EXPECT_TRUE(interrupted);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 130) << shown;
     EXPECT_NE(shown.find(std::string("cancelled by ") + named + "; nothing was written"), std::string::npos) << shown;

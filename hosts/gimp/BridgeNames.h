@@ -1,0 +1,11 @@
+// The names the bridge registers with GIMP.
+#pragma once
+
+namespace corvantix::hosts {
+
+inline constexpr char kFilterProcedure[] = "plug-in-corvantix";
+inline constexpr char kAssignmentsProcedure[] = "plug-in-corvantix-set";
+// Where the plug-in library is, beside the program.
+inline constexpr char kPluginFileName[] = "corvantix.so";
+
+}  // namespace corvantix::hosts

@@ -1,0 +1,100 @@
+#include "hosts/gimp/DrawablePixels.h"
+
+#include <gegl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "hosts/engine/SixteenBitSamples.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+// How the document's samples are read from a drawable of each precision: integers in their own
+// tone curve, so what the filter leaves alone comes back unchanged, and everything else as
+// linear float.
+struct Encoding {
+  GimpPrecision precision;
+  int16_t depth;
+  const char *rgb, *rgba, *grey, *greyAlpha;
+};
+constexpr Encoding kEncodings[] = {
+    {GIMP_PRECISION_U8_GAMMA, 8, "R'G'B' u8", "R'G'B'A u8", "Y' u8", "Y'A u8"},
+    {GIMP_PRECISION_U8_LINEAR, 8, "RGB u8", "RGBA u8", "Y u8", "YA u8"},
+    {GIMP_PRECISION_U16_GAMMA, 16, "R'G'B' u16", "R'G'B'A u16", "Y' u16", "Y'A u16"},
+    {GIMP_PRECISION_U16_LINEAR, 16, "RGB u16", "RGBA u16", "Y u16", "YA u16"},
+};
+constexpr Encoding kFloatEncoding = {GIMP_PRECISION_FLOAT_LINEAR, 32, "RGB float", "RGBA float", "Y float", "YA float"};
+
+const Encoding& encodingFor(gint32 image) {
+  const GimpPrecision precision = gimp_image_get_precision(image);
+  for (const Encoding& encoding : kEncodings)
+    if (encoding.precision == precision) return encoding;
+  return kFloatEncoding;
+}
+
+int16_t imageModeFor(int16_t depth, bool colour) {
+  switch (depth) {
+    case 8: return colour ? kPiModeRgb : kPiModeGrayScale;
+    case 16: return colour ? kPiModeRgb48 : kPiModeGray16;
+    default: return colour ? kPiModeRgb96 : kPiModeGray32;
+  }
+}
+
+// In the drawable's own colour space, so no colour is converted on the way.
+const Babl* bufferFormat(gint32 image, gint32 drawable) {
+  const Encoding& encoding = encodingFor(image);
+  const bool alpha = gimp_drawable_has_alpha(drawable);
+  const char* name = gimp_drawable_is_rgb(drawable) ? (alpha ? encoding.rgba : encoding.rgb)
+                                                    : (alpha ? encoding.greyAlpha : encoding.grey);
+  return babl_format_with_space(name, gimp_drawable_get_format(drawable));
+}
+
+size_t sampleCount(const EngineDocument& document) {
+  return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
+}
+
+}  // namespace
+
+bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::string& error) {
+  if (gimp_drawable_is_indexed(drawable)) {
+    error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
+    return false;
+  }
+  const int16_t depth = encodingFor(image).depth;
+  const bool alpha = gimp_drawable_has_alpha(drawable);
+  document = makeDocument(gimp_drawable_width(drawable), gimp_drawable_height(drawable),
+                          imageModeFor(depth, gimp_drawable_is_rgb(drawable)), alpha);
+  GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
+  const GeglRectangle whole = {0, 0, document.width, document.height};
+  const Babl* format = bufferFormat(image, drawable);
+  if (depth == 16) {
+    std::vector<uint16_t> samples(sampleCount(document));
+    gegl_buffer_get(buffer, &whole, 1.0, format, samples.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    for (uint16_t& sample : samples) sample = hostSampleFromFile16(sample);
+    std::memcpy(document.pixels.data(), samples.data(), document.pixels.size());
+  } else {
+    gegl_buffer_get(buffer, &whole, 1.0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+  }
+  g_object_unref(buffer);
+  return true;
+}
+
+void writeShadow(gint32 image, gint32 drawable, const EngineDocument& document) {
+  GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
+  const GeglRectangle whole = {0, 0, document.width, document.height};
+  const Babl* format = bufferFormat(image, drawable);
+  if (document.depth == 16) {
+    std::vector<uint16_t> samples(sampleCount(document));
+    std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
+    for (uint16_t& sample : samples) sample = fileSampleFromHost16(sample);
+    gegl_buffer_set(shadow, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+  } else {
+    gegl_buffer_set(shadow, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
+  }
+  gegl_buffer_flush(shadow);
+  g_object_unref(shadow);
+}
+
+}  // namespace corvantix::hosts

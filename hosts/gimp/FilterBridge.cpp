@@ -1,0 +1,103 @@
+#include "hosts/gimp/FilterBridge.h"
+
+#include <gegl.h>
+
+#include <filesystem>
+
+#include "hosts/gimp/BridgeNames.h"
+#include "hosts/gimp/DrawablePixels.h"
+#include "hosts/gimp/LastValues.h"
+#include "hosts/gimp/ProcedureArguments.h"
+#include "hosts/gimp/SelectionMask.h"
+#include "hosts/parameters/DefaultsProbe.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+// Never destroyed, so never unloaded: a plug-in that showed its dialog keeps its window
+// system's libraries to the end of the process.
+Engine* sessionEngine = nullptr;
+
+BridgeOutcome failure(const std::string& message) { return {GIMP_PDB_EXECUTION_ERROR, message}; }
+
+void showProgress(int32_t done, int32_t total) {
+  if (total > 0) gimp_progress_update(double(done) / double(total));
+}
+
+int expectedArguments(const std::string& procedure, const ParameterCatalog& catalog) {
+  return procedure == kAssignmentsProcedure ? kLeadingArguments + 1
+                                            : kLeadingArguments + int(catalog.parameters.size());
+}
+
+// The descriptor the run mode asks for; false and a message when the arguments do not make one.
+bool chooseDescriptor(const std::string& procedure, GimpRunMode mode, const GimpParam* arguments,
+                      const ParameterCatalog& catalog, Descriptor& descriptor, std::string& error) {
+  if (mode != GIMP_RUN_NONINTERACTIVE) {
+    descriptor = lastValues(catalog);
+    return true;
+  }
+  const GimpParam* given = arguments + kLeadingArguments;
+  if (procedure == kAssignmentsProcedure)
+    return descriptorFromAssignments(catalog, given->data.d_string ? given->data.d_string : "", descriptor, error);
+  return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
+}
+
+BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
+  if (result == kPiNoError) return {};
+  if (result == kPiUserCancelled) return {GIMP_PDB_CANCEL, "Corvantix was cancelled"};
+  if (result == kEngineRefused) return failure("Corvantix cannot run on this drawable: " + engine.refusal);
+  return failure("Corvantix failed with code " + std::to_string(result));
+}
+
+}  // namespace
+
+std::string pluginBesideProgram() {
+  std::error_code unknown;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  return unknown ? std::string(kPluginFileName) : (program.parent_path() / kPluginFileName).string();
+}
+
+BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* arguments, int count) {
+  if (count < kLeadingArguments) return failure(procedure + " takes a run mode, an image and a drawable");
+  const auto mode = GimpRunMode(arguments[0].data.d_int32);
+  const gint32 image = arguments[1].data.d_image, drawable = arguments[2].data.d_drawable;
+
+  gegl_init(nullptr, nullptr);
+  EngineDocument document;
+  std::string error;
+  if (!readDrawable(image, drawable, document, error)) return failure(error);
+
+  sessionEngine = openEngine(pluginBesideProgram(), error).release();
+  if (!sessionEngine) return failure("Corvantix cannot be loaded: " + error);
+  Engine* const engine = sessionEngine;
+  Descriptor defaults;
+  if (!recordDefaults(*engine, defaults, error)) return failure(error);
+  const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
+  // GIMP's menus pass only the leading three; scripts pass what the registration promised.
+  if (mode == GIMP_RUN_NONINTERACTIVE && count != expectedArguments(procedure, catalog))
+    return failure(procedure + " was called with " + std::to_string(count) + " arguments but the filter takes " +
+                   std::to_string(expectedArguments(procedure, catalog)) +
+                   "; its registration is out of date: touch the program and restart GIMP");
+
+  Descriptor descriptor;
+  if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
+
+  document.mask = selectionUnderDrawable(image, drawable);
+  engine->document = std::move(document);
+  setEngineDescriptor(*engine, descriptor);
+  const bool interactive = mode == GIMP_RUN_INTERACTIVE;
+  engine->controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
+  engine->controls.progressObserver = showProgress;
+  gimp_progress_init("Corvantix");
+  const PiResult result = engineRun(*engine, interactive);
+  if (BridgeOutcome outcome = judgeRun(*engine, result); outcome.status != GIMP_PDB_SUCCESS) return outcome;
+
+  keepLastValues(catalog, engineDescriptor(*engine).value_or(descriptor));
+  writeShadow(image, drawable, engine->document);
+  mergeShadowUnmasked(image, drawable);
+  if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
+  return {};
+}
+
+}  // namespace corvantix::hosts

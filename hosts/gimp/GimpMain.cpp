@@ -1,0 +1,114 @@
+// corvantix-gimp: a GIMP 2.10 plug-in program that hosts the Corvantix filter through the
+// engine, as two procedures: one argument per filter parameter, or assignments in one text.
+#include <libgimp/gimp.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/gimp/BridgeNames.h"
+#include "hosts/gimp/FilterBridge.h"
+#include "hosts/gimp/ProcedureArguments.h"
+#include "hosts/parameters/DefaultsProbe.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+// What GIMP learns at registration: the filter's name, category and parameters from its file.
+struct FilterFacts {
+  std::unique_ptr<Engine> engine;  // the catalogue's enumerations point into its plug-in file
+  std::string label = "Corvantix...", category;
+  ParameterCatalog catalog;
+};
+
+FilterFacts readFilterFacts() {
+  FilterFacts facts;
+  std::string error;
+  facts.engine = openEngine(pluginBesideProgram(), error);
+  Descriptor defaults;
+  if (!facts.engine || !recordDefaults(*facts.engine, defaults, error)) {
+    // Registered without parameters, a run then says why the filter cannot be used.
+    std::fprintf(stderr, "corvantix-gimp: %s\n", error.c_str());
+    return facts;
+  }
+  const PluginFile& plugin = facts.engine->plugin;
+  if (!plugin.properties.name.empty()) facts.label = plugin.properties.name;
+  facts.category = plugin.properties.category;
+  facts.catalog = buildCatalog(plugin, defaults);
+  return facts;
+}
+
+void install(const char* name, const char* blurb, const FilterFacts& facts,
+             const std::vector<ProcedureArgument>& arguments) {
+  std::vector<GimpParamDef> definitions;
+  definitions.reserve(arguments.size());
+  for (const ProcedureArgument& argument : arguments)
+    definitions.push_back(
+        {argument.type, const_cast<gchar*>(argument.name.c_str()), const_cast<gchar*>(argument.description.c_str())});
+  const bool inMenu = std::string(name) == kFilterProcedure;
+  gimp_install_procedure(name, blurb,
+                         "Paints a fantasy sun into the drawable with the Corvantix filter, masked by the selection; "
+                         "the sun's place is measured on the whole layer.",
+                         "Corvantix", "Corvantix", "2026", inMenu ? facts.label.c_str() : nullptr, "RGB*, GRAY*",
+                         GIMP_PLUGIN, gint(definitions.size()), 0, definitions.data(), nullptr);
+  if (inMenu) {
+    const std::string menu = "<Image>/Filters/" + facts.category;
+    gimp_plugin_menu_register(name, menu.c_str());
+  }
+}
+
+void query() {
+  try {
+    const FilterFacts facts = readFilterFacts();
+    install(kFilterProcedure, "Draws fantasy suns", facts, filterArguments(facts.catalog));
+    install(kAssignmentsProcedure, "Draws fantasy suns, with the parameters given as NAME=VALUE text", facts,
+            assignmentArguments());
+  } catch (const std::exception& problem) {
+    std::fprintf(stderr, "corvantix-gimp: cannot register: %s\n", problem.what());
+  } catch (...) {
+    std::fprintf(stderr, "corvantix-gimp: cannot register\n");
+  }
+}
+
+// Whatever happens inside, an outcome; building the message of a failure that ran out of
+// memory may fail too, and then GIMP's own words stand alone.
+BridgeOutcome runGuarded(const gchar* name, gint count, const GimpParam* arguments) noexcept {
+  try {
+    return runBridgeProcedure(name, arguments, count);
+  } catch (const std::exception& problem) {
+    try {
+      return {GIMP_PDB_EXECUTION_ERROR, std::string("Corvantix failed: ") + problem.what()};
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  return {GIMP_PDB_EXECUTION_ERROR, {}};
+}
+
+void run(const gchar* name, gint count, const GimpParam* arguments, gint* returned, GimpParam** results) {
+  // GIMP reads the results after run() returns.
+  static GimpParam values[2];
+  static std::string message;
+  BridgeOutcome outcome = runGuarded(name, count, arguments);
+  message = std::move(outcome.message);
+  values[0].type = GIMP_PDB_STATUS;
+  values[0].data.d_status = outcome.status;
+  *returned = 1;
+  if (!message.empty()) {
+    values[1].type = GIMP_PDB_STRING;
+    values[1].data.d_string = message.data();
+    *returned = 2;
+  }
+  *results = values;
+}
+
+const GimpPlugInInfo kPlugInInfo = {nullptr, nullptr, query, run};
+
+}  // namespace
+
+}  // namespace corvantix::hosts
+
+int main(int argc, char* argv[]) { return gimp_main(&corvantix::hosts::kPlugInInfo, argc, argv); }

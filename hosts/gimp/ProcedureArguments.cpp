@@ -1,0 +1,119 @@
+#include "hosts/gimp/ProcedureArguments.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace corvantix::hosts {
+
+namespace {
+
+GimpPDBArgType argumentType(const CatalogParameter& parameter) {
+  switch (parameter.valueType) {
+    case kPiTypeFloat: return GIMP_PDB_FLOAT;
+    case kPiTypeEnumerated: return GIMP_PDB_STRING;
+  }
+  return GIMP_PDB_INT32;
+}
+
+// What the argument takes in GIMP's terms: the range of an INT32 goes without saying, and a
+// boolean is an INT32 too.
+std::string takes(const CatalogParameter& parameter) {
+  switch (parameter.valueType) {
+    case kPiTypeInteger: return "a whole number";
+    case kPiTypeBoolean: return "1 or 0";
+    case kPiTypeFloat: return "a decimal number";
+  }
+  return expectedValues(parameter) + ", by name or code";
+}
+
+std::string describeArgument(const ParameterCatalog& catalog, const CatalogParameter& parameter) {
+  std::string description = describeParameter(parameter) + ": " + takes(parameter);
+  for (const DescriptorValue& value : catalog.defaults) {
+    if (value.key != parameter.key) continue;
+    const bool boolean = parameter.valueType == kPiTypeBoolean;
+    description +=
+        "; default " + (boolean ? std::string(value.integer ? "1" : "0") : formatParameterValue(parameter, value));
+  }
+  return description;
+}
+
+// A GIMP argument as the text the command line would have been given for it.
+std::string argumentText(const CatalogParameter& parameter, const GimpParam& argument) {
+  switch (argumentType(parameter)) {
+    case GIMP_PDB_FLOAT: {
+      char digits[32];
+      const auto [end, failure] = std::to_chars(digits, digits + sizeof digits, argument.data.d_float);
+      return failure == std::errc() ? std::string(digits, end) : std::string("?");
+    }
+    case GIMP_PDB_STRING: return argument.data.d_string ? argument.data.d_string : "";
+    default: return std::to_string(argument.data.d_int32);
+  }
+}
+
+}  // namespace
+
+std::string gimpArgumentName(const std::string& parameterName) {
+  std::string name;
+  for (const char c : parameterName) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      name += char(std::tolower(static_cast<unsigned char>(c)));
+    else if (!name.empty() && name.back() != '-')
+      name += '-';
+  }
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  return name;
+}
+
+std::vector<ProcedureArgument> filterArguments(const ParameterCatalog& catalog) {
+  std::vector<ProcedureArgument> arguments = {
+      {GIMP_PDB_INT32, "run-mode",
+       "The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1), RUN-WITH-LAST-VALS (2) }"},
+      {GIMP_PDB_IMAGE, "image", "Input image"},
+      {GIMP_PDB_DRAWABLE, "drawable", "Input drawable"},
+  };
+  for (const CatalogParameter& parameter : catalog.parameters)
+    arguments.push_back(
+        {argumentType(parameter), gimpArgumentName(parameter.name), describeArgument(catalog, parameter)});
+  return arguments;
+}
+
+std::vector<ProcedureArgument> assignmentArguments() {
+  std::vector<ProcedureArgument> arguments = filterArguments(ParameterCatalog{});
+  arguments.push_back({GIMP_PDB_STRING, "assignments",
+                       "NAME=VALUE assignments separated by \";\" or line breaks, such as "
+                       "\"glue=screen;sun radius=40\"; the parameters not named keep their defaults"});
+  return arguments;
+}
+
+bool descriptorFromArguments(const ParameterCatalog& catalog, const GimpParam* arguments, int count,
+                             Descriptor& descriptor, std::string& error) {
+  descriptor = catalog.defaults;
+  for (int i = 0; i < count && size_t(i) < catalog.parameters.size(); ++i) {
+    const CatalogParameter& parameter = catalog.parameters[size_t(i)];
+    DescriptorValue value;
+    if (!parseParameterValue(parameter, argumentText(parameter, arguments[i]), value, error)) {
+      error.insert(0, gimpArgumentName(parameter.name) + ": ");
+      return false;
+    }
+    putDescriptorValue(descriptor, value);
+  }
+  return true;
+}
+
+bool descriptorFromAssignments(const ParameterCatalog& catalog, const std::string& assignments, Descriptor& descriptor,
+                               std::string& error) {
+  descriptor = catalog.defaults;
+  size_t start = 0;
+  while (start <= assignments.size()) {
+    const size_t end = assignments.find_first_of(";\n", start);
+    const std::string assignment =
+        assignments.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool blank = assignment.find_first_not_of(" \t\r") == std::string::npos;
+    if (!blank && !applyAssignment(catalog, assignment, descriptor, error)) return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace corvantix::hosts

@@ -1,0 +1,20 @@
+// GIMP's selection as the document's mask, and the merge that must not mask a second time.
+#pragma once
+
+#include <libgimp/gimp.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace corvantix::hosts {
+
+// The part of the image's selection under the drawable (shifted by its offsets), one byte per
+// pixel; empty when nothing is selected, which the filter takes as all of it.
+std::vector<uint8_t> selectionUnderDrawable(gint32 image, gint32 drawable);
+
+// Merges the drawable's shadow buffer as one undo step and updates the view. The filter has
+// masked its result with the selection already, so the selection is lifted around the merge
+// and put back as it was.
+void mergeShadowUnmasked(gint32 image, gint32 drawable);
+
+}  // namespace corvantix::hosts

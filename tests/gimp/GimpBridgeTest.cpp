@@ -1,0 +1,527 @@
+// corvantix-gimp inside a real GIMP: one batch session runs a table of cases through Script-Fu,
+// and each result must equal, sample for sample, what `corvantix apply` writes for the same
+// input and parameters. The interactive case's dialog opens on a private Xvfb and is accepted
+// with xdotool.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "hosts/imagefiles/ImageFiles.h"
+#include "hosts/parameters/DefaultsProbe.h"
+#include "hosts/parameters/ParameterCatalog.h"
+#include "support/RunCommand.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// dialog: an interactive run, whose dialog (on the test's own X server) is accepted as it opens.
+enum class Call { arguments, assignments, lastValues, dialog };
+enum class Setup { none, featheredSelection, smallLayer };
+
+struct BridgeCase {
+  const char* name;
+  const char* input;  // made by the test in the scratch folder
+  Call call;
+  // --set assignments; for Call::arguments their values are the procedure's arguments, for
+  // Call::lastValues and Call::dialog what the run before used.
+  const char* assignments;
+  Setup setup = Setup::none;
+};
+
+// The small layer: its size and where it lies in the 80 x 60 image.
+constexpr int kLayerWidth = 60, kLayerHeight = 40, kLayerX = 14, kLayerY = 12;
+
+// The selection of the linear image, from its top left corner.
+struct Size {
+  int width, height;
+};
+constexpr Size kLinearSelection = {50, 40};
+
+// Assignments with a value the filter does not know.
+constexpr char kMisspelt[] = "sun radius=40;glue=sparkly";
+
+const BridgeCase kCases[] = {
+    {"rgb8", "rgb8.png", Call::arguments, "glue=sg10;sun radius=33;X center=0.3;flip bow=0;sun type=flat"},
+    {"rgba8", "rgba8.png", Call::assignments, "glue=screen;sun radius=40"},
+    {"grey8", "grey8.png", Call::assignments, "glue=add;Y center=0.6"},
+    {"rgb16", "rgb16.png", Call::assignments, "glue=screen\nsun radius=25"},
+    {"rgba16", "rgba16.png", Call::assignments, "glue=lighten;halo radius=80"},
+    {"grey16", "grey16.png", Call::arguments, "glue=sg07;master brightness=60"},
+    {"float", "float.exr", Call::assignments, "glue=add;master brightness=90"},
+    {"feathered", "rgb8.png", Call::assignments, "glue=screen;X center=0.7", Setup::featheredSelection},
+    {"smalllayer", "rgb8.png", Call::arguments, "glue=sg10;sun radius=20", Setup::smallLayer},
+    {"set", "rgba8.png", Call::assignments, "glue=overlay;sun type=eclipse;spike count=40"},
+    {"repeat", "rgba8.png", Call::lastValues, "glue=overlay;sun type=eclipse;spike count=40"},
+    {"dialog", "rgba8.png", Call::dialog, "glue=overlay;sun type=eclipse;spike count=40"},
+};
+
+std::vector<std::string> splitAssignments(const std::string& text) {
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    std::stringstream inner(line);
+    for (std::string part; std::getline(inner, part, ';');) parts.push_back(part);
+  }
+  return parts;
+}
+
+std::string quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string schemeString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return quoted + "\"";
+}
+
+// Deterministic pictures with every sample in use: gradients crossed with a hash, alpha from
+// fully transparent to opaque; the float picture reaches four times full scale.
+EngineDocument makePicture(int16_t imageMode, bool transparency) {
+  EngineDocument document = makeDocument(80, 60, imageMode, transparency);
+  const int planes = documentPlanes(document);
+  const double full = document.depth == 8 ? 255 : document.depth == 16 ? 32768 : 4.0;
+  for (int y = 0; y < document.height; ++y)
+    for (int x = 0; x < document.width; ++x)
+      for (int plane = 0; plane < planes; ++plane) {
+        const unsigned hash = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u) ^ (unsigned(plane) * 83492791u);
+        double share = (double(x + y * plane) / 140.0 + double(hash % 97) / 400.0);
+        share -= std::floor(share);
+        if (transparency && plane == planes - 1) share = x < 8 ? 0.0 : double(x) / double(document.width);
+        const double value = document.depth == 32 ? share * full : std::round(share * full);
+        writeDocumentSample(document, x, y, plane, value);
+      }
+  return document;
+}
+
+// The session every test looks at, run once for the whole program (see main).
+class GimpBridge : public ::testing::Test {
+ public:
+  static void startSession() {
+    scratch = fs::temp_directory_path() / ("corvantix-gimp-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "profile" / "plug-ins" / "corvantix-gimp");
+    fs::create_directories(scratch / "cache");
+    fs::create_directories(scratch / "config");
+    const fs::path bin = std::getenv("CORVANTIX_BIN");
+    for (const char* file : {"corvantix-gimp", "corvantix.so"})
+      fs::copy_file(bin / file, scratch / "profile" / "plug-ins" / "corvantix-gimp" / file);
+    program = bin / "corvantix";
+    writeProfile();
+    makeInputs();
+    loadCatalog(bin / "corvantix.so");
+    writeScript();
+    runGimp();
+  }
+  static void endSession() {
+    // What failed is kept for a look.
+    if (::testing::UnitTest::GetInstance()->failed_test_count() == 0) fs::remove_all(scratch);
+  }
+
+  static fs::path at(const std::string& name) { return scratch / name; }
+
+ protected:
+  static void makeInputs() {
+    struct Input {
+      const char* name;
+      int16_t imageMode;
+      bool transparency;
+    };
+    const Input inputs[] = {
+        {"rgb8.png", kPiModeRgb, false},    {"rgba8.png", kPiModeRgb, true},    {"grey8.png", kPiModeGrayScale, false},
+        {"rgb16.png", kPiModeRgb48, false}, {"rgba16.png", kPiModeRgb48, true}, {"grey16.png", kPiModeGray16, false},
+        {"float.exr", kPiModeRgb96, true},
+    };
+    for (const Input& input : inputs) {
+      std::string error;
+      ASSERT_TRUE(writeImageFile(at(input.name), makePicture(input.imageMode, input.transparency), error)) << error;
+    }
+  }
+
+  static void loadCatalog(const fs::path& plugin) {
+    std::string error;
+    engine = openEngine(plugin, error);
+    ASSERT_TRUE(engine) << error;
+    Descriptor defaults;
+    ASSERT_TRUE(recordDefaults(*engine, defaults, error)) << error;
+    catalog = buildCatalog(engine->plugin, defaults);
+  }
+
+  // The value of every parameter as a Script-Fu argument: the case's own where it names one,
+  // else the default.
+  static std::string schemeArguments(const BridgeCase& bridgeCase) {
+    std::string arguments;
+    for (const CatalogParameter& parameter : catalog.parameters) {
+      std::string text;
+      for (const DescriptorValue& value : catalog.defaults)
+        if (value.key == parameter.key) text = formatParameterValue(parameter, value);
+      if (parameter.valueType == kPiTypeBoolean) text = text == "true" ? "1" : "0";
+      for (const std::string& assignment : splitAssignments(bridgeCase.assignments)) {
+        const size_t equals = assignment.find('=');
+        if (findParameter(catalog, assignment.substr(0, equals)) == &parameter) text = assignment.substr(equals + 1);
+      }
+      arguments += " " + (parameter.valueType == kPiTypeEnumerated ? schemeString(text) : text);
+    }
+    return arguments;
+  }
+
+  static std::string schemeCall(const BridgeCase& bridgeCase) {
+    switch (bridgeCase.call) {
+      case Call::arguments:
+        return "(plug-in-corvantix RUN-NONINTERACTIVE image drawable" + schemeArguments(bridgeCase) + ")";
+      case Call::assignments:
+        return "(plug-in-corvantix-set RUN-NONINTERACTIVE image drawable " + schemeString(bridgeCase.assignments) + ")";
+      case Call::lastValues: return "(plug-in-corvantix-set RUN-WITH-LAST-VALS image drawable \"glue=normal\")";
+      case Call::dialog: return "(plug-in-corvantix-set RUN-INTERACTIVE image drawable \"glue=normal\")";
+    }
+    return {};
+  }
+
+  // What the command line filters: the input as GIMP loaded it, or the layer GIMP cut from it.
+  static fs::path cliInput(const BridgeCase& bridgeCase) {
+    if (bridgeCase.setup != Setup::smallLayer) return at(bridgeCase.input);
+    return at(std::string(bridgeCase.name) + "-before.png");
+  }
+
+  // Each case filters a copy of its input, loaded once.
+  static std::string schemeCase(const BridgeCase& bridgeCase) {
+    const std::string name = bridgeCase.name;
+    const std::string extension = fs::path(bridgeCase.input).extension().string();
+    std::string scheme = "(let* ((image (car (gimp-image-duplicate (corvantix-source " +
+                         schemeString(bridgeCase.input) +
+                         "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n";
+    if (bridgeCase.setup == Setup::smallLayer) {
+      scheme += "  (gimp-layer-resize drawable " + std::to_string(kLayerWidth) + " " + std::to_string(kLayerHeight) +
+                " " + std::to_string(-kLayerX) + " " + std::to_string(-kLayerY) + ")\n";
+      scheme += "  (corvantix-export image drawable " + schemeString(cliInput(bridgeCase)) + ")\n";
+    }
+    if (bridgeCase.setup != Setup::none) {
+      scheme += "  (corvantix-feathered-ellipse image)\n";
+      scheme += "  (corvantix-save-selection image " + schemeString(at(name + "-selection-before.png")) + ")\n";
+    }
+    scheme += "  (corvantix-run " + schemeString(name) + " (lambda () " + schemeCall(bridgeCase) + "))\n";
+    scheme += "  (corvantix-export image drawable " + schemeString(at(name + "-gimp" + extension)) + ")\n";
+    if (bridgeCase.setup == Setup::featheredSelection)
+      scheme += "  (corvantix-save-selection image " + schemeString(at(name + "-selection-after.png")) + ")\n";
+    return scheme + "  (gimp-image-delete image))\n";
+  }
+
+  static void writeScript() {
+    std::ofstream script(at("cases.scm"));
+    script << R"((define (corvantix-try thunk)
+  (let ((saved *error-hook*))
+    (call-with-current-continuation
+      (lambda (leave)
+        (set! *error-hook* (lambda args (set! *error-hook* saved) (leave (cons 'failed args))))
+        (let ((value (thunk))) (set! *error-hook* saved) (cons 'ran value))))))
+(define (corvantix-run name thunk)
+  (let ((outcome (corvantix-try thunk)))
+    (gimp-message (string-append "corvantix-case " name " "
+                                 (if (eq? (car outcome) 'ran) "ran" (string-append "refused: " (cadr outcome)))))))
+(define (corvantix-export image drawable path)
+  (if (string=? (substring path (- (string-length path) 4) (string-length path)) ".exr")
+      (file-exr-save RUN-NONINTERACTIVE image drawable path path)
+      (file-png-save2 RUN-NONINTERACTIVE image drawable path path 0 1 0 0 0 0 0 0 1)))
+(define (corvantix-save-selection image path)
+  (let ((channel (car (gimp-selection-save image))))
+    (file-png-save2 RUN-NONINTERACTIVE image channel path path 0 1 0 0 0 0 0 0 0)
+    (gimp-image-remove-channel image channel)))
+(define (corvantix-feathered-ellipse image)
+  (gimp-context-push)
+  (gimp-context-set-feather TRUE)
+  (gimp-context-set-feather-radius 14 14)
+  (gimp-image-select-ellipse image CHANNEL-OP-REPLACE 18 10 50 36)
+  (gimp-context-pop))
+; A linear 8-bit image exports as 8-bit non-linear samples, which would hide a change of one
+; linear step; at 16 bits every step shows.
+(define (corvantix-export-16 image path)
+  (let* ((copy (car (gimp-image-duplicate image))) (drawable (car (gimp-image-get-active-drawable copy))))
+    (gimp-image-convert-precision copy PRECISION-U16-LINEAR)
+    (corvantix-export copy drawable path)
+    (gimp-image-delete copy)))
+(define corvantix-sources '())
+(define (corvantix-load name path)
+  (set! corvantix-sources (cons (cons name (car (gimp-file-load RUN-NONINTERACTIVE path path))) corvantix-sources)))
+(define (corvantix-source name) (cdr (assoc name corvantix-sources)))
+)";
+    std::vector<std::string> loaded;
+    for (const BridgeCase& bridgeCase : kCases) {
+      if (std::find(loaded.begin(), loaded.end(), bridgeCase.input) != loaded.end()) continue;
+      loaded.emplace_back(bridgeCase.input);
+      script << "(corvantix-load " << schemeString(bridgeCase.input) << " " << schemeString(at(bridgeCase.input))
+             << ")\n";
+    }
+    for (const BridgeCase& bridgeCase : kCases) script << schemeCase(bridgeCase);
+    // An indexed image is refused and left as it was.
+    script << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
+           << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
+           << "  (gimp-image-convert-indexed image CONVERT-DITHER-NONE CONVERT-PALETTE-GENERATE 16 FALSE FALSE \"\")\n"
+           << "  (corvantix-export image drawable " << schemeString(at("indexed-before.png")) << ")\n"
+           << "  (corvantix-run \"indexed\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image drawable "
+              "\"glue=screen\")))\n"
+           << "  (corvantix-export image drawable " << schemeString(at("indexed-gimp.png")) << ")\n"
+           << "  (gimp-image-delete image))\n"
+           // What the filter leaves alone in a linear 8-bit image comes back as it was.
+           // From 16 bits, so that it holds linear values an 8-bit non-linear image cannot.
+           << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb16.png\"))))\n"
+           << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
+           << "  (gimp-image-convert-precision image PRECISION-U8-LINEAR)\n"
+           << "  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 0 0 " << kLinearSelection.width << " "
+           << kLinearSelection.height << ")\n"
+           << "  (corvantix-export-16 image " << schemeString(at("linear-before.png")) << ")\n"
+           << "  (corvantix-run \"linear\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image drawable "
+              "\"glue=screen\")))\n"
+           << "  (corvantix-export-16 image " << schemeString(at("linear-gimp.png")) << ")\n"
+           << "  (gimp-image-delete image))\n"
+           << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (corvantix-run \"misspelt\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image (car "
+              "(gimp-image-get-active-drawable image)) "
+           << schemeString(kMisspelt) << ")))\n"
+           << "  (gimp-image-delete image))\n"
+           << "(gimp-message \"corvantix-cases done\")\n";
+  }
+
+  // GIMP queries every plug-in of a new profile at its start and Script-Fu loads every script
+  // at each of its own, so this profile sees only the plug-ins the cases use and no scripts
+  // but Script-Fu's own.
+  static void writeProfile() {
+    const fs::path plugins = scratch / "system-plug-ins", scripts = scratch / "scripts";
+    fs::create_directories(plugins);
+    fs::create_directories(scripts);
+    for (const char* plugin : {"script-fu", "file-png", "file-exr", "file-gegl"})
+      fs::create_directory_symlink(fs::path(GIMP_PLUGIN_DIR) / plugin, plugins / plugin);
+    for (const char* init : {"script-fu.init", "script-fu-compat.init", "plug-in-compat.init"})
+      fs::create_symlink(fs::path(GIMP_SCRIPT_DIR) / init, scripts / init);
+    // GIMP writes its data folders at exit and complains of any that is missing.
+    for (const char* folder : {"brushes", "dynamics", "gradients", "palettes", "patterns", "tool-presets"})
+      fs::create_directories(at("profile") / folder);
+    std::ofstream(at("profile") / "gimprc")
+        << "(plug-in-path \"" << (at("profile") / "plug-ins").string() << ":" << plugins.string()
+        << "\")\n(script-fu-path \"" << scripts.string() << "\")\n";
+  }
+
+  // Presses the dialog's OK once it has opened, after a look at it.
+  static void writeDialogAccepter() {
+    std::ofstream(at("accept-dialog.sh")) << R"script(for i in $(seq 1200); do
+  id=$(xdotool search --onlyvisible --name '^Corvantix$' 2>/dev/null | head -1)
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || exit 1
+sleep 1
+import -window root dialog.png
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool mousemove $((X + 905)) $((Y + 622)) click 1
+)script";
+  }
+
+  // GIMP without its interface, on an X server of its own for the plug-in's dialog.
+  static void runGimp() {
+    writeDialogAccepter();
+    // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
+    const std::string gimp = "env -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at("profile").string()) +
+                             " XDG_CACHE_HOME=" + quote(at("cache").string()) +
+                             " XDG_CONFIG_HOME=" + quote(at("config").string()) +
+                             " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
+                             quote("(load " + schemeString(at("cases.scm")) + ")") + " -b '(gimp-quit 0)' </dev/null";
+    const std::string command = "cd " + quote(scratch.string()) +
+                                " && { Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
+                                "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
+                                "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
+                                gimp + "; kill $accepter $xvfb 2>/dev/null; }";
+    int status = 0;
+    log = runCommand(command, status);
+    std::ofstream(at("gimp.log")) << log;
+  }
+
+  // The line the script printed for the case, after its name.
+  static std::string reported(const std::string& name) {
+    const std::string marker = "corvantix-case " + name + " ";
+    const size_t found = log.find(marker);
+    if (found == std::string::npos) return "(no report)";
+    const size_t start = found + marker.size();
+    return log.substr(start, log.find('\n', start) - start);
+  }
+
+  static EngineDocument readPicture(const fs::path& path) {
+    EngineDocument document;
+    std::string error;
+    EXPECT_TRUE(readImageFile(path, document, error)) << error;
+    return document;
+  }
+
+  static fs::path scratch, program;
+  static std::unique_ptr<Engine> engine;  // the catalogue's enumerations point into its plug-in file
+  static ParameterCatalog catalog;
+  static std::string log;
+};
+
+fs::path GimpBridge::scratch, GimpBridge::program;
+std::unique_ptr<Engine> GimpBridge::engine;
+ParameterCatalog GimpBridge::catalog;
+std::string GimpBridge::log;
+
+// The mask the command line gets: the selection under the layer.
+void cropMask(const fs::path& selection, const fs::path& mask, int x, int y, int width, int height) {
+  EngineDocument whole;
+  std::string error;
+  ASSERT_TRUE(readImageFile(selection, whole, error)) << error;
+  EngineDocument part = makeDocument(width, height, kPiModeGrayScale);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      writeDocumentSample(part, column, row, 0, readDocumentSample(whole, x + column, y + row, 0));
+  ASSERT_TRUE(writeImageFile(mask, part, error)) << error;
+}
+
+void expectSamePicture(const EngineDocument& gimp, const EngineDocument& cli, const std::string& what) {
+  ASSERT_EQ(gimp.width, cli.width) << what;
+  ASSERT_EQ(gimp.height, cli.height) << what;
+  ASSERT_EQ(gimp.depth, cli.depth) << what;
+  ASSERT_EQ(documentPlanes(gimp), documentPlanes(cli)) << what;
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < gimp.height; ++y)
+    for (int x = 0; x < gimp.width; ++x)
+      for (int plane = 0; plane < documentPlanes(gimp); ++plane) {
+        const double a = readDocumentSample(gimp, x, y, plane), b = readDocumentSample(cli, x, y, plane);
+        if (a == b) continue;
+        if (differing++ == 0)
+          first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") plane " + std::to_string(plane) + ": " +
+                  std::to_string(a) + " in GIMP, " + std::to_string(b) + " from the command line";
+      }
+  EXPECT_EQ(differing, 0) << what << ": samples differ, first at " << first;
+}
+
+TEST_F(GimpBridge, TheSessionRanEveryCaseWithoutAnExecutionErrorOrACrash) {
+  EXPECT_EQ(log.find("execution error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Plug-in crashed"), std::string::npos) << log;
+  EXPECT_NE(log.find("corvantix-cases done"), std::string::npos) << log;
+}
+
+class GimpBridgeCase : public GimpBridge, public ::testing::WithParamInterface<BridgeCase> {};
+
+TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
+  const BridgeCase& bridgeCase = GetParam();
+  const std::string name = bridgeCase.name;
+  const std::string extension = fs::path(bridgeCase.input).extension().string();
+  ASSERT_EQ(reported(name), "ran");
+
+  std::string command = quote(program.string()) + " apply " + quote(cliInput(bridgeCase).string()) + " " +
+                        quote(at(name + "-cli" + extension).string()) + " --compression none";
+  for (const std::string& assignment : splitAssignments(bridgeCase.assignments))
+    command += " --set " + quote(assignment);
+  if (bridgeCase.setup != Setup::none) {
+    const bool small = bridgeCase.setup == Setup::smallLayer;
+    cropMask(at(name + "-selection-before.png"), at(name + "-mask.png"), small ? kLayerX : 0, small ? kLayerY : 0,
+             small ? kLayerWidth : 80, small ? kLayerHeight : 60);
+    command += " --mask " + quote(at(name + "-mask.png").string());
+  }
+  int status = 0;
+  const std::string output =
+      runCommand("env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " + command, status);
+  ASSERT_EQ(status, 0) << command << "\n" << output;
+
+  const EngineDocument gimp = readPicture(at(name + "-gimp" + extension));
+  expectSamePicture(gimp, readPicture(at(name + "-cli" + extension)), name);
+  if (bridgeCase.setup == Setup::smallLayer) {
+    EXPECT_EQ(gimp.width, kLayerWidth);
+  }
+  if (bridgeCase.setup == Setup::featheredSelection) {
+    expectSamePicture(readPicture(at(name + "-selection-after.png")), readPicture(at(name + "-selection-before.png")),
+                      name + ": the selection put back");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GimpBridgeCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BridgeCase>& info) { return info.param.name; });
+
+TEST_F(GimpBridge, RepeatGivesTheRunBefore) {
+  expectSamePicture(readPicture(at("repeat-gimp.png")), readPicture(at("set-gimp.png")), "repeat");
+}
+
+TEST_F(GimpBridge, TheFloatPictureKeepsLightAboveFullScale) {
+  const EngineDocument gimp = readPicture(at("float-gimp.exr"));
+  double brightest = 0;
+  for (int y = 0; y < gimp.height; ++y)
+    for (int x = 0; x < gimp.width; ++x) brightest = std::max(brightest, readDocumentSample(gimp, x, y, 0));
+  EXPECT_GT(brightest, 1.5);
+}
+
+TEST_F(GimpBridge, AnIndexedImageIsRefusedWithGimpsMessageAndLeftAsItWas) {
+  // Script-Fu puts where in the script the call was before GIMP's message.
+  EXPECT_THAT(
+      reported("indexed"),
+      ::testing::AllOf(::testing::StartsWith("refused: "),
+                       ::testing::EndsWith("Procedure execution of plug-in-corvantix-set failed: Corvantix works "
+                                           "on RGB and grey images; convert this indexed image with Image > "
+                                           "Mode first")));
+  expectSamePicture(readPicture(at("indexed-gimp.png")), readPicture(at("indexed-before.png")), "indexed");
+}
+
+TEST_F(GimpBridge, ALinearImageKeepsEverySampleTheFilterLeavesAlone) {
+  ASSERT_EQ(reported("linear"), "ran");
+  const EngineDocument before = readPicture(at("linear-before.png")), after = readPicture(at("linear-gimp.png"));
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  int changedInside = 0, changedOutside = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      for (int plane = 0; plane < documentPlanes(before); ++plane) {
+        const bool inside = x < kLinearSelection.width && y < kLinearSelection.height;
+        if (readDocumentSample(before, x, y, plane) != readDocumentSample(after, x, y, plane))
+          ++(inside ? changedInside : changedOutside);
+      }
+  EXPECT_GT(changedInside, 0);
+  EXPECT_EQ(changedOutside, 0);
+}
+
+TEST_F(GimpBridge, AMisspeltAssignmentIsRefusedWithTheCommandLinesMessage) {
+  int status = 0;
+  std::string words = runCommand(quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
+                                     quote(at("misspelt.png").string()) + " --set 'sun radius=40' --set glue=sparkly",
+                                 status);
+  ASSERT_NE(status, 0);
+  words = words.substr(words.find("--set"));
+  words.erase(words.find_last_not_of('\n') + 1);
+  EXPECT_THAT(reported("misspelt"),
+              ::testing::EndsWith("Procedure execution of plug-in-corvantix-set failed: " + words));
+}
+
+class GimpSession : public ::testing::Environment {
+ public:
+  void SetUp() override { GimpBridge::startSession(); }
+  void TearDown() override { GimpBridge::endSession(); }
+};
+
+}  // namespace
+
+}  // namespace corvantix::hosts
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  int status = 0;
+  corvantix::runCommand("command -v gimp", status);
+  if (status != 0 || !std::getenv("CORVANTIX_BIN") ||
+      !std::filesystem::exists(std::filesystem::path(std::getenv("CORVANTIX_BIN")) / "corvantix-gimp")) {
+    std::printf(
+        "GIMP is not installed, so the GIMP bridge is not tested (scripts/bootstrap installs gimp and "
+        "libgimp2.0-dev)\n");
+    return 77;
+  }
+  ::testing::AddGlobalTestEnvironment(new corvantix::hosts::GimpSession);
+  return RUN_ALL_TESTS();
+}
