@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Files.h"
 
@@ -19,7 +20,9 @@ constexpr int32_t kShadowOffset = 2;
 
 enum FrameColour : uint8_t { kPage, kLine, kShadowDeep, kShadowSoft, kShadowFaint };
 
-const std::vector<GifColour> kFramePalette = {
+// Constant data, not a vector: a static initialiser that allocates would throw while the host
+// loads the plug-in, where nothing can catch it.
+constexpr GifColour kFramePalette[] = {
     {0xff, 0xff, 0xff}, {0x50, 0x50, 0x50}, {0x9c, 0x9c, 0x9c}, {0xc8, 0xc8, 0xc8}, {0xe6, 0xe6, 0xe6},
 };
 
@@ -40,7 +43,7 @@ uint8_t framePixel(int32_t x, int32_t y) {
 }  // namespace
 
 GifPicture framePiecePicture(const FramePiece& piece) {
-  GifPicture picture{piece.width, piece.height, kFramePalette, {}};
+  GifPicture picture{piece.width, piece.height, {std::begin(kFramePalette), std::end(kFramePalette)}, {}};
   picture.pixels.reserve(std::size_t(piece.width) * std::size_t(piece.height));
   for (int32_t y = 0; y < piece.height; ++y)
     for (int32_t x = 0; x < piece.width; ++x) picture.pixels.push_back(framePixel(piece.left + x, piece.top + y));

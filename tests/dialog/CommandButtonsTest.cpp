@@ -112,7 +112,13 @@ TEST_F(MainDialogTest, InfoAndACancelledLoadTakeNoUndoStep) {
                        [&](ui::Dialog& dialog) {
                          const UndoRing ring = *session.run.undo;
                          const int32_t rendersBefore = renders();
+                         bool infoShown = false;
+                         whenTitled("Info", [&](QWidget& box) {
+                           infoShown = true;
+                           box.close();
+                         });
                          click(dialog, kInfoId);
+                         EXPECT_TRUE(infoShown);
                          EXPECT_TRUE(sameUndoRing(*session.run.undo, ring)) << "info";
 
                          bool offered = false;

@@ -22,7 +22,7 @@ constexpr Entry kSections[] = {
     {"Flares", "the fan of light wedges: how many, how far, how wide, how streaky and how bright."},
     {"Spikes", "the rays: count, length, width, brightness, fade, rainbow split and detail."},
     {"Direction pads",
-     "drag the yellow marker to tilt the flares or the spikes; hold Ctrl to snap it back to the "
+     "drag the blue dot to tilt the flares or the spikes; hold Ctrl to snap it back to the "
      "middle."},
     {"Halo", "the glow round the sun: its size and brightness."},
     {"Bow", "the rainbow ring: radius, width, brightness and smear; Flip turns its colours round."},
