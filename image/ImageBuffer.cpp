@@ -67,7 +67,7 @@ bool createImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Pixel
   int64_t tileCount = 0;
   for (int level = 0; level <= sizes.topLevel; ++level)
     tileCount += int64_t(tilesAcrossOf(sizes.width[level])) * tilesAcrossOf(sizes.height[level]);
-  if (tileCount > INT32_MAX) return false;
+  if (tileCount < 1 || tileCount > INT32_MAX) return false;
 
   HeapPointer<BufferTile[]> tiles = allocateHeapArray<BufferTile>(size_t(tileCount));
   if (!tiles) return false;
