@@ -46,3 +46,27 @@ dialog_origin() {
 }
 at() { xdotool mousemove $((origin_x + $1)) $((origin_y + $2)); }
 click_at() { at "$1" "$2"; xdotool click 1; sleep "$click_pause"; }
+
+# Waits up to ten seconds for a file with something in it.
+wait_for_file() {
+  for _ in $(seq 100); do
+    [[ -s $1 ]] && return
+    sleep 0.1
+  done
+  fail "$2: no $1 after 10 s"
+}
+
+# The value the recorded action file `$action` holds for a parameter.
+recorded() { jq -r --arg name "$1" '.parameters[] | select(.name == $name) | .value' "$action"; }
+expect_recorded() {
+  local value
+  value=$(recorded "$1")
+  [[ $value == "$2" ]] || fail "the action records $1 = $value, not $2"
+}
+
+# The dialog's picture equals another picture pixel for pixel: expect_same_picture A B WHAT.
+expect_same_picture() {
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [[ $differing == 0 ]] || fail "the dialog's picture and $3 differ in $differing pixels"
+}

@@ -51,15 +51,8 @@ wait_for_exit "$pid" "pressing OK"
 [[ -s $out && -s $action ]] || fail "OK: the picture or the action file was not written"
 
 "$corvantix" apply "$input" "$replay" --action "$action" || fail "replaying the recorded action"
-differing=$(compare -metric AE "$out" "$replay" null: 2>&1 || true)
-[[ $differing == 0 ]] || fail "the dialog's picture and the replay differ in $differing pixels"
+expect_same_picture "$out" "$replay" "the replay"
 # What the user did is in the recorded action.
-recorded() { jq -r --arg name "$1" '.parameters[] | select(.name == $name) | .value' "$action"; }
-expect_recorded() {
-  local value
-  value=$(recorded "$1")
-  [[ $value == "$2" ]] || fail "the action records $1 = $value, not $2"
-}
 expect_recorded "sun red" 192
 expect_recorded "sun green" 32
 expect_recorded "sun cold/hot" 70

@@ -42,7 +42,6 @@ wait_for_exit "$pid" "pressing OK"
 
 # The 520-wide image starts at client x 421 and y 0; at 50 % each pane pixel is 2 image pixels:
 # x = (600 - 421) * 2 + 358 = 716, y = 200 * 2 + 184 = 584.
-recorded() { jq -r --arg name "$1" '.parameters[] | select(.name == $name) | .value' "$action"; }
 pixel() { awk -v f="$1" -v size="$2" 'BEGIN { printf "%d", f * size + 0.5 }'; }
 x=$(pixel "$(recorded "X center")" 1600) y=$(pixel "$(recorded "Y center")" 1000)
 [[ $x == 716 && $y == 584 ]] || fail "the recorded centre is image pixel ($x, $y), not the clicked (716, 584)"

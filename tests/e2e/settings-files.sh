@@ -18,13 +18,6 @@ scenario=settings-files click_pause=0.3
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
 
-wait_for_file() {  # up to ten seconds
-  for _ in $(seq 100); do
-    [[ -s $1 ]] && return
-    sleep 0.1
-  done
-  fail "$2: no $1 after 10 s"
-}
 
 XDG_CACHE_HOME="$E2E_OUT/cache" "$corvantix" apply "$input" "$out" --dialog 2>"$files/stderr" &
 pid=$!
@@ -65,6 +58,5 @@ wait_for_exit "$pid" "pressing OK"
 
 "$corvantix" preset "$preset" | grep -qx '"sun radius" = 61' || fail "the preset does not hold the typed radius"
 "$corvantix" apply "$input" "$replay" --preset "$preset" || fail "applying the preset"
-differing=$(compare -metric AE "$out" "$replay" null: 2>&1 || true)
-[[ $differing == 0 ]] || fail "the dialog's picture and the preset's differ in $differing pixels"
+expect_same_picture "$out" "$replay" "the preset's"
 echo "settings-files: saved, opened again and exported; the picture equals the preset's"

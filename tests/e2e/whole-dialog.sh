@@ -35,13 +35,6 @@ shot() {  # the screen as the user sees it after a step
   import -window root "$E2E_OUT/$(printf %02d "$shots")-$1.png"
 }
 
-wait_for_file() {  # up to ten seconds
-  for _ in $(seq 100); do
-    [[ -s $1 ]] && return
-    sleep 0.1
-  done
-  fail "$2: no $1 after 10 s"
-}
 
 # A part of the dialog's face as a picture: crop NAME LEFT TOP WIDTH HEIGHT (client pixels).
 crop() {
@@ -189,15 +182,8 @@ shot closed
 [[ -s $out && -s $action ]] || fail "OK: the picture or the action file was not written"
 
 "$corvantix" apply "$input" "$replay" --action "$action" || fail "replaying the recorded action"
-differing=$(compare -metric AE "$out" "$replay" null: 2>&1 || true)
-[[ $differing == 0 ]] || fail "the dialog's picture and the replay differ in $differing pixels"
+expect_same_picture "$out" "$replay" "the replay"
 
-recorded() { jq -r --arg name "$1" '.parameters[] | select(.name == $name) | .value' "$action"; }
-expect_recorded() {
-  local value
-  value=$(recorded "$1")
-  [[ $value == "$2" ]] || fail "the action records $1 = $value, not $2"
-}
 expect_recorded "sun swirl count" 30
 expect_recorded "halo red" 48
 expect_recorded "halo green" 96
@@ -206,8 +192,7 @@ expect_recorded "halo blue" 255
 [[ $(recorded "glue") != sg01 ]] || fail "the glue mode was not picked"
 
 "$corvantix" apply "$input" "$from_preset" --preset "$preset" || fail "applying the saved preset"
-differing=$(compare -metric AE "$out" "$from_preset" null: 2>&1 || true)
-[[ $differing == 0 ]] || fail "the dialog's picture and the saved preset's differ in $differing pixels"
+expect_same_picture "$out" "$from_preset" "the saved preset's"
 
 # ImageMagick reads the merged picture, then each layer: one, of the picture's size.
 size=$(identify -format '%wx%h' "$input")
