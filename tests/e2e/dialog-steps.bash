@@ -1,5 +1,6 @@
 # Steps the dialog scenarios share, sourced after they set `scenario` (the name failures carry),
 # `pid` (the corvantix they run, once started) and `click_pause` (seconds after each click).
+pictures="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../resources/pictures"
 
 # A step that fails leaves no dialog behind.
 trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true' EXIT
@@ -69,4 +70,34 @@ expect_same_picture() {
   local differing
   differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
   [[ $differing == 0 ]] || fail "the dialog's picture and $3 differ in $differing pixels"
+}
+
+# A cache folder of the scenario's own, so that it starts with no memory dots; it goes at the end.
+use_private_cache() {
+  XDG_CACHE_HOME=$(mktemp -d)
+  export XDG_CACHE_HOME
+  trap '{ [[ -n $pid ]] && kill "$pid" 2>/dev/null; } || true; rm -rf "$XDG_CACHE_HOME"' EXIT
+}
+
+# OK's picture `$out` equals the program's replay of the recorded `$action` into `$replay`.
+expect_replay_matches() {
+  "$corvantix" apply "$input" "$replay" --action "$action" || fail "replaying the recorded action"
+  expect_same_picture "$out" "$replay" "the replay"
+}
+
+drag() {  # from x1,y1 to x2,y2 in steps
+  at "$1" "$2"; xdotool mousedown 1; sleep 0.1
+  at $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.1
+  at "$3" "$4"; sleep 0.1
+  xdotool mouseup 1; sleep 0.5
+}
+
+dot5_x=400 dot5_y=518  # the middle of memory dot 5, at (394, 512) to (406, 524)
+# Dot 5's 8 x 8 picture on the screen, drawn one pixel left of and one below its top-left:
+# expect_dot_picture SCREENSHOT BITMAP-ID STEP.
+expect_dot_picture() {
+  local shot=$1 picture=$2 step=$3 differing
+  convert "$shot" -crop 8x8+$((origin_x + 393))+$((origin_y + 513)) +repage "$shot.dot5.png"
+  differing=$(compare -metric AE "$shot.dot5.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true)
+  [[ $differing == 0 ]] || fail "$step: dot 5 does not show picture $picture ($differing pixels differ)"
 }

@@ -18,13 +18,6 @@ scenario=main-dialog click_pause=0.3
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
 
-drag() {  # from x1,y1 to x2,y2 in steps
-  at "$1" "$2"; xdotool mousedown 1; sleep 0.1
-  at $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.1
-  at "$3" "$4"; sleep 0.1
-  xdotool mouseup 1; sleep 0.5
-}
-
 "$corvantix" apply "$input" "$out" --dialog --record "$action" 2>"$E2E_OUT/main-dialog.err" &
 pid=$!
 dialog=$(wait_for_window Corvantix "opening the dialog")
@@ -50,8 +43,7 @@ wait_for_exit "$pid" "pressing OK"
 [[ $status -eq 0 ]] || fail "OK: exit $status ($(cat "$E2E_OUT/main-dialog.err"))"
 [[ -s $out && -s $action ]] || fail "OK: the picture or the action file was not written"
 
-"$corvantix" apply "$input" "$replay" --action "$action" || fail "replaying the recorded action"
-expect_same_picture "$out" "$replay" "the replay"
+expect_replay_matches
 # What the user did is in the recorded action.
 expect_recorded "sun red" 192
 expect_recorded "sun green" 32

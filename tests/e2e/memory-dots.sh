@@ -7,31 +7,16 @@ set -euo pipefail
 : "${DISPLAY:?needs an X server}" "${CORVANTIX_BIN:?names the bin folder of a build}" "${E2E_OUT:?names a folder for results}"
 here=$(cd "$(dirname "$0")" && pwd)
 input="$here/../../samples/dusk-landscape.png"
-pictures="$here/../../resources/pictures"
 corvantix="$CORVANTIX_BIN/corvantix"
 mkdir -p "$E2E_OUT"
 out="$E2E_OUT/memory-dots-out.png" action="$E2E_OUT/memory-dots-run.json"
 rm -f "$out" "$action"
-# The dots and their map live in the cache folder: this scenario starts with none.
-XDG_CACHE_HOME=$(mktemp -d)
-export XDG_CACHE_HOME
 
 pid=
 scenario=memory-dots click_pause=0.5
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
-# As the shared steps' trap, and the cache folder goes too.
-trap '{ [[ -n $pid ]] && kill "$pid" 2>/dev/null; } || true; rm -rf "$XDG_CACHE_HOME"' EXIT
-
-dot5_x=400 dot5_y=518  # the middle of dot 5, at (394, 512) to (406, 524)
-
-# The dot's 8 x 8 picture on screen, drawn one pixel left of and one below its top-left.
-expect_dot_picture() {
-  local shot=$1 picture=$2 step=$3 differing
-  convert "$shot" -crop 8x8+$((origin_x + 393))+$((origin_y + 513)) +repage "$shot.dot5.png"
-  differing=$(compare -metric AE "$shot.dot5.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true)
-  [[ $differing == 0 ]] || fail "$step: dot 5 does not show picture $picture ($differing pixels differ)"
-}
+use_private_cache
 
 "$corvantix" apply "$input" "$out" --dialog --record "$action" 2>"$E2E_OUT/memory-dots.err" &
 pid=$!

@@ -18,7 +18,6 @@ scenario=settings-files click_pause=0.3
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
 
-
 XDG_CACHE_HOME="$E2E_OUT/cache" "$corvantix" apply "$input" "$out" --dialog 2>"$files/stderr" &
 pid=$!
 dialog=$(wait_for_window Corvantix "opening the dialog")

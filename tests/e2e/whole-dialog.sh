@@ -12,22 +12,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 input="$here/../../samples/dusk-landscape.png"
 corvantix="$CORVANTIX_BIN/corvantix"
 mkdir -p "$E2E_OUT"
-pictures="$here/../../resources/pictures"
 out="$E2E_OUT/whole-dialog-out.png" replay="$E2E_OUT/whole-dialog-replay.png" action="$E2E_OUT/whole-dialog-run.json"
 presets="$E2E_OUT/presets" preset="$E2E_OUT/presets/kept-look.r4u" psd="$E2E_OUT/whole-dialog.psd"
 from_preset="$E2E_OUT/whole-dialog-preset.png"
 rm -rf "$out" "$replay" "$action" "$presets" "$psd" "$from_preset" "$E2E_OUT"/[0-9][0-9]-*.png
 mkdir -p "$presets"
-# The memory dots and their map live in the cache folder: this scenario starts with none.
-XDG_CACHE_HOME=$(mktemp -d)
-export XDG_CACHE_HOME
 
 pid=
 scenario=whole-dialog click_pause=0.4
 # shellcheck source=dialog-steps.bash
 source "$here/dialog-steps.bash"
-# As the shared steps' trap, and the cache folder goes too.
-trap '{ [[ -n $pid ]] && kill "$pid" 2>/dev/null; } || true; rm -rf "$XDG_CACHE_HOME"' EXIT
+use_private_cache
 
 shots=0
 shot() {  # the screen as the user sees it after a step
@@ -35,28 +30,11 @@ shot() {  # the screen as the user sees it after a step
   import -window root "$E2E_OUT/$(printf %02d "$shots")-$1.png"
 }
 
-
 # A part of the dialog's face as a picture: crop NAME LEFT TOP WIDTH HEIGHT (client pixels).
 crop() {
   import -window root -crop "$4x$5+$((origin_x + $2))+$((origin_y + $3))" +repage "$E2E_OUT/$1.png"
 }
 differing() { compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 || true; }
-
-dot5_x=400 dot5_y=518  # the middle of memory dot 5, at (394, 512) to (406, 524)
-# Dot 5's 8 x 8 picture on the screen, drawn one pixel left of and one below its top-left.
-expect_dot_picture() {
-  local shot=$1 picture=$2 step=$3 differs
-  convert "$shot" -crop 8x8+$((origin_x + 393))+$((origin_y + 513)) +repage "$shot.dot5.png"
-  differs=$(compare -metric AE "$shot.dot5.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true)
-  [[ $differs == 0 ]] || fail "$step: dot 5 does not show picture $picture ($differs pixels differ)"
-}
-
-drag() {  # from x1,y1 to x2,y2 in steps
-  at "$1" "$2"; xdotool mousedown 1; sleep 0.1
-  at $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.1
-  at "$3" "$4"; sleep 0.1
-  xdotool mouseup 1; sleep 0.5
-}
 
 # Rests the pointer on (x, y) until a tooltip shows below it; fails naming the step otherwise.
 # The tip is the only thing that changes there while the pointer rests.
@@ -181,8 +159,7 @@ shot closed
 [[ $status -eq 0 ]] || fail "OK: exit $status ($(cat "$E2E_OUT/whole-dialog.err"))"
 [[ -s $out && -s $action ]] || fail "OK: the picture or the action file was not written"
 
-"$corvantix" apply "$input" "$replay" --action "$action" || fail "replaying the recorded action"
-expect_same_picture "$out" "$replay" "the replay"
+expect_replay_matches
 
 expect_recorded "sun swirl count" 30
 expect_recorded "halo red" 48
