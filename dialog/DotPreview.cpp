@@ -2,6 +2,7 @@
 
 #include "dialog/DialogSession.h"
 #include "dialog/FolderRefresh.h"
+#include "dialog/HostDisplay.h"
 #include "dialog/MemoryDots.h"
 #include "dialog/MemoryDotsPage.h"
 #include "image/PixelAccess.h"
@@ -37,21 +38,13 @@ std::vector<uint8_t> planesOf(const ImageBuffer& image) {
 
 void displayThumbnail(ui::DeviceContext& dc, const ImageBuffer& image, ui::Point at) {
   std::vector<uint8_t> planes = planesOf(image);
-  PiPixelMap map{};
-  map.version = 1;
-  map.bounds = {0, 0, kDotThumbnailSide, kDotThumbnailSide};
-  map.imageMode = kPiModeRgb;
-  map.rowBytes = kDotThumbnailSide;
-  map.colBytes = 1;
-  map.planeBytes = kDotThumbnailSide * kDotThumbnailSide;
-  map.baseAddr = planes.data();
-  const ui::FaceView face = ui::faceView(dc);
-  PiFramebuffer framebuffer{face.pixels,
-                            face.width,
-                            face.height,
-                            face.rowBytes,
-                            {face.clipBounds.top, face.clipBounds.left, face.clipBounds.bottom, face.clipBounds.right}};
-  session.host.displayPixels(&map, &map.bounds, at.y, at.x, &framebuffer);
+  DisplayThroughHost(dc,
+                     {planes.data(),
+                      {0, 0, kDotThumbnailSide, kDotThumbnailSide},
+                      kPiModeRgb,
+                      kDotThumbnailSide,
+                      kDotThumbnailSide * kDotThumbnailSide},
+                     at);
 }
 
 }  // namespace

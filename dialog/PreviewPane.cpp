@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dialog/DialogSession.h"
+#include "dialog/HostDisplay.h"
 #include "dialog/PreviewPaneParts.h"
 #include "image/RectHelpers.h"
 #include "platform/ui/Drawing.h"
@@ -97,22 +98,13 @@ void DrawPreview() {
   const bool matches = run.proxyTotalSize == int32_t(run.proxyPlanes) * run.proxyPlaneSize;
   if (run.proxyPixels && matches && session.host.displayPixels && !ui::isEmpty(image)) {
     const Rect& bounds = run.previewBounds;
-    PiPixelMap map{};
-    map.version = 1;
-    map.bounds = {bounds.top, bounds.left, bounds.bottom, bounds.right};
-    map.imageMode = run.proxyPlanes >= 3 ? kPiModeRgb : kPiModeGrayScale;
-    map.rowBytes = run.proxyWidth;
-    map.colBytes = 1;
-    map.planeBytes = run.proxyPlaneSize;
-    map.baseAddr = run.proxyPixels;
-    const ui::FaceView face = ui::faceView(dc);
-    PiFramebuffer framebuffer{
-        face.pixels,
-        face.width,
-        face.height,
-        face.rowBytes,
-        {face.clipBounds.top, face.clipBounds.left, face.clipBounds.bottom, face.clipBounds.right}};
-    session.host.displayPixels(&map, &map.bounds, at.y, at.x, &framebuffer);
+    DisplayThroughHost(dc,
+                       {run.proxyPixels,
+                        {bounds.top, bounds.left, bounds.bottom, bounds.right},
+                        run.proxyPlanes >= 3 ? kPiModeRgb : kPiModeGrayScale,
+                        run.proxyWidth,
+                        run.proxyPlaneSize},
+                       at);
   }
   ui::excludeClip(dc, image);
   ui::fillRect(dc, kPreviewBox, 0xFFFFFF);
