@@ -38,12 +38,20 @@ const char* environment(const char* name) {
   return value && *value ? value : nullptr;
 }
 
+// An X server whose last client leaves resets itself and refuses connections meanwhile (a fresh
+// Xvfb does), so the probe's connection stays open until Qt has made its own.
+xcb_connection_t* heldConnection = nullptr;
+
 bool xServerAnswers() {
   if (!environment("DISPLAY")) return false;
+  releaseProbeConnection();
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answered = connection && xcb_connection_has_error(connection) == 0;
+  if (connection && xcb_connection_has_error(connection) == 0) {
+    heldConnection = connection;
+    return true;
+  }
   if (connection) xcb_disconnect(connection);
-  return answered;
+  return false;
 }
 
 bool waylandAnswers() {
@@ -94,10 +102,16 @@ bool usable(std::string_view name) {
   std::error_code error;
   for (const auto& folder : pluginFolders())
     if (std::filesystem::exists(folder / entry->pluginFile, error)) return true;
+  releaseProbeConnection();
   return false;
 }
 
 }  // namespace
+
+void releaseProbeConnection() {
+  if (heldConnection) xcb_disconnect(heldConnection);
+  heldConnection = nullptr;
+}
 
 std::optional<std::string> reachablePlatform() {
   if (const char* requested = environment("QT_QPA_PLATFORM")) {

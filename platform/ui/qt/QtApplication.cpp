@@ -59,6 +59,7 @@ bool open() {
     ready = hostApplicationUsable();
   } else if (const std::optional<std::string> platform = qt::reachablePlatform()) {
     createApplication(*platform);
+    qt::releaseProbeConnection();
     ready = QGuiApplication::platformName().toStdString() == *platform;
   }
   if (ready) keepLibraryLoaded();
