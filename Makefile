@@ -37,7 +37,9 @@ install-gimp: bootstrap $(BUILD)/build.ninja
 package: build
 	cmake --build $(BUILD) --target package
 
-demo: build
+# Only the program and the plug-in: the demo needs no test.
+demo: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target corvantix_cli corvantix
 	scripts/demo $(BUILD)
 
 bench: bootstrap
