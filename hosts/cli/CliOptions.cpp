@@ -71,7 +71,8 @@ Run options (apply, render):
   --record FILE.json   write the parameters the filter recorded as an action file
   --dialog             open the filter's dialog over the picture, as when a user picks it from
                        a menu: OK writes OUT, Cancel writes nothing and exits 130. Without a
-                       display the dialog cannot open and the run ends cancelled.
+                       display (DISPLAY unset, or no X server answering there) it says
+                       so before any work, writes nothing and exits 130.
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
@@ -117,7 +118,7 @@ Exit codes:
        picture failed
   2    bad usage: unknown command, option or parameter, a malformed value or action file,
        a batch whose pictures would be written under one name or into their own folder
-  130  cancelled: Ctrl-C, or the dialog was not accepted
+  130  cancelled: Ctrl-C, the dialog was not accepted, or there is no display for it
 
 Examples:
   corvantix apply photo.png sunny.png
