@@ -87,6 +87,9 @@ Run options (apply, render):
 Batches (apply IN... --out-dir DIR):
   --out-dir DIR        write each picture into DIR (made when missing) under its own name
   --format FORMAT      and in this format, png, tif, exr or jpg, rather than in its own
+                       (JPEG holds 8 bits a sample: 16-bit and float pictures are
+                       written reduced to 8 bits, said once; one with transparency,
+                       which JPEG cannot hold, fails before it is filtered)
   The plug-in is loaded and its defaults are learnt once for the whole batch, and the next
   picture is read and the last one written while the filter works. A line such as
   "corvantix: 3/120 photo.png" names the picture in progress, beside the progress bar on a
