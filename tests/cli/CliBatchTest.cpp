@@ -180,8 +180,9 @@ TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparen
   writePicture("flat.exr", flat);
   writePicture("clear.png", pattern(8, 3, kPiModeRgb48, true));
   const fs::path log = scratch / "log";
-  const Outcome outcome = run("apply deep.tif clear.png grey.png flat.exr --out-dir web --format jpg " + withTestFilter(),
-                              "CLI_TEST_FILTER_LOG=" + quote(log.string()));
+  const Outcome outcome =
+      run("apply deep.tif clear.png grey.png flat.exr --out-dir web --format jpg " + withTestFilter(),
+          "CLI_TEST_FILTER_LOG=" + quote(log.string()));
   EXPECT_EQ(outcome.code, 1) << outcome.err;
   const std::string told = "corvantix: JPEG holds 8 bits a sample: deeper pictures are written reduced to 8 bits\n";
   const size_t first = outcome.err.find(told);
@@ -195,8 +196,8 @@ TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparen
 
   for (const auto& [input, output] : {std::pair{&deep, "deep.jpg"}, {&grey, "grey.jpg"}, {&flat, "flat.jpg"}}) {
     const EngineDocument& picture = *input;
-    EngineDocument expected = makeDocument(picture.width, picture.height,
-                                           picture.colourPlanes == 1 ? kPiModeGrayScale : kPiModeRgb);
+    EngineDocument expected =
+        makeDocument(picture.width, picture.height, picture.colourPlanes == 1 ? kPiModeGrayScale : kPiModeRgb);
     const double fullScale = picture.depth == 16 ? 32768 : 1;
     for (int32_t y = 0; y < picture.height; ++y)
       for (int32_t x = 0; x < picture.width; ++x)
