@@ -13,6 +13,7 @@
 #include "hosts/cli/PresetValues.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "hosts/parameters/ThrowawayCache.h"
 #include "image/Thumbnail.h"
 #include "settings/SettingsFile.h"
 #include "settings/ThumbnailImage.h"
@@ -106,6 +107,9 @@ int renderPicture(Engine& engine, const std::string& picture, const Descriptor& 
       std::fprintf(stderr, "corvantix: %s: %s\n", picture.c_str(), note.c_str());
   }
   const Activity running("running the filter");
+  // Saving a preset is no run of the user's: their last settings stay as they are.
+  const ThrowawayCache cache;
+  if (!cache.ready()) return failWith(kExitFailed, cache.failure());
   setEngineDescriptor(engine, descriptor);
   engine.controls.playInfo = kPiPlayDontDisplay;
   engine.controls.cancelRequested = interruptionRequested;

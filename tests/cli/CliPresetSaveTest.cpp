@@ -120,6 +120,14 @@ TEST_F(CliPresetSaveTest, TheThumbnailIsTheCentredSquareOfThePictureOrOfTheSampl
   expectCentredSquare("sample.r4u", work() / "sample-out.png");
 }
 
+TEST_F(CliPresetSaveTest, SavingLeavesTheLastSettingsOfTheUsersRunsAlone) {
+  writePicture("in.png", halves(8, 8));
+  ASSERT_EQ(run("apply in.png a.png --set 'sun radius=41' " + withPlugin()).code, 0);
+  ASSERT_EQ(run("preset --save other.r4u --set 'sun radius=5' " + withPlugin()).code, 0);
+  ASSERT_EQ(run("apply in.png b.png --last --record b.json " + withPlugin()).code, 0);
+  EXPECT_NE(slurp(work() / "b.json").find("\"value\": 41"), std::string::npos) << slurp(work() / "b.json");
+}
+
 TEST_F(CliPresetSaveTest, CatalogListsTheSavedFile) {
   fs::create_directories(work() / "presets");
   ASSERT_EQ(run("preset --save presets/golden.r4u --set glue=screen " + withPlugin()).code, 0);
