@@ -1,6 +1,7 @@
 #include "hosts/cli/PresetSave.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -41,12 +42,13 @@ bool sameFile(const std::string& a, const std::string& b) {
   return !unknown && first == second;
 }
 
-// Catalogs and the dialog's Load find settings files by their extension.
+// Catalogs and the dialog's Load find settings files by their extension (".r4u" alone is a
+// hidden file's name without one).
 bool namedAsSettingsFile(const std::string& path) {
   std::string extension = fs::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
-  return extension == ".r4u" && fs::path(path).stem() != "";
+  return extension == ".r4u";
 }
 
 std::string inputProblem(const CliOptions& options, const std::string& picture) {
