@@ -8,6 +8,7 @@
 #include <map>
 #include <new>
 
+#include "hosts/cli/DepthReduction.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/PendingFile.h"
@@ -25,6 +26,18 @@ struct BatchPicture {
   std::string input;  // as given
   std::string output;
 };
+
+// JPEG holds 8 bits a sample; asking for it asks for deeper pictures to be brought down.
+bool reducedForOutput(const std::string& output, const EngineDocument& document) {
+  return imageFileFormatFor(output) == ImageFileFormat::jpeg && document.depth > 8;
+}
+
+// Why the picture's result cannot be written at all; empty when it can.
+std::string unwritable(const BatchPicture& picture, const EngineDocument& document) {
+  const int16_t depth = reducedForOutput(picture.output, document) ? 8 : document.depth;
+  const std::string problem = formatHoldProblem(imageFileFormatFor(picture.output), depth, document.transparency);
+  return problem.empty() ? problem : picture.input + ": cannot be written as " + picture.output + ": " + problem;
+}
 
 std::string clashMessage(const std::string& first, const std::string& second, const std::string& output) {
   return first + " and " + second + " would both be written to " + output;
@@ -75,7 +88,7 @@ ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
 }
 
 // Runs beside the filter. Empty when written; the picture appears whole or not at all.
-std::string writePicture(const std::string& output, const EngineDocument& document, const PictureDetails& details,
+std::string writePicture(const std::string& output, EngineDocument document, const PictureDetails& details,
                          ImageCompression compression) {
   std::string error;
   PendingFile pending;
@@ -84,6 +97,7 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
     return writeImageFile(path, document, failure, options);
   };
   try {
+    if (reducedForOutput(output, document)) document = reducedTo8Bits(document);
     if (prepareFile(output, write, pending, error)) commitFile(pending, error);
   } catch (const std::bad_alloc&) {
     error = output + ": out of memory";
@@ -133,6 +147,11 @@ class BatchReport {
   }
   void written() { ++written_; }
   void note(const std::string& text) { line(text); }
+  void reducing() {
+    if (reductionTold_) return;
+    reductionTold_ = true;
+    line("JPEG holds 8 bits a sample: deeper pictures are written reduced to 8 bits");
+  }
   void cancelled(size_t index) {
     line(std::string("cancelled by ") + interruptionName() + "; " + pictures_[index].input +
          " and the pictures after it were not written");
@@ -159,6 +178,7 @@ class BatchReport {
   std::string label_;
   std::vector<size_t> failed_;
   int written_ = 0;
+  bool reductionTold_ = false;
 };
 
 // One picture after another on this thread, the plug-in's; the next is read and the last
@@ -197,6 +217,12 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       continue;
     }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
+    if (const std::string problem = unwritable(pictures[index], picture.document); !problem.empty()) {
+      report.finished();
+      report.failed(index, problem);
+      continue;
+    }
+    if (reducedForOutput(pictures[index].output, picture.document)) report.reducing();
     engine.document = std::move(picture.document);
     const PiResult result = runFilter(engine, options, descriptor);
     report.finished();

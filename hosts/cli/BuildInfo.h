@@ -10,4 +10,8 @@ extern const char* const kBuildVersion;
 // The installed plug-in's folder relative to the installed program's: "../lib/corvantix".
 extern const char* const kPluginFolderFromProgram;
 
+// The bundled sample picture relative to the program, in the build folder as installed:
+// "../share/corvantix/dusk-landscape.png".
+extern const char* const kSampleFromProgram;
+
 }  // namespace corvantix::hosts

@@ -11,6 +11,7 @@
 #include "hosts/cli/FilterRun.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PresetCommand.h"
+#include "hosts/cli/PresetSave.h"
 
 namespace corvantix::hosts {
 
@@ -45,7 +46,8 @@ int runCli(int argc, char** argv) {
   if (options.version) return showVersion(locatePlugin(options), std::cout);
   if (!options.outDir.empty()) return runBatch(options);
   if (options.command == "apply" || options.command == "render") return runFilterCommand(options);
-  if (options.command == "preset") return showPreset(options, std::cout);
+  if (options.command == "preset")
+    return options.savePath.empty() ? showPreset(options, std::cout) : savePreset(options);
   if (options.command == "catalog") return writeCatalog(options);
   return describePlugin(options);
 }

@@ -16,6 +16,7 @@ Usage:
   corvantix [--plugin PATH] apply IN... --out-dir DIR [--format FORMAT] [--mask SELECTION] [SETTINGS]
   corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [--depth BITS] [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
+  corvantix [--plugin PATH] preset --save FILE.r4u [--picture IN] [SETTINGS]
   corvantix catalog FOLDER PAGE.html [--open]
   corvantix [--plugin PATH] params | about [--dialog] | help | --version
 
@@ -31,7 +32,8 @@ Commands:
              also over presets and actions). It is drawn at OUT's depth: 32-bit float
              for OpenEXR, so that light brighter than white reaches the file, 8 bits for
              PNG and TIFF unless --depth says otherwise
-  preset     print the parameters of a settings file (.r4u) by name
+  preset     print the parameters of a settings file (.r4u) by name; with --save, write one
+             from the settings (see preset options below)
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
              the pictures go into a "web_images" folder beside PAGE.html
   params     list every scripting parameter: key, type, name and, for an enumeration,
@@ -53,9 +55,9 @@ it is written upright. TIFF pictures may be tiled, in separate planes, a palette
 case) is read, else Y (with RY and BY in colour); the data window's corner is kept when the
 result is OpenEXR.
 
-Settings (apply, render). The filter always gets a full set of parameters, so the same
-command gives the same picture. They start from the filter's defaults; then come the preset,
-the action and the --set values, each over the ones before:
+Settings (apply, render, preset --save). The filter always gets a full set of parameters,
+so the same command gives the same picture. They start from the filter's defaults; then come
+the preset, the action and the --set values, each over the ones before:
   --set NAME=VALUE     set one parameter. NAME is its name ("sun radius", "glue"; case does
                        not matter) or its key (0014, sgky). VALUE must fit its type: a whole
                        number (32-bit), a decimal number, a boolean (true/false, yes/no, 1/0)
@@ -71,7 +73,8 @@ Run options (apply, render):
   --record FILE.json   write the parameters the filter recorded as an action file
   --dialog             open the filter's dialog over the picture, as when a user picks it from
                        a menu: OK writes OUT, Cancel writes nothing and exits 130. Without a
-                       display the dialog cannot open and the run ends cancelled.
+                       display (DISPLAY unset, or no X server answering there) it says
+                       so before any work, writes nothing and exits 130.
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
@@ -86,6 +89,9 @@ Run options (apply, render):
 Batches (apply IN... --out-dir DIR):
   --out-dir DIR        write each picture into DIR (made when missing) under its own name
   --format FORMAT      and in this format, png, tif, exr or jpg, rather than in its own
+                       (JPEG holds 8 bits a sample: 16-bit and float pictures are
+                       written reduced to 8 bits, said once; one with transparency,
+                       which JPEG cannot hold, fails before it is filtered)
   The plug-in is loaded and its defaults are learnt once for the whole batch, and the next
   picture is read and the last one written while the filter works. A line such as
   "corvantix: 3/120 photo.png" names the picture in progress, beside the progress bar on a
@@ -97,6 +103,15 @@ Batches (apply IN... --out-dir DIR):
 
 preset options:
   --thumbnail OUT.png  also write the thumbnail picture the settings file carries
+  --save FILE.r4u      write a settings file of the settings (--preset, --action, --set over
+                       the defaults) that the dialog's Load, --preset and catalog read, with
+                       its thumbnail made as the dialog's Save makes it: the filter is run
+                       with the settings over the picture, and the largest centred square
+                       of the result is brought down to 128 x 128. The file is written whole
+                       or not at all, and never over one of the command's own inputs
+  --picture IN         the picture the thumbnail shows the sun over; without it, the sample
+                       picture that comes with the program. The file holds directions to
+                       1/100 and the sun's centre to 1/65536
 
 catalog options:
   --open               show the written page in the desktop's browser
@@ -117,7 +132,7 @@ Exit codes:
        picture failed
   2    bad usage: unknown command, option or parameter, a malformed value or action file,
        a batch whose pictures would be written under one name or into their own folder
-  130  cancelled: Ctrl-C, or the dialog was not accepted
+  130  cancelled: Ctrl-C, the dialog was not accepted, or there is no display for it
 
 Examples:
   corvantix apply photo.png sunny.png
@@ -130,6 +145,7 @@ Examples:
   corvantix apply holiday/*.jpg --out-dir sunny --set glue=screen
   corvantix apply scans/*.tif --out-dir web --format jpg --preset warm.r4u
   corvantix preset warm.r4u --thumbnail warm.png
+  corvantix preset --save warm.r4u --set "sun cold/hot=80" --set glue=screen
   corvantix catalog ~/sun-presets presets.html --open
   corvantix params
   corvantix --plugin build/bin/corvantix.so about
@@ -178,9 +194,9 @@ constexpr const char* kDepthOption = "--depth";
 constexpr OptionSpec kOptions[] = {
     {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
     {"--mask", kFilterRuns, &CliOptions::maskPath, nullptr},
-    {"--set", kFilterRuns, nullptr, nullptr},
-    {"--action", kFilterRuns, &CliOptions::actionPath, nullptr},
-    {"--preset", kFilterRuns, &CliOptions::presetPath, nullptr},
+    {"--set", kFilterRuns | kPreset, nullptr, nullptr},
+    {"--action", kFilterRuns | kPreset, &CliOptions::actionPath, nullptr},
+    {"--preset", kFilterRuns | kPreset, &CliOptions::presetPath, nullptr},
     {"--record", kFilterRuns, &CliOptions::recordPath, nullptr},
     {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
     {"--dialog", kFilterRuns | kAbout, nullptr, &CliOptions::dialog},
@@ -190,6 +206,8 @@ constexpr OptionSpec kOptions[] = {
     {kCompressionOption, kFilterRuns, nullptr, nullptr},
     {kDepthOption, kRender, nullptr, nullptr},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
+    {"--save", kPreset, &CliOptions::savePath, nullptr},
+    {"--picture", kPreset, &CliOptions::picturePath, nullptr},
     {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
 
@@ -262,6 +280,22 @@ bool checkBatch(const CliOptions& options, std::string& error) {
   return error.empty();
 }
 
+// preset reads a settings file, or with --save writes one from settings given as for a filter run.
+bool checkPreset(const CliOptions& options, std::string& error) {
+  if (options.command != "preset") return true;
+  if (options.savePath.empty()) {
+    const char* writing = !options.assignments.empty()   ? "--set"
+                          : !options.actionPath.empty()  ? "--action"
+                          : !options.presetPath.empty()  ? "--preset"
+                          : !options.picturePath.empty() ? "--picture"
+                                                         : nullptr;
+    if (writing) error = std::string(writing) + " goes with preset --save";
+  } else if (!options.thumbnailPath.empty()) {
+    error = "--thumbnail does not go with --save; read the written file's with preset FILE.r4u --thumbnail";
+  }
+  return error.empty();
+}
+
 // Checks what only the whole command line shows.
 bool checkCommandLine(const CliOptions& options, const std::vector<const OptionSpec*>& given, std::string& error) {
   if (options.help || options.version) return true;
@@ -280,14 +314,16 @@ bool checkCommandLine(const CliOptions& options, const std::vector<const OptionS
       return false;
     }
   }
-  if (!checkBatch(options, error)) return false;
+  if (!checkBatch(options, error) || !checkPreset(options, error)) return false;
   const bool batch = !options.outDir.empty();
-  if (!batch && options.operands.size() > command->operands) {
-    error = "unexpected argument " + options.operands[command->operands] + " after the command " + command->name;
-    if (command->operands > 0) error += " and its " + std::string(command->operandNames);
+  // --save names the one file preset --save writes.
+  const size_t operands = options.savePath.empty() ? command->operands : 0;
+  if (!batch && options.operands.size() > operands) {
+    error = "unexpected argument " + options.operands[operands] + " after the command " + command->name;
+    if (operands > 0) error += " and its " + std::string(command->operandNames);
     return false;
   }
-  if (!batch && options.operands.size() < command->operands) {
+  if (!batch && options.operands.size() < operands) {
     error = std::string(command->name) + " needs " + command->operandNames;
     return false;
   }

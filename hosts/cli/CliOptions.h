@@ -38,6 +38,8 @@ struct CliOptions {
 
   // preset
   std::string thumbnailPath;
+  std::string savePath;     // preset --save: the settings file to write
+  std::string picturePath;  // what its thumbnail shows the sun over; empty: the bundled sample
 
   // catalog
   bool openPage = false;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "hosts/cli/DisplayCheck.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/OutOfMemory.h"
@@ -214,6 +215,8 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options)) : "";
       !problem.empty())
     return failWith(kExitFailed, problem);
+  if (const std::string missing = options.dialog ? missingDisplay() : ""; !missing.empty())
+    return failWith(kExitCancelled, "the dialog cannot open: there is no display (" + missing + ")" + kNothingWritten);
   catchInterruption();
 
   std::string error;

@@ -1,5 +1,7 @@
 #include "hosts/cli/PresetValues.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
@@ -36,6 +38,33 @@ double recordedValue(const SettingsRecord& settings, const ScriptingParameter& p
       },
       parameter.field);
 }
+
+int32_t enumerationPosition(const ScriptingParameter& parameter, PiKey code) {
+  const ScriptingEnumeration* enumeration = scriptingEnumeration(parameter.terminologyType);
+  for (size_t i = 0; enumeration && i < enumeration->enumerators.size(); ++i)
+    if (enumeration->enumerators[i].code == code) return int32_t(i + 1);
+  return 0;
+}
+
+template <typename T>
+void storeField(SettingsRecord& settings, const ScriptingParameter& parameter, T value) {
+  if (const auto* member = std::get_if<T SettingsRecord::*>(&parameter.field)) settings.** member = value;
+}
+
+void storeValue(SettingsRecord& settings, const ScriptingParameter& parameter, const DescriptorValue& value) {
+  const double number = value.type == kPiTypeFloat ? value.number : value.integer;
+  switch (parameter.conversion) {
+    case ScriptingConversion::colour: storeField(settings, parameter, uint16_t(uint32_t(value.integer) << 8)); break;
+    case ScriptingConversion::asIs: storeField(settings, parameter, value.integer); break;
+    case ScriptingConversion::flag: storeField(settings, parameter, int32_t(number != 0)); break;
+    case ScriptingConversion::enumerated:
+      storeField(settings, parameter, enumerationPosition(parameter, value.enumValue));
+      break;
+    case ScriptingConversion::floating: storeField(settings, parameter, float(number)); break;
+  }
+}
+
+float padZ(float x, float y) { return float(std::sqrt(std::max(0.0, 1.0 - double(x) * x - double(y) * y))); }
 
 // The plug-in reads any bytes as settings, keeping what a file lacks; a user naming a preset
 // wants to hear when it is none. Every settings file starts with its format version (1 to 40)
@@ -120,6 +149,14 @@ bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& cat
     }
   }
   return true;
+}
+
+void takePresetValues(const Descriptor& descriptor, SettingsRecord& settings) {
+  loadDefaults(settings);
+  for (const DescriptorValue& value : descriptor)
+    if (const ScriptingParameter* parameter = scriptingParameter(value.key)) storeValue(settings, *parameter, value);
+  settings.flareZ = padZ(settings.flareX, settings.flareY);
+  settings.spikeZ = padZ(settings.spikeX, settings.spikeY);
 }
 
 }  // namespace corvantix::hosts

@@ -20,4 +20,9 @@ bool readPreset(const std::string& path, SettingsRecord& settings, ThumbnailPixe
 bool putPresetValues(const SettingsRecord& settings, const ParameterCatalog& catalog, Descriptor& descriptor,
                      std::string& error);
 
+// The other way: the defaults with the descriptor's values over them, each stored as the
+// filter stores it when it reads its scripting parameters; each direction's z follows its x
+// and y, as the dialog's pads set it.
+void takePresetValues(const Descriptor& descriptor, SettingsRecord& settings);
+
 }  // namespace corvantix::hosts

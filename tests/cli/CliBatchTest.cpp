@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "hosts/imagefiles/ImageFiles.h"
@@ -147,16 +149,17 @@ TEST_F(CliBatchTest, EveryGoodPictureEqualsItsOwnApplyAndTheDamagedOneIsNamed) {
   std::sort(expectedNames.begin(), expectedNames.end());
   EXPECT_EQ(filesIn("out"), expectedNames);  // no temporary file stays behind
 
-  // --format: every picture in one format; one that format cannot hold fails alone.
+  // --format: every picture in one format; JPEG brings deeper pictures down to 8 bits, and one
+  // that it cannot hold at all fails alone.
   const Outcome converted = run("apply rgb32.exr rgb8.jpg rgba16.tif --out-dir jpegs --format jpg" + settings);
   EXPECT_EQ(converted.code, 1);
-  // Named by the file it would have been; reported once known, while the next picture is filtered.
-  EXPECT_NE(converted.err.find("corvantix: 2/3 rgb8.jpg\ncorvantix: jpegs/rgb32.jpg: JPEG holds 8-bit samples only"),
+  EXPECT_NE(converted.err.find("corvantix: 3/3 rgba16.tif\ncorvantix: rgba16.tif: cannot be written as "
+                               "jpegs/rgba16.jpg: JPEG holds no transparency"),
             std::string::npos)
       << converted.err;
-  EXPECT_NE(converted.err.find("1 of 3 pictures written to jpegs; failed: rgb32.exr, rgba16.tif"), std::string::npos)
+  EXPECT_NE(converted.err.find("2 of 3 pictures written to jpegs; failed: rgba16.tif"), std::string::npos)
       << converted.err;
-  EXPECT_EQ(filesIn("jpegs"), std::vector<std::string>{"rgb8.jpg"});
+  EXPECT_EQ(filesIn("jpegs"), (std::vector<std::string>{"rgb32.jpg", "rgb8.jpg"}));
   EXPECT_EQ(slurp(work() / "jpegs" / "rgb8.jpg"), slurp(work() / "single-rgb8.jpg"));
   const Outcome asTiff = run("apply rgb32.exr rgb16.png rgb8.jpg --out-dir tiffs --format tif" + settings);
   ASSERT_EQ(asTiff.code, 0) << asTiff.err;
@@ -164,6 +167,46 @@ TEST_F(CliBatchTest, EveryGoodPictureEqualsItsOwnApplyAndTheDamagedOneIsNamed) {
     const std::string name = fs::path(input).stem().string() + ".tif";
     ASSERT_EQ(applyAlone(input, "single-" + name, settings).code, 0);
     EXPECT_EQ(slurp(work() / "tiffs" / name), slurp(work() / ("single-" + name))) << name;
+  }
+}
+
+// Each sample of the inverted 16-bit or float picture, rounded to 8 bits, is what the JPEG
+// writer gets: the batch's file equals that picture written as JPEG.
+TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparencyBeforeFiltering) {
+  const EngineDocument deep = pattern(9, 5, kPiModeRgb48, false), grey = pattern(7, 4, kPiModeGray16, false),
+                       flat = pattern(6, 5, kPiModeRgb96, false);
+  writePicture("deep.tif", deep);
+  writePicture("grey.png", grey);
+  writePicture("flat.exr", flat);
+  writePicture("clear.png", pattern(8, 3, kPiModeRgb48, true));
+  const fs::path log = scratch / "log";
+  const Outcome outcome =
+      run("apply deep.tif clear.png grey.png flat.exr --out-dir web --format jpg " + withTestFilter(),
+          "CLI_TEST_FILTER_LOG=" + quote(log.string()));
+  EXPECT_EQ(outcome.code, 1) << outcome.err;
+  const std::string told = "corvantix: JPEG holds 8 bits a sample: deeper pictures are written reduced to 8 bits\n";
+  const size_t first = outcome.err.find(told);
+  EXPECT_NE(first, std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find(told, first + 1), std::string::npos) << "said once: " << outcome.err;
+  EXPECT_NE(outcome.err.find("corvantix: clear.png: cannot be written as web/clear.jpg: JPEG holds no transparency"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(outcome.err.ends_with("corvantix: 3 of 4 pictures written to web; failed: clear.png\n")) << outcome.err;
+  EXPECT_EQ(slurp(log), "1x1\n9x5\n7x4\n6x5\n") << "the transparent picture is never filtered";
+
+  for (const auto& [input, output] : {std::pair{&deep, "deep.jpg"}, {&grey, "grey.jpg"}, {&flat, "flat.jpg"}}) {
+    const EngineDocument& picture = *input;
+    EngineDocument expected =
+        makeDocument(picture.width, picture.height, picture.colourPlanes == 1 ? kPiModeGrayScale : kPiModeRgb);
+    const double fullScale = picture.depth == 16 ? 32768 : 1;
+    for (int32_t y = 0; y < picture.height; ++y)
+      for (int32_t x = 0; x < picture.width; ++x)
+        for (int plane = 0; plane < picture.colourPlanes; ++plane) {
+          const double inverted = 1 - readDocumentSample(picture, x, y, plane) / fullScale;
+          writeDocumentSample(expected, x, y, plane, std::round(std::clamp(inverted, 0.0, 1.0) * 255));
+        }
+    writePicture(std::string("expected-") + output, expected);
+    EXPECT_EQ(slurp(work() / "web" / output), slurp(work() / (std::string("expected-") + output))) << output;
   }
 }
 

@@ -230,12 +230,13 @@ TEST_F(CliRunTest, EveryCompressionWritesTheSamePicture) {
   }
 }
 
+// Tests see no display.
 TEST_F(CliRunTest, TheDialogCannotOpenSoTheRunEndsCancelled) {
   writePicture("in.png", gradient(4, 4));
   const Outcome outcome = run("apply in.png out.png --dialog --record r.json " + withPlugin());
   EXPECT_EQ(outcome.code, 130);
-  EXPECT_NE(outcome.err.find("corvantix: the dialog was not accepted; nothing was written"), std::string::npos)
-      << outcome.err;
+  EXPECT_EQ(outcome.err,
+            "corvantix: the dialog cannot open: there is no display (DISPLAY is not set); nothing was written\n");
   EXPECT_EQ(workFiles(), std::vector<std::string>{"in.png"});
 }
 

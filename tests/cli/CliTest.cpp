@@ -30,6 +30,8 @@ TEST_F(CliTest, HelpTeachesCommandsOptionsExitCodesAndExamples) {
                              "--time",
                              "--compression KIND",
                              "--thumbnail OUT",
+                             "--save FILE.r4u",
+                             "--picture IN",
                              "Exit codes:",
                              "130",
                              "Examples:",

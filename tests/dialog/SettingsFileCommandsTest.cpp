@@ -226,6 +226,47 @@ TEST_F(SettingsFileCommands, APresetSavedFromTheDialogOpensWithItsThumbnailAndRe
   EXPECT_TRUE(programmed.pixels == plugin.engine->document.pixels) << "the same picture";
 }
 
+TEST_F(SettingsFileCommands, APresetTheProgramSavedLoadsWithItsThumbnailAndShowsItsValues) {
+  const fs::path saved = folder / "from-the-program.r4u";
+  const std::pair<const char*, const char*> values[] = {{"sun radius", "44"},
+                                                        {"sun cold/hot", "64"},
+                                                        {"spike count", "7"},
+                                                        {"flare count", "12"},
+                                                        {"flare radius", "21"}};
+  std::string assignments;
+  for (const auto& [name, value] : values) assignments += " --set " + quoted(fs::path(std::string(name) + "=" + value));
+  int status = 0;
+  const std::string output = run(corvantixProgram() + " preset --save " + quoted(saved) + assignments, status);
+  ASSERT_EQ(status, 0) << output;
+  StoredThumbnail stored;
+  ASSERT_TRUE(readStoredThumbnail(saved, stored));
+  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
+                         whenFileDialog([&](QFileDialog& fileDialog) {
+                           ui::Dialog* area = thumbnailArea(fileDialog);
+                           ASSERT_NE(area, nullptr);
+                           typeAndEnter(fileDialog, folder.string());  // into the folder, as a user goes there
+                           clickEntry(fileDialog, saved.string());
+                           EXPECT_FALSE(showsRamp(*area)) << "the file's thumbnail";
+                           const ui::Rect into = ui::controlClientArea(*area, kThumbnailAreaId);
+                           const ui::Point middle{(into.left + into.right) / 2, (into.top + into.bottom) / 2};
+                           EXPECT_LE(distance(rgbOf(ui::facePixel(*area, middle)), stored.at(64, 64)), 24);
+                           typeAndEnter(fileDialog, saved.string());
+                         });
+                         click(dialog, kLoadId);
+                         EXPECT_STREQ(settings().settingsName, "from-the-program.r4u");
+                         for (const auto& field : kListedFields) {
+                           for (const auto& [name, value] : values) {
+                             if (field.name == std::string(name)) {
+                               EXPECT_EQ(fieldText(dialog, field.fieldId), value) << name;
+                             }
+                           }
+                         }
+                       },
+                       [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
+            kPiNoError);
+  EXPECT_EQ(keptSettings().sunRadius, 44);
+}
+
 TEST_F(SettingsFileCommands, TheEmptyNameIsSavedAsCorvantixSettingsAndTheExtensionStaysEvenWhenCancelled) {
   std::strcpy(opening.settingsName, "");
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {

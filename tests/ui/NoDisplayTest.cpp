@@ -106,12 +106,18 @@ TEST(NoDisplay, TheCommandLineHostsDialogRunStillEndsCancelled) {
   std::string error;
   ASSERT_TRUE(hosts::writeImageFile((folder / "in.png").string(), hosts::makeDocument(4, 4, kPiModeRgb), error))
       << error;
-  for (const char* assignments : {"", "DISPLAY=:99"}) {
+  const struct {
+    const char* assignments;
+    const char* reason;
+  } cases[] = {{"", "DISPLAY is not set"}, {"DISPLAY=:99", "no X server answers at DISPLAY=:99"}};
+  for (const auto& [assignments, reason] : cases) {
     const std::string command = std::string(bin) + "/corvantix apply " + (folder / "in.png").string() + " " +
                                 (folder / "out.png").string() + " --dialog --plugin " + plugin;
     const ChildOutcome outcome = runWithoutDisplay(assignments, command);
     EXPECT_EQ(outcome.status, 130) << assignments;
-    EXPECT_EQ(outcome.err, "corvantix: the dialog was not accepted; nothing was written\n") << assignments;
+    EXPECT_EQ(outcome.err, std::string("corvantix: the dialog cannot open: there is no display (") + reason +
+                               "); nothing was written\n")
+        << assignments;
     EXPECT_FALSE(fs::exists(folder / "out.png"));
   }
   fs::remove_all(folder);
