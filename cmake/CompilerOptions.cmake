@@ -23,5 +23,10 @@ endif()
 if(sanitize_flags)
   # Line tables are all a sanitizer report needs for file and line, and compile a fifth faster.
   add_compile_options(${sanitize_flags} -g1)
+  # GCC's flow analysis sees through the sanitizers' instrumentation badly and reports
+  # -Wmaybe-uninitialized inside libstdc++ (std::regex's std::function); the plain build keeps it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(${sanitize_flags})
 endif()
