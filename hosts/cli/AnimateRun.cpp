@@ -163,8 +163,9 @@ int runAnimate(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "corvantix: %s: %s\n", options.over.c_str(), note.c_str());
   catchInterruption();
 
-  Engine* engine =
-      openPluginForSession(options.pluginPath.empty() ? locatePlugin(CliOptions{}) : options.pluginPath, error);
+  CliOptions pluginChoice;
+  pluginChoice.pluginPath = options.pluginPath;
+  Engine* engine = openPluginForSession(locatePlugin(pluginChoice), error);
   if (!engine) return failWith(kExitFailed, error);
   ParameterCatalog catalog;
   std::vector<Keyframe> keyframes;

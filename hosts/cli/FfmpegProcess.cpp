@@ -47,6 +47,7 @@ bool startProgram(const std::vector<std::string>& arguments, PipeDirection direc
   sigaddset(&signals, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const int failure = posix_spawnp(&process.pid, argv[0], &actions, &attributes, argv.data(), environ);

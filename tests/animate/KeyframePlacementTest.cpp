@@ -45,8 +45,8 @@ TEST(KeyframePlacementTest, KeyframesWithoutANumberSpreadEvenlyBetweenTheirNeigh
     for (const int32_t frame : c.given) specs.push_back({"k", frame});
     std::string error;
     ASSERT_TRUE(placeKeyframes(specs, c.frames, error)) << error;
-    std::vector<int32_t> placed;
-    for (const KeyframeSpec& spec : specs) placed.push_back(spec.frame);
+    std::vector<int32_t> placed(specs.size());
+    for (size_t i = 0; i < specs.size(); ++i) placed[i] = specs[i].frame;
     EXPECT_EQ(placed, c.placed);
   }
 }
