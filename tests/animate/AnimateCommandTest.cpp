@@ -60,7 +60,7 @@ class AnimateCommandTest : public cli_test::CliFixture {
     return document.pixels;
   }
 
-  // Frame `index` of a video or an animated PNG, decoded by ffmpeg as 8-bit samples.
+  // Frame `index` of a video or an animated PNG, decoded by ffmpeg.
   std::string decodedFrame(const std::string& name, int index, const char* pixelFormat) const {
     const fs::path raw = scratch / "frame.raw";
     const std::string command = "ffmpeg -v error -y -i " + quote((work() / name).string()) + " -vf 'select=eq(n\\," +
@@ -199,6 +199,12 @@ TEST_F(AnimateCommandTest, TheAnimatedPngHoldsEveryFrameAsApplyDrawsIt) {
           ("convert " + quote((work() / "sun.png").string()) + " " + quote((work() / "still.png").string())).c_str()),
       0);
   EXPECT_EQ(pixelsOf("still.png"), pixelsOf("first.png"));
+
+  // 16-bit frames with alpha, over a 16-bit canvas.
+  runOk("animate 'sun radius=10' 'sun radius=40' --frames 3 --size 40x24 --depth 16 deep.apng");
+  EXPECT_EQ(probed("deep.apng"), "apng,40,24,3");
+  runOk("render 40x24 deep.png --depth 16 --set 'sun radius=40'");
+  EXPECT_EQ(decodedFrame("deep.apng", 2, "rgba64be"), decodedFrame("deep.png", 0, "rgba64be"));
 }
 
 TEST_F(AnimateCommandTest, AVideoIsWrittenThroughFfmpegWithItsOptions) {
