@@ -42,6 +42,16 @@ int prepareOutput(const AnimateOutput& output) {
   return kExitSuccess;
 }
 
+// Frames written among the pictures still to be read could take their names.
+std::string folderClash(const AnimateSource& source, const AnimateOutput& output) {
+  if (source.kind != SourceKind::folder || output.kind != OutputKind::numbered) return {};
+  const fs::path folder = fs::path(framePath(output, 0)).parent_path();
+  std::error_code failure;
+  if (!fs::equivalent(folder.empty() ? fs::path(".") : folder, source.path, failure)) return {};
+  return "the frames would be written into " + source.path +
+         " among the pictures they are painted over; name another folder";
+}
+
 struct FrameRun {
   Engine& engine;
   const ParameterCatalog& catalog;
@@ -128,6 +138,32 @@ int loadSettings(Engine& engine, const AnimateOptions& options, const AnimateSou
   return loadKeyframes(specs, catalog, catalog.defaults, over, keyframes);
 }
 
+// Everything the command line and the files say, checked before the plug-in is loaded.
+int planAnimation(const AnimateOptions& options, AnimateOutput& output, AnimateSource& source,
+                  std::vector<KeyframeSpec>& specs) {
+  std::string error;
+  output.compression = options.compression;
+  output.framesPerSecond = options.framesPerSecond;
+  if (!planOutput(options.out, options.video, options.videoOptions, output, error)) return failWith(kExitUsage, error);
+  for (const std::string& keyframe : options.keyframes) specs.push_back(parseKeyframeSpec(keyframe));
+  {
+    const Activity reading("reading", options.over.empty() ? "the canvas" : options.over.c_str());
+    if (!openSource(options.over, options.size, canvasDepth(options, output), options.maskPath, source, error))
+      return failWith(options.size.empty() ? kExitFailed : kExitUsage, error);
+  }
+  if (const std::string problem = folderClash(source, output); !problem.empty()) return failWith(kExitUsage, problem);
+  const int32_t clip = clipFrames(source);
+  output.frames = options.frames ? options.frames : clip;
+  if (output.frames == 0) return failWith(kExitUsage, "--frames N is needed over a picture or a canvas");
+  if (clip && output.frames > clip)
+    return failWith(kExitUsage, options.over + ": the clip has " + std::to_string(clip) + " frames, not " +
+                                    std::to_string(output.frames));
+  if (!placeKeyframes(specs, output.frames, error)) return failWith(kExitUsage, error);
+  for (const std::string& note : source.details.notes)
+    std::fprintf(stderr, "corvantix: %s: %s\n", options.over.c_str(), note.c_str());
+  return prepareOutput(output);
+}
+
 }  // namespace
 
 int runAnimate(const std::vector<std::string>& arguments) {
@@ -139,28 +175,9 @@ int runAnimate(const std::vector<std::string>& arguments) {
     return kExitSuccess;
   }
   AnimateOutput output;
-  output.compression = options.compression;
-  output.framesPerSecond = options.framesPerSecond;
-  if (!planOutput(options.out, options.video, options.videoOptions, output, error)) return failWith(kExitUsage, error);
-  std::vector<KeyframeSpec> specs;
-  for (const std::string& keyframe : options.keyframes) specs.push_back(parseKeyframeSpec(keyframe));
-  if (const int code = prepareOutput(output); code != kExitSuccess) return code;
-
   AnimateSource source;
-  {
-    const Activity reading("reading", options.over.empty() ? "the canvas" : options.over.c_str());
-    if (!openSource(options.over, options.size, canvasDepth(options, output), options.maskPath, source, error))
-      return failWith(options.size.empty() ? kExitFailed : kExitUsage, error);
-  }
-  const int32_t clip = clipFrames(source);
-  output.frames = options.frames ? options.frames : clip;
-  if (output.frames == 0) return failWith(kExitUsage, "--frames N is needed over a picture or a canvas");
-  if (clip && output.frames > clip)
-    return failWith(kExitUsage, options.over + ": the clip has " + std::to_string(clip) + " frames, not " +
-                                    std::to_string(output.frames));
-  if (!placeKeyframes(specs, output.frames, error)) return failWith(kExitUsage, error);
-  for (const std::string& note : source.details.notes)
-    std::fprintf(stderr, "corvantix: %s: %s\n", options.over.c_str(), note.c_str());
+  std::vector<KeyframeSpec> specs;
+  if (const int code = planAnimation(options, output, source, specs); code != kExitSuccess) return code;
   catchInterruption();
 
   CliOptions pluginChoice;

@@ -179,6 +179,10 @@ TEST_F(AnimateCommandTest, AFolderOfPicturesIsTakenInTheOrderOfItsNumbers) {
   runOk("apply clip/shot-10.png last.png --set 'sun radius=30'");
   EXPECT_EQ(slurp(work() / "out/2.png"), slurp(work() / "last.png"));
   EXPECT_FALSE(fs::exists(work() / "out/3.png"));
+  const Outcome among = run(withPlugin() + " animate 'sun radius=10' 'sun radius=30' --over clip clip/%d.png");
+  EXPECT_EQ(among.code, 2);
+  EXPECT_NE(among.err.find("among the pictures they are painted over"), std::string::npos) << among.err;
+  EXPECT_FALSE(fs::exists(work() / "clip/0.png"));
 }
 
 TEST_F(AnimateCommandTest, TheAnimatedPngHoldsEveryFrameAsApplyDrawsIt) {
