@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -119,9 +120,13 @@ std::string writeApngFrame(AnimateOutput& output, const EngineDocument& frame) {
   if (!output.apng) {
     output.pending = std::make_unique<PendingFile>();
     output.apng = std::make_unique<ApngFile>();
+    // prepareFile puts the target's name in place of the temporary one.
     const auto start = [&](const std::string& path, std::string& failure) {
-      return startApng(path, frame, uint32_t(output.frames), output.framesPerSecond, output.compression, *output.apng,
-                       failure);
+      if (startApng(path, frame, uint32_t(output.frames), output.framesPerSecond, output.compression, *output.apng,
+                    failure))
+        return true;
+      failure = path + ": " + failure;
+      return false;
     };
     if (!prepareFile(output.target, start, *output.pending, error)) return error;
   }
