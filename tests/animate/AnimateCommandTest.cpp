@@ -9,6 +9,8 @@
 
 #include "cli/CliFixture.h"
 #include "hosts/imagefiles/ImageFiles.h"
+#include "settings/SettingsDefaults.h"
+#include "settings/SettingsFile.h"
 
 namespace corvantix::hosts {
 namespace {
@@ -111,9 +113,8 @@ class AnimateCommandTest : public cli_test::CliFixture {
   int interruptedAtFrame2(const std::vector<std::string>& arguments) const {
     const fs::path ready = scratch / "ready";
     fs::remove(ready);
-    std::vector<std::string> command{"animate"};
+    std::vector<std::string> command{"--plugin", kTestFilter, "animate"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    command.insert(command.end(), {"--plugin", kTestFilter});
     const pid_t child =
         spawn(command, {"CLI_TEST_FILTER=wait", "CLI_TEST_FILTER_AT=4", "CLI_TEST_FILTER_READY=" + ready.string()});
     EXPECT_GT(child, 0);
@@ -159,6 +160,23 @@ TEST_F(AnimateCommandTest, FramesEqualApplyWithTheKeyframesAndWithTheValuesBetwe
   for (const auto& entry : fs::directory_iterator(work() / "out")) frames.push_back(entry.path().filename().string());
   std::sort(frames.begin(), frames.end());
   EXPECT_EQ(frames, (std::vector<std::string>{"f00.png", "f01.png", "f02.png", "f03.png", "f04.png"}));
+}
+
+// A keyframe of assignments starts from the settings file before it.
+TEST_F(AnimateCommandTest, ASettingsFileIsAKeyframeAndTheNextStartsFromIt) {
+  writePicture("photo.png", 40, 24, 0);
+  SettingsRecord settings;
+  loadDefaults(settings);
+  settings.sunRed = 18 << 8;
+  settings.glue = 10;
+  settings.spikeCount = 5;
+  settings.sunRadius = 20;
+  ASSERT_EQ(writeSettingsFile((work() / "warm.r4u").c_str(), LinkPolicy::follow, settings, nullptr), 0);
+  runOk("animate warm.r4u 'sun radius=60@3' --frames 4 --over photo.png out/%d.png");
+  runOk("apply photo.png first.png --preset warm.r4u");
+  runOk("apply photo.png last.png --preset warm.r4u --set 'sun radius=60'");
+  EXPECT_EQ(slurp(work() / "out/0.png"), slurp(work() / "first.png"));
+  EXPECT_EQ(slurp(work() / "out/3.png"), slurp(work() / "last.png"));
 }
 
 TEST_F(AnimateCommandTest, ACanvasGivesLayersAtTheOutputsDepthWithRendersGlue) {
@@ -258,9 +276,14 @@ TEST_F(AnimateCommandTest, CtrlCKeepsTheFramesWrittenAndNoPartOfTheNext) {
   EXPECT_EQ(interruptedAtFrame2({"sun radius=10", "sun radius=30", "--frames", "5", "--over", "photo.png", "sun.png"}),
             130);
   EXPECT_EQ(workFiles(), (std::vector<std::string>{"out", "photo.png", "sun.png"}));
-  if (installed("ffprobe")) {
-    EXPECT_EQ(probed("sun.png"), "apng,16,10,2");
-  }
+  if (!installed("ffprobe")) return;
+  EXPECT_EQ(probed("sun.png"), "apng,16,10,2");
+  // A video too: ffmpeg is told the stream has ended and finishes its file.
+  EXPECT_EQ(interruptedAtFrame2({"sun radius=10", "sun radius=30", "--frames", "5", "--over", "photo.png", "--video",
+                                 "sun.mkv", "--", "-c:v", "ffv1"}),
+            130);
+  EXPECT_EQ(probed("sun.mkv"), "ffv1,16,10,2");
+  EXPECT_EQ(workFiles(), (std::vector<std::string>{"out", "photo.png", "sun.mkv", "sun.png"}));
 }
 
 TEST_F(AnimateCommandTest, MistakesAreNamedBeforeAnyWork) {
