@@ -4,6 +4,8 @@
 #include <iostream>
 #include <new>
 
+#include "hosts/cli/AnimateOptions.h"
+#include "hosts/cli/AnimateRun.h"
 #include "hosts/cli/BatchRun.h"
 #include "hosts/cli/CatalogCommand.h"
 #include "hosts/cli/CliCommands.h"
@@ -32,6 +34,8 @@ int describePlugin(const CliOptions& options) {
 }  // namespace
 
 int runCli(int argc, char** argv) {
+  if (const std::vector<std::string> arguments(argv + 1, argv + argc); isAnimateCommand(arguments))
+    return runAnimate(arguments);
   CliOptions options;
   std::string error;
   {

@@ -15,6 +15,8 @@ Usage:
   corvantix [--plugin PATH] apply IN OUT [--mask SELECTION] [SETTINGS] [RUN OPTIONS]
   corvantix [--plugin PATH] apply IN... --out-dir DIR [--format FORMAT] [--mask SELECTION] [SETTINGS]
   corvantix [--plugin PATH] render WIDTHxHEIGHT OUT [--depth BITS] [SETTINGS] [RUN OPTIONS]
+  corvantix [--plugin PATH] animate KEY... [--frames N] (--over IN | --size WxH) OUT [ANIMATE OPTIONS]
+  corvantix [--plugin PATH] animate KEY... (--over IN | --size WxH) --video OUT.mp4 [-- FFMPEG OPTIONS]
   corvantix [--plugin PATH] preset FILE.r4u [--thumbnail OUT.png]
   corvantix [--plugin PATH] preset --save FILE.r4u [--picture IN] [SETTINGS]
   corvantix catalog FOLDER PAGE.html [--open]
@@ -32,6 +34,8 @@ Commands:
              also over presets and actions). It is drawn at OUT's depth: 32-bit float
              for OpenEXR, so that light brighter than white reaches the file, 8 bits for
              PNG and TIFF unless --depth says otherwise
+  animate    run the filter over a sequence of frames, its parameters moving from keyframe
+             to keyframe (see Animations below)
   preset     print the parameters of a settings file (.r4u) by name; with --save, write one
              from the settings (see preset options below)
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
@@ -101,6 +105,40 @@ Batches (apply IN... --out-dir DIR):
   before any work. Ctrl-C stops it: the picture in progress is not written, the ones before
   it stay. --record and --dialog do not go with --out-dir.
 
+Animations (animate KEY... OUT):
+  KEY is a keyframe: a settings file (FILE.r4u), an action file (FILE.json) or assignments
+  as --set takes them, separated by ";" ("sun radius=40;glue=screen"). Each starts from the
+  keyframe before it (the first from the filter's defaults) and sets values over it. "@N"
+  after a keyframe puts it on frame N (frames count from 0: warm.r4u@12); the first is
+  otherwise on frame 0, the last on the last frame, the others spread evenly between.
+  Between keyframes numbers move along a line (colours channel by channel), the direction
+  pads' vectors along the sphere, and the centre along a straight line, or with three
+  keyframes or more along a smooth curve through them. Choices (glue, sun type, the check
+  boxes) and the random seed are held from the keyframe before until the next one.
+  On a keyframe's own frame the picture equals apply with that keyframe's values.
+  --frames N           the number of frames; over a clip, its number unless given (at most it)
+  --over IN            paint over a picture (every frame over the same one), a folder of
+                       pictures (one frame each, in the order of their names and the numbers
+                       in them) or a video, decoded frame by frame by ffmpeg
+  --size WIDTHxHEIGHT  paint over a new transparent picture, as render does (glue
+                       "composite" unless --set glue=... says otherwise); --depth as render
+  --ease KIND          how a number moves between two keyframes: linear (the default), in
+                       (slow, then fast), out (fast, then slow) or in-out (slow at both ends)
+  --fps RATE           frames a second of an animated PNG or a video (24 by default)
+  --video OUT.mp4      instead of OUT: hand the frames to ffmpeg as raw 8 or 16-bit RGB(A),
+                       to be written in the container its extension names (.mp4, .mkv, .webm,
+                       ...); the options after "--" go to ffmpeg before the output's name
+                       (-- -c:v libx264 -crf 18)
+  OUT is a name with the frame's number in it, "%d" or "%04d" (frame-%04d.png: frame-0000.png
+  and on), in any format apply writes, so 16-bit and float frames too; or an animated PNG
+  (a name ending in .png or .apng without a number), 8 or 16 bits. --set goes over every
+  keyframe, --mask is one selection for every frame, and --compression works as for apply.
+  Frames go through one session of the plug-in; the next frame is read and the last one
+  written while the filter works. A progress bar over the frames is drawn on a terminal, and
+  "corvantix: 24 frames written to OUT, 12.5 frames a second" closes the run. Ctrl-C keeps the
+  frames already written (an animated PNG or a video ends after them) and none of the one
+  in progress; the exit code is 130.
+
 preset options:
   --thumbnail OUT.png  also write the thumbnail picture the settings file carries
   --save FILE.r4u      write a settings file of the settings (--preset, --action, --set over
@@ -144,6 +182,9 @@ Examples:
   corvantix apply photo.png c.png --preset warm.r4u
   corvantix apply holiday/*.jpg --out-dir sunny --set glue=screen
   corvantix apply scans/*.tif --out-dir web --format jpg --preset warm.r4u
+  corvantix animate 'sun radius=10;X center=0.2' 'sun radius=50;X center=0.8' --frames 48 --over photo.png sun.png
+  corvantix animate warm.r4u cold.r4u@40 --over clip.mp4 --video sunny.mp4 -- -c:v libx264 -crf 18
+  corvantix animate dawn.json noon.json dusk.json --frames 120 --size 1920x1080 frames/%04d.exr
   corvantix preset warm.r4u --thumbnail warm.png
   corvantix preset --save warm.r4u --set "sun cold/hot=80" --set glue=screen
   corvantix catalog ~/sun-presets presets.html --open

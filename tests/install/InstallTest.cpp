@@ -80,7 +80,7 @@ TEST_F(InstallTest, BashCompletionOffersCommandsOptionsAndParameterNames) {
   };
   const Case cases[] = {
       {"corvantix ap", "corvantix ap", "[apply]"},
-      {"corvantix ", "corvantix ''", "[apply][render][preset][catalog][params][about][help]"},
+      {"corvantix ", "corvantix ''", "[apply][render][animate][preset][catalog][params][about][help]"},
       {"corvantix apply in.png out.png --se", "corvantix apply in.png out.png --se", "[--set]"},
       {"corvantix apply in.png --out-dir o --for", "corvantix apply in.png --out-dir o --for", "[--format]"},
       {"corvantix apply in.png out.png --set sun\\ ra", "corvantix apply in.png out.png --set 'sun\\ ra'",
@@ -95,6 +95,8 @@ TEST_F(InstallTest, BashCompletionOffersCommandsOptionsAndParameterNames) {
        "[sun type=eclipse]"},
       {"corvantix apply in.png --out-dir o --format ", "corvantix apply in.png --out-dir o --format ''",
        "[png][tif][exr][jpg]"},
+      {"corvantix animate a.r4u b.r4u --e", "corvantix animate a.r4u b.r4u --e", "[--ease]"},
+      {"corvantix animate a.r4u b.r4u --ease i", "corvantix animate a.r4u b.r4u --ease i", "[in][in-out]"},
       // The plug-in named on the line is the one asked for its parameters.
       {"corvantix --plugin /nowhere.so apply a b --set s", "corvantix --plugin /nowhere.so apply a b --set s", "[]"},
   };
