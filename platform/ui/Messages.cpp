@@ -154,6 +154,12 @@ void closeRequested(Dialog& dialog) {
   sendMessage(dialog, message);
 }
 
+void windowDestroyed(Dialog& dialog) {
+  closeRequested(dialog);
+  drainPostedMessages();
+  if (!dialog.ended) endDialog(dialog, kIdCancel);
+}
+
 void buttonClicked(Dialog& dialog, int32_t id) {
   drainPostedMessages();
   if (dialog.ended) return;

@@ -316,6 +316,29 @@ TEST_F(MainDialogTest, EnterPressesOkAfterAClickedButtonUnlessTabReachedATextBut
   }
 }
 
+// A terminal's Ctrl-C reaches the command-line host, which answers its abort test from then on:
+// the open dialog ends as Cancel does, without waiting for the user.
+bool hostWantsCancel = false;
+bool hostCancelRequested() { return hostWantsCancel; }
+
+TEST_F(MainDialogTest, TheHostsCancelRequestEndsTheOpenDialogAsCancelDoes) {
+  opening.sunRadius = 30;
+  hostWantsCancel = false;
+  plugin.engine->controls.cancelRequested = hostCancelRequested;
+  const PiResult result = runDialog({[](ui::Dialog& dialog) {
+    typeInto(dialog, kSunRadiusField, "90");
+    ui::advanceVirtualClock(1000);
+    EXPECT_EQ(callContext.settings->sunRadius, 90);
+    hostWantsCancel = true;
+    ui::advanceVirtualClock(kHostAbortPollMs);
+    EXPECT_TRUE(ui::dialogEnded(dialog));
+  }});
+  hostWantsCancel = false;
+  EXPECT_EQ(result, kPiUserCancelled);
+  EXPECT_EQ(runState().dialogResult, 2);
+  EXPECT_EQ(keptSettings().sunRadius, 30) << "the settings the dialog opened with";
+}
+
 TEST_F(MainDialogTest, AColourComesFromTheHostsPickerWhenItOffersOne) {
   static std::string prompt;
   static int16_t initial[3];

@@ -1,5 +1,8 @@
 #include "platform/ui/qt/QtWindow.h"
 
+#include <xcb/xproto.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -24,6 +27,33 @@ Qt::WindowFlags flagsFor(const Dialog& dialog) {
   else
     flags |= Qt::FramelessWindowHint;
   return flags;
+}
+
+// Another program can destroy a dialog's window on the X server: the run must not go on
+// without one, so the dialog ends as its close box would end it.
+class ForeignDestruction : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = dynamic_cast<DialogWindow*>(widget);
+      if (window && !window->dialog.child && window->internalWinId() == WId(destroyed->window)) {
+        windowDestroyed(window->dialog);
+        break;
+      }
+    }
+    return false;
+  }
+};
+
+void watchForeignDestruction() {
+  static ForeignDestruction* watcher = nullptr;
+  if (watcher || !QCoreApplication::instance()) return;
+  watcher = new ForeignDestruction;  // lives as long as the application
+  QCoreApplication::instance()->installNativeEventFilter(watcher);
 }
 
 }  // namespace
@@ -117,6 +147,7 @@ QWidget* controlWidget(Dialog& dialog, int32_t id) {
 namespace corvantix::ui::native {
 
 void createWindow(Dialog& dialog) {
+  qt::watchForeignDestruction();
   auto* window = new qt::DialogWindow(dialog, nullptr);
   dialog.native = window;
   for (Control& control : dialog.controls)
