@@ -48,7 +48,7 @@ void addChildArea(QFileDialog& fileDialog, Dialog& area) {
 void centreFileDialog(QWidget& fileDialog, const Dialog* owner) {
   QRect around;
   if (owner && qt::windowOf(*owner))
-    around = qt::windowOf(*owner)->frameGeometry();
+    around = qt::windowOf(*owner)->frame()->frameGeometry();
   else if (const QScreen* screen = QGuiApplication::primaryScreen())
     around = screen->geometry();
   const QSize size = fileDialog.frameGeometry().size();
