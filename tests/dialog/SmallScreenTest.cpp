@@ -49,10 +49,14 @@ TEST_F(MainDialogTest, OnASmallScreenTheFaceScrollsInAWindowThatFits) {
                          EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
                          EXPECT_EQ(ui::clientToScreen(dialog, {875, 607}), (ui::Point{onScreen.x(), onScreen.y()}))
                              << "client points follow the scrolling";
-                         click(dialog, kOkId);
+                         // Keys reach the dialog through the scrolling window: one nobody takes
+                         // ends there, Enter means OK.
+                         QTest::keyClick(ui::qt::controlWidget(dialog, 48), Qt::Key_X);
+                         QTest::keyClick(scroller, Qt::Key_Return);
                        }}),
             kPiNoError);
   EXPECT_EQ(keptSettings().sunRadius, 47);
+  EXPECT_EQ(runState().dialogResult, 1);
 }
 
 }  // namespace

@@ -53,12 +53,23 @@ class DialogScroller : public QScrollArea {
     event->ignore();
     if (isEnabled()) closeRequested(window_.dialog);
   }
-  // Keys no control took: Enter and Escape, as the dialog's own window has them.
-  void keyPressEvent(QKeyEvent* event) override { QCoreApplication::sendEvent(&window_, event); }
-  void keyReleaseEvent(QKeyEvent* event) override { QCoreApplication::sendEvent(&window_, event); }
+  // Keys no control took, Enter and Escape among them, as the dialog's own window has them. What
+  // the window does not take comes back up here: it stops.
+  void keyPressEvent(QKeyEvent* event) override { forward(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { forward(event); }
 
  private:
+  void forward(QKeyEvent* event) {
+    if (forwarding_) {
+      event->ignore();
+      return;
+    }
+    forwarding_ = true;
+    QCoreApplication::sendEvent(&window_, event);
+    forwarding_ = false;
+  }
   DialogWindow& window_;
+  bool forwarding_ = false;
 };
 
 // Another program can destroy a dialog's window on the X server: the run must not go on
