@@ -322,21 +322,41 @@ bool hostWantsCancel = false;
 bool hostCancelRequested() { return hostWantsCancel; }
 
 TEST_F(MainDialogTest, TheHostsCancelRequestEndsTheOpenDialogAsCancelDoes) {
+  const struct {
+    const char* what;
+    void (*act)(ui::Dialog&);
+  } cases[] = {
+      {"the dialog alone",
+       [](ui::Dialog&) {
+         hostWantsCancel = true;
+         ui::advanceVirtualClock(kHostAbortPollMs);
+       }},
+      {"a file dialog open over it",
+       [](ui::Dialog& dialog) {
+         whenFileDialog([](QFileDialog&) {
+           hostWantsCancel = true;
+           ui::advanceVirtualClock(kHostAbortPollMs);
+         });
+         click(dialog, 35);  // Load
+       }},
+  };
   opening.sunRadius = 30;
-  hostWantsCancel = false;
   plugin.engine->controls.cancelRequested = hostCancelRequested;
-  const PiResult result = runDialog({[](ui::Dialog& dialog) {
-    typeInto(dialog, kSunRadiusField, "90");
-    ui::advanceVirtualClock(1000);
-    EXPECT_EQ(callContext.settings->sunRadius, 90);
-    hostWantsCancel = true;
-    ui::advanceVirtualClock(kHostAbortPollMs);
-    EXPECT_TRUE(ui::dialogEnded(dialog));
-  }});
-  hostWantsCancel = false;
-  EXPECT_EQ(result, kPiUserCancelled);
-  EXPECT_EQ(runState().dialogResult, 2);
-  EXPECT_EQ(keptSettings().sunRadius, 30) << "the settings the dialog opened with";
+  for (const auto& c : cases) {
+    hostWantsCancel = false;
+    dialogSeen = false;
+    const PiResult result = runDialog({[&c](ui::Dialog& dialog) {
+      typeInto(dialog, kSunRadiusField, "90");
+      ui::advanceVirtualClock(1000);
+      EXPECT_EQ(callContext.settings->sunRadius, 90);
+      c.act(dialog);
+      EXPECT_TRUE(ui::dialogEnded(dialog)) << c.what;
+    }});
+    hostWantsCancel = false;
+    EXPECT_EQ(result, kPiUserCancelled) << c.what;
+    EXPECT_EQ(runState().dialogResult, 2) << c.what;
+    EXPECT_EQ(keptSettings().sunRadius, 30) << c.what << ": the settings the dialog opened with";
+  }
 }
 
 TEST_F(MainDialogTest, AColourComesFromTheHostsPickerWhenItOffersOne) {
