@@ -80,8 +80,11 @@ const ClickRow* clickCommandOf(int32_t id) {
 void applyCurrentDotRule(int32_t id) {
   const bool dot = KindOf(id) == ControlKind::MemoryDot;
   if (id != kUndoId && (dot || UndoStepFor(id) == UndoStep::none)) return;
-  for (DotState& state : dotStates)
-    if (state == DotState::current) state = DotState::filled;
+  for (int32_t index = 0; index < kMemoryDotCount; ++index) {
+    if (dotStates[index] != DotState::current) continue;
+    dotStates[index] = DotState::filled;
+    DrawDot(kFirstMemoryDotId + index);
+  }
 }
 
 void closeWithOk() {

@@ -31,6 +31,10 @@ extern DialogSession session;
 
 constexpr int32_t kValueFieldTimer = 8064;
 constexpr int32_t kValueFieldDelayMs = 1000;
+// How often the open dialog asks the host whether the user wants the run cancelled (a terminal's
+// Ctrl-C reaches the command-line host, not the dialog).
+constexpr int32_t kHostAbortTimer = 8065;
+constexpr int32_t kHostAbortPollMs = 100;
 constexpr int32_t kPreviewAreaId = 18;
 constexpr int32_t kStatusLineId = 76;
 constexpr int32_t kOkId = 3;

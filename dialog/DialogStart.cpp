@@ -107,6 +107,7 @@ void InitialiseDialog(ui::Dialog& dialog) {
   RefreshZoomButtons();
   runState().dialogResult = 0;
   AutoStoreIncoming();
+  ui::setTimer(dialog, kHostAbortTimer, kHostAbortPollMs);
 }
 
 }  // namespace corvantix::dialog

@@ -5,6 +5,8 @@
 #include "dialog/DialogSession.h"
 #include "dialog/DialogTooltips.h"
 #include "dialog/PreviewPane.h"
+#include "image/JobServices.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Drawing.h"
 #include "resources/DialogTemplates.h"
 #include "resources/ResourcePictures.h"
@@ -64,6 +66,13 @@ bool onButtonUp(ui::Dialog&, Message& message) {
 }
 
 bool onTimer(ui::Dialog&, Message& message) {
+  if (message.id == kHostAbortTimer) {
+    // As the Cancel button: the settings go back and the run ends cancelled.
+    if (!hostAbortRequested(session.host.services.jobs)) return true;
+    ui::cancelCommonDialogs();
+    OnCommand(kCancelId, ui::kNotifyClicked);
+    return true;
+  }
   if (message.id != kValueFieldTimer) return false;
   OnValueFieldTimer();
   return true;

@@ -32,14 +32,31 @@ void printWithoutWindow(const ui::DialogTemplate& dialogTemplate) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+int runMessage(const ui::DialogTemplate& dialogTemplate) {
+  const int code = ui::runModalDialog({&dialogTemplate, messageProcedure, nullptr, nullptr, resourceBitmap});
+  if (code == ui::kDialogCannotOpen) printWithoutWindow(dialogTemplate);
+  return code;
+}
+
 }  // namespace
 
 int showMessageDialog(std::string_view templateName) {
   const ui::DialogTemplate* dialogTemplate = findDialogTemplate(templateName);
-  if (!dialogTemplate) return ui::kDialogCannotOpen;
-  const int code = ui::runModalDialog({dialogTemplate, messageProcedure, nullptr, nullptr, resourceBitmap});
-  if (code == ui::kDialogCannotOpen) printWithoutWindow(*dialogTemplate);
-  return code;
+  return dialogTemplate ? runMessage(*dialogTemplate) : ui::kDialogCannotOpen;
+}
+
+int showTextMessage(const char* caption, const std::string& text) {
+  const ui::ControlTemplate controls[] = {
+      {ui::ControlClass::staticText, kMessageTextId, text.c_str(), ui::kStyleVisible, {10, 10, 230, 40}},
+      {ui::ControlClass::button,
+       ui::kIdOk,
+       "OK",
+       ui::kStyleVisible | ui::kStyleTabStop | ui::kStyleDefaultButton,
+       {190, 56, 50, 14}},
+  };
+  const ui::DialogTemplate dialogTemplate{"", caption, ui::kStyleCaption | ui::kStyleModalFrame, {0, 0, 250, 78}, 0,
+                                          0,  controls};
+  return runMessage(dialogTemplate);
 }
 
 }  // namespace corvantix::dialog

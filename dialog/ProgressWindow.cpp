@@ -1,9 +1,13 @@
 #include "dialog/ProgressWindow.h"
 
+#include <cstdlib>
+
 #include "dialog/CommandButtons.h"
 #include "dialog/DialogSession.h"
+#include "dialog/MessageDialog.h"
 #include "dialog/PlaceDialog.h"
 #include "export/PsdExport.h"
+#include "export/PsdFile.h"
 #include "platform/ui/Dialog.h"
 #include "resources/DialogTemplates.h"
 #include "resources/ResourcePictures.h"
@@ -12,13 +16,28 @@ namespace corvantix::dialog {
 
 namespace {
 
+constexpr int32_t kProgressStageId = 3;
+
 ui::Dialog* openWindow = nullptr;
 
-// The export blocks the event loop: the text is painted as it changes.
+struct ExportRequest {
+  std::string path;
+  int result = 0;
+};
+
+// The export blocks the event loop: the text is painted as it changes. At 100 % the picture is
+// rendered and the file is being written, which takes a while for a large one.
 void showProgressText(const char* text) {
   if (!openWindow) return;
   ui::setControlText(*openWindow, kProgressTextId, text);
+  if (std::atoi(text) >= 100) ui::setControlText(*openWindow, kProgressStageId, "Writing...");
   ui::repaintNow(*openWindow);
+}
+
+std::string failureReason(int result) {
+  if (result == kPsdFileNotOpened) return "it cannot be created or opened";
+  if (result == kPsdBufferNotCreated) return "there is not enough memory to render the picture";
+  return "writing it failed (the disk may be full)";
 }
 
 void finish(ui::Dialog& window) {
@@ -40,9 +59,9 @@ bool progressProcedure(ui::Dialog& window, ui::Message& message) {
       if (message.id != kProgressTimer) return false;
       ui::killTimer(window, kProgressTimer);
       if (!MainDialogEnded()) {
-        const std::string* path = static_cast<const std::string*>(ui::creationParameter(window));
-        runPsdExport(path->c_str(), showProgressText, settings(), *session.run.render, *session.run.work,
-                     session.host.services);
+        auto* request = static_cast<ExportRequest*>(ui::creationParameter(window));
+        request->result = runPsdExport(request->path.c_str(), showProgressText, settings(), *session.run.render,
+                                       *session.run.work, session.host.services);
       }
       finish(window);
       return true;
@@ -59,9 +78,11 @@ ui::Dialog* ProgressWindow() { return openWindow; }
 void RunProgressWindow(const std::string& path) {
   const ui::DialogTemplate* progressTemplate = findDialogTemplate("MONDO_PROGRESS");
   if (!progressTemplate) return;
-  std::string kept = path;
-  ui::runModalDialog({progressTemplate, progressProcedure, &kept, nullptr, resourceBitmap});
+  ExportRequest request{path};
+  ui::runModalDialog({progressTemplate, progressProcedure, &request, nullptr, resourceBitmap});
   openWindow = nullptr;
+  if (request.result != 0)
+    showTextMessage("PSD file", "The PSD file " + path + " was not saved: " + failureReason(request.result) + ".");
 }
 
 }  // namespace corvantix::dialog

@@ -18,6 +18,7 @@ ui::Dialog* ProgressWindow();
 
 // Runs the window without owner: a second later the export runs inside it, with the wait cursor,
 // and the window closes. Closed before then, or once the main dialog has ended, it exports nothing.
+// An export that fails is reported in a message once the window has closed.
 void RunProgressWindow(const std::string& path);
 
 }  // namespace corvantix::dialog

@@ -24,7 +24,10 @@ void restartProgressClock(const JobServices& host) { dispatcher.lastProgressTime
 void reportTaskProgress(const JobParameters& parameters, const JobServices& host) {
   if (parameters.passNumber < 1) return;
   const int32_t now = wholeSecondsAgo(host, 0.0);
-  if (now <= dispatcher.lastProgressTime) return;
+  // The export's window shows its last percentage while the file is written: that must be 100.
+  const bool exportRendered = parameters.renderMode == kRenderBuffer && parameters.passNumber >= parameters.passCount &&
+                              dispatcher.tasksCompleted >= dispatcher.tasksTotal;
+  if (now <= dispatcher.lastProgressTime && !exportRendered) return;
   dispatcher.lastProgressTime = now;
   const double total = dispatcher.tasksTotal;
   const double fraction =

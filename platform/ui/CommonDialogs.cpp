@@ -67,4 +67,8 @@ std::optional<Rgb> chooseColour(Rgb initial) {
 
 const std::array<Rgb, 16>& customColours() { return colours; }
 
+void cancelCommonDialogs() {
+  if (native::open()) native::cancelCommonDialogs();
+}
+
 }  // namespace corvantix::ui

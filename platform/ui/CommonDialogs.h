@@ -48,4 +48,7 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request);
 std::optional<Rgb> chooseColour(Rgb initial);
 const std::array<Rgb, 16>& customColours();
 
+// Closes the open file or colour dialog as its Cancel would, once the event loop runs again.
+void cancelCommonDialogs();
+
 }  // namespace corvantix::ui

@@ -18,6 +18,9 @@ void ctrlChanged(bool held);
 void enterPressed(Dialog& dialog);
 void escapePressed(Dialog& dialog);
 void closeRequested(Dialog& dialog);
+// Another program destroyed the window: a close request, and the run ends cancelled even when
+// the procedure would keep it open.
+void windowDestroyed(Dialog& dialog);
 
 // A control's own notifications, each a command to the procedure.
 void buttonClicked(Dialog& dialog, int32_t id);

@@ -81,15 +81,25 @@ void invalidate(Dialog& dialog) {
   native::schedulePosted();
 }
 
-// Posted messages first, each after the one before has returned; painting once none is left.
-void processPostedMessages() {
+namespace {
+
+// Each after the one before has returned. Input waits for them, so that what a press posted is
+// handled before the release: a quick tap counts.
+void drainPostedMessages() {
   auto& queue = postedQueue();
+  while (!queue.empty()) {
+    Posted next = std::move(queue.front());
+    queue.pop_front();
+    if (isLive(next.dialog)) sendMessage(*next.dialog, next.message);
+  }
+}
+
+}  // namespace
+
+// Posted messages first; painting once none is left.
+void processPostedMessages() {
   for (;;) {
-    while (!queue.empty()) {
-      Posted next = std::move(queue.front());
-      queue.pop_front();
-      if (isLive(next.dialog)) sendMessage(*next.dialog, next.message);
-    }
+    drainPostedMessages();
     auto& dialogs = liveDialogs();
     auto waiting = std::find_if(dialogs.begin(), dialogs.end(), [](Dialog* d) { return d->needsPaint && d->shown; });
     if (waiting == dialogs.end()) return;
@@ -98,6 +108,7 @@ void processPostedMessages() {
 }
 
 void mouseInput(Dialog& dialog, MessageKind kind, Point client, bool ctrl) {
+  drainPostedMessages();
   ctrlChanged(ctrl);
   if (dialog.ended) return;
   Message message;
@@ -108,11 +119,13 @@ void mouseInput(Dialog& dialog, MessageKind kind, Point client, bool ctrl) {
 }
 
 void enterPressed(Dialog& dialog) {
+  drainPostedMessages();
   if (dialog.ended) return;
   int32_t id = native::focusedControl(dialog);
   const Control* focused = findControl(dialog, id);
+  // Only a text button, reached with Tab, takes Enter for itself; icon buttons are pictures.
   const bool focusedPushButton = focused && focused->controlClass == ControlClass::button &&
-                                 !(focused->style & (kStyleAutoCheckBox | kStyleOwnerDraw));
+                                 !(focused->style & (kStyleAutoCheckBox | kStyleOwnerDraw | kStyleIconButton));
   if (!focusedPushButton) {
     auto isDefault = [](const Control& c) {
       return c.controlClass == ControlClass::button && (c.style & kStyleDefaultButton);
@@ -127,30 +140,41 @@ void enterPressed(Dialog& dialog) {
 }
 
 void escapePressed(Dialog& dialog) {
+  drainPostedMessages();
   if (dialog.ended || !cancelAllowed(dialog)) return;
   Message message = command(kIdCancel, kNotifyClicked);
   sendMessage(dialog, message);
 }
 
 void closeRequested(Dialog& dialog) {
+  drainPostedMessages();
   if (dialog.ended) return;
   Message message;
   message.kind = MessageKind::close;
   sendMessage(dialog, message);
 }
 
+void windowDestroyed(Dialog& dialog) {
+  closeRequested(dialog);
+  drainPostedMessages();
+  if (!dialog.ended) endDialog(dialog, kIdCancel);
+}
+
 void buttonClicked(Dialog& dialog, int32_t id) {
+  drainPostedMessages();
   if (dialog.ended) return;
   Message message = command(id, kNotifyClicked);
   sendMessage(dialog, message);
 }
 
 void checkClicked(Dialog& dialog, int32_t id, bool checked) {
+  drainPostedMessages();
   if (Control* control = findControl(dialog, id)) control->checked = checked;
   buttonClicked(dialog, id);
 }
 
 void editTyped(Dialog& dialog, int32_t id, const std::string& text) {
+  drainPostedMessages();
   if (Control* control = findControl(dialog, id)) control->text = text;
   if (dialog.ended) return;
   Message message = command(id, kNotifyEditChange);
@@ -158,6 +182,7 @@ void editTyped(Dialog& dialog, int32_t id, const std::string& text) {
 }
 
 void comboPicked(Dialog& dialog, int32_t id, int32_t index) {
+  drainPostedMessages();
   if (Control* control = findControl(dialog, id)) control->comboSelection = index;
   if (dialog.ended) return;
   Message message = command(id, kNotifyComboSelectionChange);

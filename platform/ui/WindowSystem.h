@@ -66,5 +66,6 @@ TextRaster rasterizeText(std::string_view utf8);
 
 std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialog* childArea);
 std::optional<Rgb> runColourDialog(Rgb initial, std::array<Rgb, 16>& customColours);
+void cancelCommonDialogs();
 
 }  // namespace corvantix::ui::native

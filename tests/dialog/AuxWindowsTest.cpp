@@ -197,16 +197,17 @@ TEST_F(AuxWindowsTest, TheHostsAboutRequestShowsTheAboutBoxThatStaysUntilClosed)
   EXPECT_EQ(visibleWindowsNamed("About"), 0);
 }
 
-TEST_F(AuxWindowsTest, TheMainDialogWiderThanTheScreenIsPlacedAtZero) {
+// On a screen that holds it the dialog is its own window, its client area the face's size.
+TEST_F(AuxWindowsTest, OnAScreenThatHoldsItTheDialogIsAWindowOfTheFacesSize) {
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
-              click(dialog, kOkId);
-              const ui::ScreenMetrics screen = ui::screenMetrics();
+              QWidget* face = ui::qt::dialogWidget(dialog);
+              EXPECT_TRUE(face->isWindow());
+              EXPECT_EQ(face->size(), QSize(957, 656));
               const ui::Rect window = ui::dialogWindowRect(dialog);
-              ASSERT_GT(ui::width(window), screen.width) << "the test wants a screen narrower than the dialog";
-              EXPECT_EQ(window.left, 0);
-              // Placed before it showed, the window is off by at most its frame's share.
-              const int32_t frameShare = ui::height(window) - ui::height(ui::dialogClientRect(dialog));
-              EXPECT_LE(std::abs(window.top - std::max(0, (screen.height - ui::height(window)) / 3)), frameShare);
+              const ui::Point origin = ui::clientToScreen(dialog, {0, 0});
+              EXPECT_TRUE(ui::contains(window, origin));
+              EXPECT_TRUE(ui::contains(window, ui::clientToScreen(dialog, {956, 655})));
+              click(dialog, kOkId);
             }}),
             kPiNoError);
 }

@@ -64,6 +64,10 @@ class MainDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     useOffscreenQt();
+#ifdef OFFSCREEN_SCREEN
+    // The screen the program's tests run on: the dialog fits it, or (a small one) does not.
+    ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1);
+#endif
     ASSERT_TRUE(ui::windowSystemAvailable());
     ui::useVirtualClock();
   }

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,34 @@ TEST_F(MainDialogTest, APressOnASliderTakesEffectAtOnceAndTheDragFollowsThePoint
       release(dialog, {kSunRadiusRect.left + c.dragX, y});
       EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.afterDrag) << c.pressX << " to " << c.dragX;
       EXPECT_EQ(callContext.settings->sunRadius, c.afterDrag);
+    });
+  }
+  steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
+  EXPECT_EQ(runDialog(steps), kPiUserCancelled);
+}
+
+// A touchpad tap: the press and its release reach the dialog together, with nothing handled
+// between them.
+TEST_F(MainDialogTest, ATapOnASliderMovesItAsAHeldPressDoes) {
+  const struct {
+    int32_t x;  // from the slider's left
+    int32_t value;
+  } cases[] = {{64, 47}, {128, 100}, {5, 0}};
+  std::vector<Step> steps;
+  for (const auto& c : cases) {
+    steps.push_back([c](ui::Dialog& dialog) {
+      QWidget* window = ui::qt::dialogWidget(dialog);
+      const QPointF at(kSunRadiusRect.left + c.x, 25);
+      QMouseEvent down(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QMouseEvent up(QEvent::MouseButtonRelease, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                     Qt::NoModifier);
+      QCoreApplication::sendEvent(window, &down);
+      QCoreApplication::sendEvent(window, &up);
+    });
+    steps.push_back([c](ui::Dialog&) {
+      EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.value) << c.x;
+      EXPECT_EQ(callContext.settings->sunRadius, c.value) << c.x;
     });
   }
   steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
@@ -244,6 +273,89 @@ TEST_F(MainDialogTest, CancelEscapeAndTheCloseBoxAllCancel) {
     takeSnapshot(kept, presetsKept);
     EXPECT_EQ(std::memcmp(&presetsOpened, &presetsKept, sizeof presetsOpened), 0) << c.how;
     EXPECT_NE(kept.xCenterPixel, opened.xCenterPixel) << c.how << ": the centre stays where it was put";
+  }
+}
+
+// The icon and zoom buttons are pictures on the face: a click leaves the focus where it was, so
+// Enter still means OK. Only a text button reached with Tab takes Enter for itself.
+TEST_F(MainDialogTest, EnterPressesOkAfterAClickedButtonUnlessTabReachedATextButton) {
+  const struct {
+    const char* what;
+    void (*act)(ui::Dialog&);
+    PiResult result;
+  } cases[] = {
+      {"zoom in until it disables itself",
+       [](ui::Dialog& dialog) {
+         for (int i = 0; i < 40 && ui::controlEnabled(dialog, 32); ++i) click(dialog, 32);
+         EXPECT_FALSE(ui::controlEnabled(dialog, 32));
+       },
+       kPiNoError},
+      {"the zoom percentage", [](ui::Dialog& dialog) { click(dialog, 34); }, kPiNoError},
+      {"Dice", [](ui::Dialog& dialog) { click(dialog, 72); }, kPiNoError},
+      {"Tab to Cancel",
+       [](ui::Dialog& dialog) { ui::qt::controlWidget(dialog, kCancelId)->setFocus(Qt::TabFocusReason); },
+       kPiUserCancelled},
+  };
+  for (const auto& c : cases) {
+    SettingsRecord before{};
+    const PiResult result = runDialog({[&](ui::Dialog& dialog) {
+                                         c.act(dialog);
+                                         std::memcpy(&before, callContext.settings, sizeof before);
+                                       },
+                                       [](ui::Dialog& dialog) { QTest::keyClick(windowOf(dialog), Qt::Key_Return); }});
+    EXPECT_EQ(result, c.result) << c.what;
+    if (c.result != kPiNoError) continue;
+    EXPECT_EQ(runState().dialogResult, 1) << c.what;
+    const SettingsRecord kept = keptSettings();
+    SettingsRecord presetsBefore{}, presetsKept{};
+    takeSnapshot(before, presetsBefore);
+    takeSnapshot(kept, presetsKept);
+    EXPECT_EQ(std::memcmp(&presetsBefore, &presetsKept, sizeof presetsKept), 0)
+        << c.what << ": Enter ran no command of its own";
+    EXPECT_EQ(kept.previewZoom, before.previewZoom) << c.what;
+  }
+}
+
+// A terminal's Ctrl-C reaches the command-line host, which answers its abort test from then on:
+// the open dialog ends as Cancel does, without waiting for the user.
+bool hostWantsCancel = false;
+bool hostCancelRequested() { return hostWantsCancel; }
+
+TEST_F(MainDialogTest, TheHostsCancelRequestEndsTheOpenDialogAsCancelDoes) {
+  const struct {
+    const char* what;
+    void (*act)(ui::Dialog&);
+  } cases[] = {
+      {"the dialog alone",
+       [](ui::Dialog&) {
+         hostWantsCancel = true;
+         ui::advanceVirtualClock(kHostAbortPollMs);
+       }},
+      {"a file dialog open over it",
+       [](ui::Dialog& dialog) {
+         whenFileDialog([](QFileDialog&) {
+           hostWantsCancel = true;
+           ui::advanceVirtualClock(kHostAbortPollMs);
+         });
+         click(dialog, 35);  // Load
+       }},
+  };
+  opening.sunRadius = 30;
+  plugin.engine->controls.cancelRequested = hostCancelRequested;
+  for (const auto& c : cases) {
+    hostWantsCancel = false;
+    dialogSeen = false;
+    const PiResult result = runDialog({[&c](ui::Dialog& dialog) {
+      typeInto(dialog, kSunRadiusField, "90");
+      ui::advanceVirtualClock(1000);
+      EXPECT_EQ(callContext.settings->sunRadius, 90);
+      c.act(dialog);
+      EXPECT_TRUE(ui::dialogEnded(dialog)) << c.what;
+    }});
+    hostWantsCancel = false;
+    EXPECT_EQ(result, kPiUserCancelled) << c.what;
+    EXPECT_EQ(runState().dialogResult, 2) << c.what;
+    EXPECT_EQ(keptSettings().sunRadius, 30) << c.what << ": the settings the dialog opened with";
   }
 }
 

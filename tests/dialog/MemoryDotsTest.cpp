@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QColorDialog>
+
+#include "dialog/CommandButtons.h"
 #include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
 #include "dialog/MemoryDots.h"
+#include "dialog/PreviewPaneParts.h"
 #include "host/RunState.h"
 #include "platform/ui/Drawing.h"
 #include "resources/ResourcePictures.h"
@@ -360,6 +365,61 @@ class DotsWithFolder : public MemoryDots {
 
   fs::path folder;
 };
+
+// Every dot on the ring shows the picture of its state after each command: the clicked commands
+// that take an undo step turn the current dot into a filled one, and that must show.
+TEST_F(DotsWithFolder, EveryDotShowsItsStateAfterEachClickedCommand) {
+  SettingsRecord warm = defaultSettings();
+  warm.sunRadius = 44;
+  ASSERT_EQ(writeSettingsFile(pathOf("warm.r4u").c_str(), LinkPolicy::refuse, warm, nullptr), 0);
+  const std::string warmPath = pathOf("warm.r4u");
+  const struct {
+    const char* what;
+    std::function<void(ui::Dialog&)> act;
+  } commands[] = {
+      {"Dice", [](ui::Dialog& dialog) { click(dialog, kDiceId); }},
+      {"Ecce", [](ui::Dialog& dialog) { click(dialog, kEcceId); }},
+      {"Reset", [](ui::Dialog& dialog) { click(dialog, kResetId); }},
+      {"Undo", [](ui::Dialog& dialog) { click(dialog, kUndoId); }},
+      {"next glue", [](ui::Dialog& dialog) { click(dialog, kNextGlueId); }},
+      {"a check box", [](ui::Dialog& dialog) { click(dialog, 48); }},
+      {"zoom in", [](ui::Dialog& dialog) { click(dialog, kZoomInId); }},
+      {"a swatch",
+       [](ui::Dialog& dialog) {
+         QTimer::singleShot(0, [] {
+           auto* colourDialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+           ASSERT_NE(colourDialog, nullptr);
+           colourDialog->setCurrentColor(QColor(0x20, 0x40, 0x60));
+           colourDialog->accept();
+         });
+         click(dialog, 7);
+       }},
+      {"Load",
+       [&warmPath](ui::Dialog& dialog) {
+         whenFileDialog([&warmPath](QFileDialog& fileDialog) { typeAndEnter(fileDialog, warmPath); });
+         click(dialog, kLoadId);
+       }},
+      {"a recall from the dot preview", [](ui::Dialog& dialog) { clickAt(dialog, kDotPreviewCentre, Click::left); }},
+  };
+  auto ringShowsStates = [](ui::Dialog& dialog, const char* when) {
+    for (int32_t i = 0; i < kMemoryDotCount; ++i)
+      EXPECT_EQ(shownDotImage(dialog, i), DotImage(dotStates[i], keptFlag(i) == 1, false)) << when << ", dot " << i;
+  };
+  std::vector<Step> steps;
+  int32_t dot = 1;
+  for (const auto& c : commands) {
+    // A fresh store makes one dot current (and redraws the one that was) before the command.
+    steps.push_back([dot](ui::Dialog& dialog) { clickAt(dialog, dotCentre(dot), Click::left); });
+    steps.push_back([&c, dot](ui::Dialog& dialog) {
+      EXPECT_EQ(dotStates[dot], DotState::current) << c.what;
+      c.act(dialog);
+    });
+    steps.push_back([&c, ringShowsStates](ui::Dialog& dialog) { ringShowsStates(dialog, c.what); });
+    ++dot;
+  }
+  steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
+  EXPECT_EQ(runDialog(steps), kPiUserCancelled);
+}
 
 // The page is shown by the platform's "open", here a stand-in that notes what it was given.
 TEST_F(DotsWithFolder, ARightClickOnTheDotPreviewWritesThePageOfTheFilledDotsAndOpensIt) {

@@ -7,9 +7,11 @@
 #include <iterator>
 
 #include "dialog/CommandButtons.h"
+#include "dialog/MessageDialog.h"
 #include "dialog/ProgressWindow.h"
 #include "export/PsdExport.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/qt/QtWindow.h"
 #include "tests/dialog/FileDialogDriving.h"
 #include "tests/dialog/MainDialogFixture.h"
 
@@ -29,13 +31,15 @@ bool fileDialogShown() {
   return false;
 }
 
-// What the progress window's percentage showed each time the window painted.
+// What the progress window's percentage (and the line above it) showed each time it painted.
 class PaintedTexts : public QObject {
  public:
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, stages;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && ProgressWindow())
+    if (event->type() == QEvent::Paint && ProgressWindow()) {
       texts.push_back(ui::controlText(*ProgressWindow(), kProgressTextId));
+      stages.push_back(ui::controlText(*ProgressWindow(), 3));
+    }
     return false;
   }
 };
@@ -132,6 +136,52 @@ TEST_F(PsdExportCommand, AProgressWindowClosedEarlyOrOutlivingTheMainDialogExpor
     EXPECT_EQ(runDialog(steps), c.result) << c.cancelMain;
     EXPECT_FALSE(fs::exists(chosen)) << c.cancelMain;
   }
+}
+
+// Rendering reports at most once a second; once the picture is done the window says so, while
+// the file is written.
+TEST_F(PsdExportCommand, TheWindowShowsAHundredPercentWhileTheFileIsWritten) {
+  plugin.engine->document = hosts::rampDocument(700, 500, kPiModeRgb);  // many render tasks
+  const fs::path chosen = folder / "large.psd";
+  PaintedTexts painted;
+  EXPECT_EQ(runDialog({[&](ui::Dialog&) {
+                         whenTitled("PSD file progress", [&](QWidget& window) {
+                           EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+                           window.installEventFilter(&painted);
+                           ui::advanceVirtualClock(1000);
+                         });
+                         RunProgressWindow(chosen.string());
+                         EXPECT_TRUE(fs::exists(chosen));
+                       },
+                       [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
+            kPiNoError);
+  ASSERT_FALSE(painted.texts.empty());
+  EXPECT_EQ(painted.texts.back(), "100%") << ::testing::PrintToString(painted.texts);
+  EXPECT_EQ(painted.stages.back(), "Writing...");
+  EXPECT_EQ(painted.stages.front(), "Rendering...");
+}
+
+// An export that cannot write its file says so in a message naming it, once the window is gone.
+TEST_F(PsdExportCommand, AFileThatCannotBeWrittenIsReportedInAMessage) {
+  const std::string chosen = (folder / "no such folder" / "lost.psd").string();
+  std::string shown;
+  bool progressGone = false;
+  EXPECT_EQ(runDialog({[&](ui::Dialog&) {
+                         whenTitled("PSD file progress", [](QWidget&) { ui::advanceVirtualClock(1000); });
+                         whenTitled("PSD file", [&](QWidget& box) {
+                           progressGone = ProgressWindow() == nullptr;
+                           if (auto* window = dynamic_cast<ui::qt::DialogWindow*>(&box))
+                             shown = ui::controlText(window->dialog, kMessageTextId);
+                           QTest::keyClick(&box, Qt::Key_Return);
+                         });
+                         RunProgressWindow(chosen);
+                       },
+                       [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
+            kPiNoError);
+  EXPECT_TRUE(progressGone);
+  EXPECT_NE(shown.find(chosen), std::string::npos) << shown;
+  EXPECT_NE(shown.find("cannot be created"), std::string::npos) << shown;
+  EXPECT_FALSE(fs::exists(chosen));
 }
 
 }  // namespace

@@ -101,3 +101,23 @@ expect_dot_picture() {
   differing=$(compare -metric AE "$shot.dot5.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true)
   [[ $differing == 0 ]] || fail "$step: dot 5 does not show picture $picture ($differing pixels differ)"
 }
+
+# The top-left corners of the 25 memory dots, in client pixels, dot 0 first.
+dot_ring=(402 449 406 461 406 473 402 486 398 499 394 512 394 525 398 537 405 548 413 558 424 566 436 575 449 581
+          464 585 479 585 493 581 506 575 518 566 527 554 533 541 537 526 537 511 533 497 527 484 518 472)
+dot_x() { echo $((dot_ring[2 * $1] + 6)); }
+dot_y() { echo $((dot_ring[2 * $1 + 1] + 6)); }
+# Which of the dot pictures (bitmaps 202 to 216) dot N shows on a screenshot: dot_shows SHOT N.
+dot_shows() {
+  local shot=$1 n=$2 picture found=none
+  convert "$shot" -crop 8x8+$((origin_x + dot_ring[2 * n] - 1))+$((origin_y + dot_ring[2 * n + 1] + 1)) +repage \
+    "$shot.dot.png"
+  for picture in 202 203 208 210 211 212 213 214 215 216; do
+    if [[ $(compare -metric AE "$shot.dot.png" "$pictures/bitmap-$picture.png" null: 2>&1 || true) == 0 ]]; then
+      found=$picture
+      break
+    fi
+  done
+  rm -f "$shot.dot.png"
+  echo "$found"
+}

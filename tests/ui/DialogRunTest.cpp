@@ -1,5 +1,8 @@
 // Modal runs: the order of messages, posted messages, timers on the virtual clock, the keys
 // and the close box, owners, and end codes.
+#include <xcb/xproto.h>
+
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTest>
@@ -133,6 +136,24 @@ TEST_F(DialogRun, ACloseBoxTheProcedureHandlesSendsNoCancel) {
   script.steps = {[](Dialog& dialog) { qt::dialogWidget(dialog)->close(); }};
   EXPECT_EQ(run(kTestDialog, script), 1);
   EXPECT_EQ(script.seen, std::vector<Seen>{seen(K::close)});
+}
+
+// Another program destroys the window on the X server: the procedure hears of it as of the close
+// box, and the run ends cancelled even when the procedure would go on without a window.
+TEST_F(DialogRun, AWindowDestroyedByAnotherProgramEndsTheRunCancelled) {
+  Script script;
+  script.quiet = {K::init,  K::drawItem,  K::controlColour,      K::eraseBackground,
+                  K::paint, K::mouseMove, K::nonClientMouseMove, K::notify};
+  script.steps = {[](Dialog& dialog) {
+    xcb_destroy_notify_event_t event{};
+    event.response_type = XCB_DESTROY_NOTIFY;
+    event.event = event.window = uint32_t(qt::dialogWidget(dialog)->winId());
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    EXPECT_TRUE(dialogEnded(dialog));
+  }};
+  EXPECT_EQ(run(kTestDialog, script), kCancel);
+  EXPECT_EQ(script.seen, (std::vector<Seen>{seen(K::close), seen(K::command, kCancel)}));
 }
 
 TEST_F(DialogRun, AnOwnerIsDisabledWhileItsDialogRunsAndADialogWithoutOwnerLeavesItAlone) {

@@ -60,7 +60,8 @@ bool open() {
   } else if (const std::optional<std::string> platform = qt::reachablePlatform()) {
     createApplication(*platform);
     qt::releaseProbeConnection();
-    ready = QGuiApplication::platformName().toStdString() == *platform;
+    // The platform as asked for, options ("offscreen:configfile=...") aside.
+    ready = QGuiApplication::platformName().toStdString() == platform->substr(0, platform->find(':'));
   }
   if (ready) keepLibraryLoaded();
   return ready;

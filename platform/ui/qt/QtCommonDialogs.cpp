@@ -1,4 +1,6 @@
 // Qt's own (non-native) file and colour dialogs, so that the open dialog can carry an extra area.
+#include <utility>
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -48,12 +50,23 @@ void addChildArea(QFileDialog& fileDialog, Dialog& area) {
 void centreFileDialog(QWidget& fileDialog, const Dialog* owner) {
   QRect around;
   if (owner && qt::windowOf(*owner))
-    around = qt::windowOf(*owner)->frameGeometry();
+    around = qt::windowOf(*owner)->frame()->frameGeometry();
   else if (const QScreen* screen = QGuiApplication::primaryScreen())
     around = screen->geometry();
   const QSize size = fileDialog.frameGeometry().size();
   fileDialog.move(std::max(0, around.left() + (around.width() - size.width()) / 2),
                   std::max(0, around.top() + (around.height() - size.height()) / 2));
+}
+
+// The file or colour dialog that runs now, if any.
+QDialog* runningDialog = nullptr;
+
+// Runs it modally as the one that runs now; the one before comes back after it.
+int execAsRunning(QDialog& dialog) {
+  QDialog* before = std::exchange(runningDialog, &dialog);
+  const int result = dialog.exec();
+  runningDialog = before;
+  return result;
 }
 
 // Centres the dialog as it shows, when its size is final.
@@ -95,7 +108,7 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialo
   fileDialog.installEventFilter(&centring);
 
   std::optional<std::string> chosen;
-  if (fileDialog.exec() == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty())
+  if (execAsRunning(fileDialog) == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty())
     chosen = fileDialog.selectedFiles().first().toStdString();
   if (childArea) destroyWindow(*childArea);  // before the file dialog takes its children along
   return chosen;
@@ -106,10 +119,14 @@ std::optional<Rgb> runColourDialog(Rgb initial, std::array<Rgb, 16>& customColou
   QColorDialog colourDialog(QColor::fromRgb(QRgb(initial)));
   colourDialog.setOption(QColorDialog::DontUseNativeDialog);
   colourDialog.setFont(qt::dialogFont());
-  const bool accepted = colourDialog.exec() == QDialog::Accepted;
+  const bool accepted = execAsRunning(colourDialog) == QDialog::Accepted;
   for (int i = 0; i < 16; ++i) customColours[size_t(i)] = QColorDialog::customColor(i).rgb() & 0xFFFFFF;
   if (!accepted) return std::nullopt;
   return colourDialog.selectedColor().rgb() & 0xFFFFFF;
+}
+
+void cancelCommonDialogs() {
+  if (runningDialog) runningDialog->reject();
 }
 
 }  // namespace corvantix::ui::native

@@ -141,7 +141,12 @@ void makeControlWidget(DialogWindow& window, Control& control) {
     case ControlClass::staticText: return;
   }
   widget->setProperty("corvantixId", id);
-  widget->setFocusPolicy((control.style & kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+  const bool tabStop = control.style & kStyleTabStop;
+  // A clicked push button leaves the focus where it was, so that Enter still means the default.
+  if (qobject_cast<QPushButton*>(widget))
+    widget->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+  else
+    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   control.native = widget;
   native::syncControl(dialog, control);
 }

@@ -1,10 +1,18 @@
 #include "platform/ui/qt/QtWindow.h"
 
+#include <xcb/xproto.h>
+
+#include <algorithm>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowSystem.h"
@@ -26,7 +34,110 @@ Qt::WindowFlags flagsFor(const Dialog& dialog) {
   return flags;
 }
 
+// A dialog larger than the screen's work area is shown in a window of the largest size that
+// fits, which scrolls the face; the face and its controls keep their client coordinates.
+class DialogScroller : public QScrollArea {
+ public:
+  explicit DialogScroller(DialogWindow& window) : window_(window) {
+    setWindowFlags(window.windowFlags());
+    setWindowTitle(window.windowTitle());
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setWidget(&window);
+  }
+  DialogWindow& dialogWindow() const { return window_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (isEnabled()) closeRequested(window_.dialog);
+  }
+  // Keys no control took, Enter and Escape among them, as the dialog's own window has them. What
+  // the window does not take comes back up here: it stops.
+  void keyPressEvent(QKeyEvent* event) override { forward(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { forward(event); }
+
+ private:
+  void forward(QKeyEvent* event) {
+    if (forwarding_) {
+      event->ignore();
+      return;
+    }
+    forwarding_ = true;
+    QCoreApplication::sendEvent(&window_, event);
+    forwarding_ = false;
+  }
+  DialogWindow& window_;
+  bool forwarding_ = false;
+};
+
+// Another program can destroy a dialog's window on the X server: the run must not go on
+// without one, so the dialog ends as its close box would end it.
+class ForeignDestruction : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = dynamic_cast<DialogWindow*>(widget);
+      if (auto* scroller = dynamic_cast<DialogScroller*>(widget)) window = &scroller->dialogWindow();
+      if (window && !window->dialog.child && window->frame()->internalWinId() == WId(destroyed->window)) {
+        windowDestroyed(window->dialog);
+        break;
+      }
+    }
+    return false;
+  }
+};
+
+void watchForeignDestruction() {
+  static ForeignDestruction* watcher = nullptr;
+  if (watcher || !QCoreApplication::instance()) return;
+  watcher = new ForeignDestruction;  // lives as long as the application
+  QCoreApplication::instance()->installNativeEventFilter(watcher);
+}
+
+// The frame a window manager adds, as far as Qt knows it; before the window has shown, a title bar.
+QSize frameExtra(QWidget& frame) {
+  const QSize known = frame.frameGeometry().size() - frame.size();
+  if (frame.isVisible() || !known.isEmpty()) return known;
+  return {0, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight)};
+}
+
+void fitToWorkArea(DialogWindow& window) {
+  if (window.dialog.child) return;
+  const QScreen* screen = window.frame()->screen();
+  if (!screen) return;
+  const QSize room = screen->availableGeometry().size() - frameExtra(*window.frame());
+  const QSize face = window.size();
+  if (!window.scroller && face.width() <= room.width() && face.height() <= room.height()) return;
+  if (!window.scroller) window.scroller = new DialogScroller(window);
+  // A scroll bar takes room from the other direction.
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  bool across = face.width() > room.width(), down = face.height() > room.height();
+  if (across && !down) down = face.height() + bar > room.height();
+  if (down && !across) across = face.width() + bar > room.width();
+  window.scroller->setFixedSize(std::min(face.width() + (down ? bar : 0), room.width()),
+                                std::min(face.height() + (across ? bar : 0), room.height()));
+}
+
+// Once shown its frame is known: the window shrinks to fit with it, and stays on the screen.
+void refitShown(DialogWindow& window) {
+  fitToWorkArea(window);
+  QWidget& frame = *window.scroller;
+  const QRect room = frame.screen()->availableGeometry();
+  const QRect now = frame.frameGeometry();
+  const int left = std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
+  const int top = std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
+  if (left != now.left() || top != now.top()) frame.move(left, top);
+}
+
 }  // namespace
+
+QWidget* DialogWindow::frame() { return scroller ? scroller : this; }
 
 DialogWindow::DialogWindow(Dialog& d, QWidget* parent) : QWidget(parent, flagsFor(d)), dialog(d) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,14 +228,16 @@ QWidget* controlWidget(Dialog& dialog, int32_t id) {
 namespace corvantix::ui::native {
 
 void createWindow(Dialog& dialog) {
+  qt::watchForeignDestruction();
   auto* window = new qt::DialogWindow(dialog, nullptr);
   dialog.native = window;
   for (Control& control : dialog.controls)
     if (control.controlClass != ControlClass::staticText) qt::makeControlWidget(*window, control);
+  qt::fitToWorkArea(*window);
 }
 
 void destroyWindow(Dialog& dialog) {
-  delete qt::windowOf(dialog);
+  if (qt::DialogWindow* window = qt::windowOf(dialog)) delete window->frame();
   dialog.native = nullptr;
   for (Control& control : dialog.controls) control.native = nullptr;
 }
@@ -132,25 +245,28 @@ void destroyWindow(Dialog& dialog) {
 void showWindow(Dialog& dialog, bool visible) {
   qt::DialogWindow* window = qt::windowOf(dialog);
   if (!window) return;
+  QWidget* frame = window->frame();
   if (!visible) {
-    window->hide();
+    frame->hide();
     return;
   }
-  window->show();
+  frame->show();
   if (!dialog.child) {
-    window->raise();
-    window->activateWindow();
+    if (window->scroller) qt::refitShown(*window);
+    frame->raise();
+    frame->activateWindow();
   }
 }
 
 void setWindowEnabled(Dialog& dialog, bool enabled) {
-  if (qt::DialogWindow* window = qt::windowOf(dialog)) window->setEnabled(enabled);
+  if (qt::DialogWindow* window = qt::windowOf(dialog)) window->frame()->setEnabled(enabled);
 }
 
 Rect windowRect(const Dialog& dialog) {
-  const qt::DialogWindow* window = qt::windowOf(dialog);
+  qt::DialogWindow* window = qt::windowOf(dialog);
   if (!window) return {};
-  const QRect frame = dialog.child ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : window->frameGeometry();
+  const QRect frame =
+      dialog.child ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : window->frame()->frameGeometry();
   return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
@@ -163,18 +279,21 @@ Point clientOrigin(const Dialog& dialog) {
 
 void moveWindow(Dialog& dialog, Point windowTopLeft) {
   qt::DialogWindow* window = qt::windowOf(dialog);
-  if (window && !dialog.child) window->move(windowTopLeft.x, windowTopLeft.y);
+  if (window && !dialog.child) window->frame()->move(windowTopLeft.x, windowTopLeft.y);
 }
 
 void resizeClient(Dialog& dialog) {
-  if (qt::DialogWindow* window = qt::windowOf(dialog)) window->setFixedSize(dialog.clientWidth, dialog.clientHeight);
+  qt::DialogWindow* window = qt::windowOf(dialog);
+  if (!window) return;
+  window->setFixedSize(dialog.clientWidth, dialog.clientHeight);
+  qt::fitToWorkArea(*window);
 }
 
 void raiseWindow(Dialog& dialog) {
   qt::DialogWindow* window = qt::windowOf(dialog);
   if (!window || dialog.child) return;
-  window->raise();
-  window->activateWindow();
+  window->frame()->raise();
+  window->frame()->activateWindow();
 }
 
 void repaintWindow(Dialog& dialog) {

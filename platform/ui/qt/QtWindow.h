@@ -13,9 +13,13 @@ class DialogWindow : public QWidget {
  public:
   DialogWindow(Dialog& dialog, QWidget* parent);
   Dialog& dialog;
-  QEventLoop* loop = nullptr;  // the modal run's, while it runs
-  QPoint faceOffset;           // where the face's origin sits in the widget (a file dialog's area)
-  QPoint lastPointer;          // in face pixels, as the last mouse event had it
+  QEventLoop* loop = nullptr;   // the modal run's, while it runs
+  QPoint faceOffset;            // where the face's origin sits in the widget (a file dialog's area)
+  QPoint lastPointer;           // in face pixels, as the last mouse event had it
+  QWidget* scroller = nullptr;  // the scrolling window that holds it on a screen too small for it
+
+  // The window on the screen: the scroller, or this.
+  QWidget* frame();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
