@@ -57,7 +57,7 @@ const GlueMode& glueModeFor(int32_t glue);
 std::string_view glueModeName(int32_t glue);
 
 // The sun light over the source pixel; colours normalised to 1.0. The result carries the
-// light's alpha, which "composite" may have changed.
+// light's alpha, except that "composite" over transparency lays its glow layer over the source.
 RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context);
 
 }  // namespace corvantix
