@@ -146,13 +146,13 @@ int64_t scaled(float value) {
 
 template <GlueFunction blend, bool lightChecked, bool sourceChecked>
 void glueRowOf(const GlueRow& row) {
-  constexpr bool readsSource = blend != eachChannel<normal>;
+  constexpr bool readsColours = blend != eachChannel<normal>;
   for (int32_t i = 0; i < row.count; ++i) {
     const RgbaFloat& light = row.light[i];
     GlueChannels in{
         {scaled<lightChecked>(light.red), scaled<lightChecked>(light.green), scaled<lightChecked>(light.blue)},
         {0, 0, 0}};
-    if constexpr (readsSource) {
+    if constexpr (readsColours) {
       const RgbaFloat& source = row.source[i];
       in.source[0] = scaled<sourceChecked>(source.red);
       in.source[1] = scaled<sourceChecked>(source.green);
@@ -163,8 +163,11 @@ void glueRowOf(const GlueRow& row) {
     blend(in, {row.rimWeights[i], row.transparency}, result, alpha);
     row.out[i] = {static_cast<float>(result[0]) / 32768, static_cast<float>(result[1]) / 32768,
                   static_cast<float>(result[2]) / 32768, alpha};
+    if (!row.transparency) continue;
     if constexpr (blend == composite)
-      if (row.transparency) row.out[i] = glowOverSource(row.out[i], row.source[i]);
+      row.out[i] = glowOverSource(row.out[i], row.source[i]);
+    else
+      row.out[i].alpha = sourceAlpha(row.source[i]);
   }
 }
 

@@ -1,4 +1,5 @@
-// What a transparent picture keeps through the filter: "composite" lays its glow layer over it.
+// What a transparent picture keeps through the filter: every glue but "composite" changes
+// colour, not coverage, and "composite" lays its glow layer over the picture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,6 +56,26 @@ class TransparencyTest : public ::testing::Test {
   std::filesystem::path cacheFolder;
   InProcessPlugin plugin;
 };
+
+TEST_F(TransparencyTest, EveryGlueButCompositeKeepsTheCoverageOfEveryPixel) {
+  for (const int depth : {8, 16}) {
+    const EngineDocument source =
+        layerDocument(depth, [](int32_t x, int32_t y) { return ((x + 3 * y) % 256) / 255.0; });
+    for (int32_t glue = 1; glue <= 19; ++glue) {
+      if (glue == 11) continue;
+      const EngineDocument out = render(glue, source);
+      ASSERT_EQ(out.pixels.size(), source.pixels.size());
+      int changedColour = 0, changedAlpha = 0;
+      for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+          changedColour += readDocumentSample(out, x, y, 0) != readDocumentSample(source, x, y, 0);
+          changedAlpha += readDocumentSample(out, x, y, 3) != readDocumentSample(source, x, y, 3);
+        }
+      EXPECT_GT(changedColour, 0) << depth << "-bit, glue " << glue << ": no sun was drawn";
+      EXPECT_EQ(changedAlpha, 0) << depth << "-bit, glue " << glue;
+    }
+  }
+}
 
 // Over an empty layer "composite" gives the glow layer (colour C, coverage a); over an opaque
 // photo P the picture must be that layer laid over it, C a + P (1 - a), and stay opaque.
