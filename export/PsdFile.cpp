@@ -35,10 +35,10 @@ int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const
   putLayerAndMaskSection(out, exportSettings, *target, sources.layers);
   putMergedImage(out, exportSettings, *target);
   flushPsdOutput(out);
-  truncateFileAtPosition(file);
-  closeFile(file);
   destroyImageBuffer(target);
-  return 0;
+  const bool cut = !out.failed && truncateFileAtPosition(file);
+  const bool closed = closeWrittenFile(file);
+  return cut && closed ? 0 : kPsdNotWritten;
 }
 
 }  // namespace corvantix

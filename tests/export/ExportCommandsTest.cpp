@@ -9,6 +9,7 @@
 #include "composite/InProcessPlugin.h"
 #include "export/CatalogCommands.h"
 #include "export/PsdExport.h"
+#include "export/PsdFile.h"
 #include "platform/ProcessorCount.h"
 #include "settings/SettingsHistory.h"
 
@@ -119,6 +120,32 @@ TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
   EXPECT_EQ(exportPsd(path("missing/result.psd")), 99);
   leave();
   EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+// 0, 100 and 300 KiB of room: the export says it failed, the file it was to replace keeps its
+// bytes, and nothing is left beside it. With room enough it replaces the file.
+TEST_F(ExportCommands, APsdExportOnAFullDiskFailsAndKeepsTheFileItWouldReplace) {
+  useRamp(300, 200, kPiModeRgb);
+  const std::vector<uint8_t> old{'o', 'l', 'd'};
+  writeFileBytes(path("result.psd"), old);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{100 * 1024}, rlim_t{300 * 1024}}) {
+    EXPECT_EQ(withFileSizeLimit(room,
+                                [&] {
+                                  enterAfterPrepare();
+                                  const int result = exportPsd(path("result.psd"));
+                                  leave();
+                                  return result;
+                                }),
+              kPsdNotWritten)
+        << room;
+    EXPECT_EQ(fileBytes(path("result.psd")), old) << room;
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"result.psd"}) << room;
+  }
+  enterAfterPrepare();
+  EXPECT_EQ(exportPsd(path("result.psd")), 0);
+  leave();
+  EXPECT_GT(fileBytes(path("result.psd")).size(), 4u * 300 * 200 * 2);
+  EXPECT_EQ(folderNames(folder), std::vector<std::string>{"result.psd"});
 }
 
 TEST_F(ExportCommands, MemoryDotsPageRendersEachDotWithItsOwnSettings) {

@@ -284,6 +284,20 @@ TEST_F(PsdExportTest, NoBufferMeansNothingWritten) {
   EXPECT_EQ(request.paints, 0);
 }
 
+// The disk fills in the header, in the resources, in the layer and in the flattened copy, or
+// just before the last byte: each is reported, and only a file written to its end is a success.
+TEST_F(PsdExportTest, AWriteThatFailsAnywhereIsReported) {
+  const PsdExportSettings e = psdExportSettingsFor(120, 90, 8);
+  ASSERT_EQ(exportInto("whole.psd", e), 0);
+  const rlim_t size = fileBytes(path("whole.psd")).size();
+  ASSERT_EQ(size, expectedSize);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{20}, rlim_t{400}, size / 2, size - 1}) {
+    EXPECT_EQ(withFileSizeLimit(room, [&] { return exportInto("full.psd", e); }), kPsdNotWritten) << room;
+  }
+  EXPECT_EQ(withFileSizeLimit(size, [&] { return exportInto("full.psd", e); }), 0);
+  EXPECT_EQ(fileBytes(path("full.psd")), fileBytes(path("whole.psd")));
+}
+
 TEST(PsdExportSettings, DepthChoosesTheSampleSize) {
   EXPECT_EQ(psdExportSettingsFor(5, 4, 8).bytesPerChannel, 1);
   EXPECT_EQ(psdExportSettingsFor(5, 4, 16).bytesPerChannel, 2);
