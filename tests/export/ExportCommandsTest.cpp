@@ -75,8 +75,7 @@ class ExportCommands : public ExportFolderTest {
     const bool sixteen = mode == kPiModeRgb48;
     ASSERT_EQ(psd.width, 150u);
     ASSERT_EQ(psd.depth, sixteen ? 16u : 8u);
-    // 16 bits: plain length, mask length, the Mt16 block and "8BIMLr16" before the layer information.
-    ByteCursor in{bytes, psd.layerSectionStart + (sixteen ? 4 + 4 + 12 + 8 : 0) + 4 + 2 + 114};
+    ByteCursor in{bytes, psd.layerSectionStart + 4 + 2 + 114};
     int differing = 0;
     for (int channel = 0; channel < 4; ++channel) {
       ASSERT_EQ(in.u16(), 0u);
