@@ -67,6 +67,16 @@ int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& 
   return 0;
 }
 
+ThumbnailSection readStoredThumbnail(const char* path, LinkPolicy links) {
+  std::vector<uint8_t> bytes;
+  if (!readFileStart(path, links, bytes)) return {};
+  BigEndianReader in = readerOf(bytes);
+  SettingsRecord passedOver{};
+  int32_t version;
+  if (!readSettingsValues(in, passedOver, version) || version < kFirstVersionWithThumbnail) return {};
+  return readThumbnailSection(in, true);
+}
+
 int readSettingsFile(const char* path, LinkPolicy links, SettingsReadMode mode, SettingsRecord& settings,
                      ThumbnailTarget thumbnail, bool* thumbnailLoaded) {
   std::vector<uint8_t> bytes;
