@@ -53,7 +53,7 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
             {folder + name,
              page.imagesFolder + putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide),
              {}});
-    writePresetPictures(pictures, thumbnail);
+    if (page.failure.empty()) writePresetPictures(pictures, thumbnail);
     for (const PresetPicture& picture : pictures) noteCatalogFailure(page, picture.failure);
     written = finishCatalogPage(page);
   }
