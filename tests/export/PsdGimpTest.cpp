@@ -75,13 +75,12 @@ class PsdInGimp : public PsdExportTest {
     writeProfile();
     writeScript();
     int status = 0;
-    const std::string log = runCommand(
-        "cd " + corvantix::quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" +
-            corvantix::quoted(path("profile")) + " XDG_CACHE_HOME=" + corvantix::quoted(path("cache")) +
-            " XDG_CONFIG_HOME=" + corvantix::quoted(path("config")) + " timeout 100 gimp -i -d -f -b " +
-            corvantix::quoted("(load " + schemeString(path("cases.scm")) + ")") + " -b '(gimp-quit 0)' </dev/null",
-        status);
-    return log;
+    return runCommand("cd " + corvantix::quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" +
+                          corvantix::quoted(path("profile")) + " XDG_CACHE_HOME=" + corvantix::quoted(path("cache")) +
+                          " XDG_CONFIG_HOME=" + corvantix::quoted(path("config")) + " timeout 100 gimp -i -d -f -b " +
+                          corvantix::quoted("(load " + schemeString(path("cases.scm")) + ")") +
+                          " -b '(gimp-quit 0)' </dev/null",
+                      status);
   }
 };
 

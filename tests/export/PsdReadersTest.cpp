@@ -93,7 +93,10 @@ TEST_F(PsdExportTest, ImageMagickDecodesTheLayerAtEveryDepth) {
           want[0] = std::min(p.red, 1.0f), want[1] = p.green, want[2] = std::min(p.blue, 1.0f), want[3] = p.alpha;
         }
         for (int c = 0; c < 4; ++c)
-          worst = std::max(worst, std::abs(be16At(layer, std::size_t(8 * (y * w + x) + 2 * c)) / 65535.0 - want[c]));
+          worst = std::max(worst, std::abs(be16At(layer, 8 * (std::size_t(y) * std::size_t(w) + std::size_t(x)) +
+                                                             2 * std::size_t(c)) /
+                                               65535.0 -
+                                           want[c]));
       }
     EXPECT_LT(worst, 1.0 / 4096);
   }
