@@ -51,12 +51,15 @@ std::string foldedCase(std::string text) {
   return text;
 }
 
-// The cleaned stem, numbered where the page has a picture of its name already.
+// The cleaned stem, numbered where the page has a picture of its name already. Each name
+// remembers the number it reached, so names that clean alike take linear time, not quadratic.
 std::string uniqueStem(CatalogPage& page, const std::string& name, const char* extension) {
-  const std::string cleaned = stemOfName(pictureFileName(name));
-  std::string stem = cleaned;
-  for (int32_t number = 2; !page.pictureNames.insert(foldedCase(stem + extension)).second; ++number)
-    stem = cleaned + "-" + std::to_string(number);
+  std::string cleaned = stemOfName(pictureFileName(name));
+  if (page.pictureNames.insert(foldedCase(cleaned + extension)).second) return cleaned;
+  int32_t& number = page.nextNumbers.try_emplace(foldedCase(cleaned + extension), 2).first->second;
+  std::string stem;
+  do stem = cleaned + "-" + std::to_string(number++);
+  while (!page.pictureNames.insert(foldedCase(stem + extension)).second);
   return stem;
 }
 

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Files.h"
 
@@ -25,11 +26,12 @@ struct CatalogPage {
   std::string failure;       // the first file that could not be written, and why
   std::string imagesFolder;  // the page's folder, "web_images" and "/"
   CatalogKind kind;
-  int32_t columns;                     // cells per row
-  int32_t column, row;                 // 1-based: the next cell's column, completed rows + 1
-  int32_t cells = 0;                   // written so far
-  std::string text;                    // written at the end of each cell and of the page
-  std::set<std::string> pictureNames;  // in the images folder, case folded
+  int32_t columns;                                       // cells per row
+  int32_t column, row;                                   // 1-based: the next cell's column, completed rows + 1
+  int32_t cells = 0;                                     // written so far
+  std::string text;                                      // written at the end of each cell and of the page
+  std::unordered_set<std::string> pictureNames;          // in the images folder, case folded
+  std::unordered_map<std::string, int32_t> nextNumbers;  // per taken name: the next "-N" to try
 };
 
 // Creates the images folder with the frame pictures, opens the page and writes its head.

@@ -33,6 +33,15 @@ bool isControlCharacter(const std::string& text, std::size_t at, std::size_t len
 
 bool isLetterOrDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+bool isSeparator(uint8_t c) { return c == '\\' || c == '/' || c == ':'; }
+
+// A byte of no whole character folds into 32 ... 127 where it can; the rest of the fold's range,
+// 128 ... 159, would leave a name that is no UTF-8.
+char foldedByte(uint8_t c) {
+  const auto folded = uint8_t((c & 127) + 32);
+  return folded == '.' || folded >= 128 || isSeparator(folded) ? '_' : char(folded);
+}
+
 }  // namespace
 
 std::string entityEscaped(const std::string& text) {
@@ -88,17 +97,25 @@ std::string urlEscaped(const std::string& text) {
 }
 
 std::string cleanedFileName(const std::string& name) {
-  std::string out = name;
-  for (char& ch : out) {
-    auto c = uint8_t(ch);
-    if (c < 32) {
-      c = ' ';
-    } else if (c >= 128) {
-      c = uint8_t((c & 127) + 32);
-      if (c == '.') c = '_';
+  std::string out;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto c = uint8_t(name[at]);
+    if (c >= 128) {
+      const std::size_t length = utf8Length(name, at);
+      if (length == 0) {
+        out += foldedByte(c);
+        ++at;
+      } else {
+        if (isControlCharacter(name, at, length))
+          out += '_';
+        else
+          out.append(name, at, length);
+        at += length;
+      }
+      continue;
     }
-    if (c == '\\' || c == '/' || c == ':') c = '_';
-    ch = char(c);
+    ++at;
+    out += c < 32 ? ' ' : isSeparator(c) ? '_' : char(c);
   }
   return out;
 }

@@ -15,8 +15,10 @@ std::string entityEscaped(const std::string& text);
 // Letters and digits as they are, every other byte as "%" and two lowercase hex digits.
 std::string urlEscaped(const std::string& text);
 
-// Control bytes become spaces, high bytes fold into 32 ... 159 (a full stop from folding
-// becomes "_"), then backslash, slash and colon become "_".
+// Control bytes become spaces; whole UTF-8 characters stay as they are, C1 controls become "_";
+// a byte of no whole character folds into 32 ... 127 as (byte AND 127) + 32, and into "_" where
+// that gives a full stop or passes 127. Backslash, slash and colon become "_". The result is
+// always UTF-8.
 std::string cleanedFileName(const std::string& name);
 
 // A cleaned name that could still not name a file of its own ("", ".", "..") gets this.

@@ -3,12 +3,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "export/CatalogJpeg.h"
 #include "export/CatalogPage.h"
-#include "export/HtmlEscapes.h"
+#include "export/PresetPictures.h"
 #include "image/ImageBuffer.h"
 #include "image/Thumbnail.h"
-#include "settings/SettingsFile.h"
+#include "platform/Files.h"
 
 namespace corvantix {
 
@@ -37,18 +36,6 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-void putPreset(CatalogPage& page, const std::string& folder, const std::string& name, ImageBuffer& thumbnail) {
-  if (!page.failure.empty()) return;
-  // A file without a thumbnail shows the placeholder, not the picture of the file before it.
-  fillThumbnailPlaceholder(thumbnail);
-  SettingsRecord unused{};
-  int32_t loadedWidth = 0, loadedHeight = 0;
-  readSettingsFile((folder + name).c_str(), LinkPolicy::follow, kReadThumbnailOnly, unused,
-                   ThumbnailTarget{&thumbnail, &loadedWidth, &loadedHeight});
-  const std::string picture = putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide);
-  noteCatalogFailure(page, writeCatalogJpegFile(page.imagesFolder + picture, &thumbnail));
-}
-
 }  // namespace
 
 bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail,
@@ -59,8 +46,15 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
   CatalogPage page;
   bool written = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
   if (written) {
+    std::vector<PresetPicture> pictures;
     for (const std::string& name : findFilesWithExtension(folder.c_str(), ""))
-      if (isSettingsFileName(name)) putPreset(page, folder, name, thumbnail);
+      if (isSettingsFileName(name))
+        pictures.push_back(
+            {folder + name,
+             page.imagesFolder + putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide),
+             {}});
+    if (page.failure.empty()) writePresetPictures(pictures, thumbnail);
+    for (const PresetPicture& picture : pictures) noteCatalogFailure(page, picture.failure);
     written = finishCatalogPage(page);
   }
   writingPresetsPage = false;

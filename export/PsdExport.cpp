@@ -1,5 +1,7 @@
 #include "export/PsdExport.h"
 
+#include <string>
+
 #include "export/PsdFile.h"
 #include "image/RectHelpers.h"
 #include "render/HostState.h"
@@ -41,10 +43,13 @@ int runPsdExport(const char* path, ShowProgressText showProgressText, SettingsRe
 
   int result = kPsdFileNotOpened;
   FileHandle file;
-  if (openFileForWriting(path, LinkPolicy::follow, file)) {
+  std::string temporaryPath;
+  if (openFileBeside(path, file, temporaryPath)) {
     const PsdSources sources{&settings, image.colourProfile, image.colourProfileSize, currentUtcDate(),
                              PsdLayerSource{paintRenderedLayer, &layer, &completedLayers}};
     result = writePsdFile(file, exportSettings, sources);
+    if (result == 0 && !replaceFile(temporaryPath.c_str(), path)) result = kPsdNotWritten;
+    if (result != 0) removeFile(temporaryPath.c_str());
   }
 
   // The buffer is gone: the work must not keep pointing at it.

@@ -17,8 +17,8 @@ PsdMetadata metadataOf(const PsdExportSettings& exportSettings, const PsdSources
 
 uint64_t measurePsdFile(const PsdExportSettings& exportSettings, const PsdSources& sources) {
   const auto resources = psdImageResources(exportSettings, metadataOf(exportSettings, sources));
-  return uint64_t(kPsdHeaderSize) + 4 + measureColourModeData(exportSettings) + 4 + measureImageResources(resources) +
-         4 + measureLayerAndMaskSection(exportSettings) + measureMergedImage(exportSettings);
+  return uint64_t(kPsdHeaderSize) + 4 + 4 + measureImageResources(resources) + 4 +
+         measureLayerAndMaskSection(exportSettings) + measureMergedImage(exportSettings);
 }
 
 int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const PsdSources& sources) {
@@ -30,15 +30,15 @@ int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const
   }
   PsdOutput out{file, {}, 0};
   putPsdHeader(out, exportSettings);
-  putColourModeData(out, exportSettings);
+  putColourModeData(out);
   putImageResources(out, psdImageResources(exportSettings, metadata));
   putLayerAndMaskSection(out, exportSettings, *target, sources.layers);
   putMergedImage(out, exportSettings, *target);
   flushPsdOutput(out);
-  truncateFileAtPosition(file);
-  closeFile(file);
   destroyImageBuffer(target);
-  return 0;
+  const bool cut = !out.failed && truncateFileAtPosition(file);
+  const bool closed = closeWrittenFile(file);
+  return cut && closed ? 0 : kPsdNotWritten;
 }
 
 }  // namespace corvantix

@@ -14,6 +14,7 @@ namespace corvantix {
 
 constexpr int kPsdFileNotOpened = 99;
 constexpr int kPsdBufferNotCreated = -99;
+constexpr int kPsdNotWritten = 98;  // a write, the cut or the close failed (a full disk)
 
 // What the file describes besides its size: the sun (for the keywords), the host's colour
 // profile, the day it was made, and who paints the layer.
@@ -25,8 +26,9 @@ struct PsdSources {
   PsdLayerSource layers;
 };
 
-// Writes from the file's start and cuts it at the new end, then closes it. Returns 0, or
-// kPsdBufferNotCreated (the file closed with nothing written) when the buffer cannot be made.
+// Writes from the file's start and cuts it at the new end, then closes it. Returns 0,
+// kPsdBufferNotCreated (the file closed with nothing written) when the buffer cannot be made,
+// or kPsdNotWritten when any write, the cut or the close failed: the file is then incomplete.
 int writePsdFile(FileHandle file, const PsdExportSettings& exportSettings, const PsdSources& sources);
 
 // The whole file's size, from the sections' measuring forms.

@@ -26,8 +26,6 @@ uint32_t samplesPerChannel(const PsdExportSettings& e) {
   return uint32_t(e.bytesPerChannel) * uint32_t(e.width) * uint32_t(e.height);
 }
 
-uint32_t roundedUpTo4(uint32_t size) { return (size + 3) / 4 * 4; }
-
 // The layer information with its length field.
 uint32_t layerInfoSize(const PsdExportSettings& e) { return 4 + measureLayerInfo(e); }
 
@@ -116,32 +114,31 @@ uint32_t measureLayerInfo(const PsdExportSettings& e) {
   return 2 + kPsdLayerRecordSize * uint32_t(e.layerCount) + channelData + channelData % 2;
 }
 
-uint32_t measureLayerAndMaskSection(const PsdExportSettings& e) {
+// After the global mask: 16 bits mark their depth with an empty "Mt16", 32 bits with an empty
+// "Mt32", the layer mask colour and an empty pattern list.
+uint32_t taggedBlocksSize(const PsdExportSettings& e) {
   switch (e.bytesPerChannel) {
-    case 2: return roundedUpTo4(layerInfoSize(e)) + 28;
-    case 4: return roundedUpTo4(layerInfoSize(e)) + 66;
-    default: return layerInfoSize(e) + 4;
+    case 2: return 12;
+    case 4: return 12 + 12 + sizeof kLayerMaskBlock + 12;
+    default: return 0;
   }
 }
 
+uint32_t measureLayerAndMaskSection(const PsdExportSettings& e) { return layerInfoSize(e) + 4 + taggedBlocksSize(e); }
+
+// Every depth keeps its layer in the plain layer information: GIMP 2.10 reads no layer from
+// the "Lr16" and "Lr32" blocks, and the other readers take either place.
 void putLayerAndMaskSection(PsdOutput& out, const PsdExportSettings& e, ImageBuffer& buffer,
                             const PsdLayerSource& source) {
   putPsd32(out, measureLayerAndMaskSection(e));
-  if (e.bytesPerChannel == 1) {
-    putLayerInfo(out, e, buffer, source);
-    putPsd32(out, 0);  // no global layer mask
-    flushPsdOutput(out);
-    return;
-  }
-  const bool floats = e.bytesPerChannel == 4;
-  putPsd32(out, 0);  // the plain layer information is empty: the layers follow in a tagged block
-  putPsd32(out, 0);  // no global layer mask
-  putTaggedBlockHead(out, floats ? "Mt32" : "Mt16");
-  putPsd32(out, 0);
-  putTaggedBlockHead(out, floats ? "Lr32" : "Lr16");
   putLayerInfo(out, e, buffer, source);
-  putPsdZeros(out, roundedUpTo4(layerInfoSize(e)) - layerInfoSize(e));
-  if (floats) {
+  putPsd32(out, 0);  // no global layer mask
+  if (e.bytesPerChannel != 1) {
+    const bool floats = e.bytesPerChannel == 4;
+    putTaggedBlockHead(out, floats ? "Mt32" : "Mt16");
+    putPsd32(out, 0);
+  }
+  if (e.bytesPerChannel == 4) {
     putTaggedBlockHead(out, "LMsk");
     putPsd32(out, sizeof kLayerMaskBlock);
     putPsdBytes(out, kLayerMaskBlock, sizeof kLayerMaskBlock);

@@ -6,7 +6,7 @@
 namespace corvantix {
 
 void flushPsdOutput(PsdOutput& out) {
-  if (out.used > 0) writeToFile(out.file, out.pending, out.used);
+  if (out.used > 0 && !out.failed && !writeToFile(out.file, out.pending, out.used)) out.failed = true;
   out.used = 0;
 }
 

@@ -1,5 +1,6 @@
 // The PSD writer's output: big-endian values gathered in a 400-byte buffer that goes to the
-// file when full and whenever a channel or section ends. Write errors are not reported.
+// file when full and whenever a channel or section ends. After a write fails nothing more is
+// written and `failed` says so.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ struct PsdOutput {
   FileHandle file;
   uint8_t pending[kPsdOutputCapacity];
   std::size_t used;
+  bool failed = false;
 };
 
 void putPsdBytes(PsdOutput& out, const void* bytes, std::size_t count);

@@ -6,14 +6,6 @@ namespace {
 
 constexpr uint16_t kRgbColourMode = 3;
 
-// High dynamic range toning: tag "hdrt", version 3, 0.5, 2, "Default", fixed values, 16.0, 1, 1.0.
-constexpr uint8_t kHdrToning[74] = {
-    0x68, 0x64, 0x72, 0x74, 0x00, 0x00, 0x00, 0x03, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
-    0x08, 0x00, 0x44, 0x00, 0x65, 0x00, 0x66, 0x00, 0x61, 0x00, 0x75, 0x00, 0x6C, 0x00, 0x74, 0x00, 0x00, 0x00, 0x02,
-    0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x41, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00,
-};
-
 }  // namespace
 
 void putPsdHeader(PsdOutput& out, const PsdExportSettings& exportSettings) {
@@ -27,13 +19,8 @@ void putPsdHeader(PsdOutput& out, const PsdExportSettings& exportSettings) {
   putPsd16(out, kRgbColourMode);
 }
 
-uint32_t measureColourModeData(const PsdExportSettings& exportSettings) {
-  return exportSettings.bytesPerChannel == 4 ? sizeof kHdrToning : 0;
-}
-
-void putColourModeData(PsdOutput& out, const PsdExportSettings& exportSettings) {
-  putPsd32(out, measureColourModeData(exportSettings));
-  if (exportSettings.bytesPerChannel == 4) putPsdBytes(out, kHdrToning, sizeof kHdrToning);
-}
+// Empty at every depth. GIMP 2.10 reads past no colour mode data of an RGB file, so the HDR
+// toning block 32-bit files carried there made it read the rest of the file out of step.
+void putColourModeData(PsdOutput& out) { putPsd32(out, 0); }
 
 }  // namespace corvantix

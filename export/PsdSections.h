@@ -12,8 +12,7 @@ constexpr uint32_t kPsdHeaderSize = 26;
 
 void putPsdHeader(PsdOutput& out, const PsdExportSettings& exportSettings);
 
-// The bytes after the length field: 74 for 32-bit files, none otherwise.
-uint32_t measureColourModeData(const PsdExportSettings& exportSettings);
-void putColourModeData(PsdOutput& out, const PsdExportSettings& exportSettings);
+// The colour mode data: its length field alone, 0.
+void putColourModeData(PsdOutput& out);
 
 }  // namespace corvantix

@@ -157,7 +157,7 @@ RgbaFloat compositePixel(const CompositeSetup& setup, int32_t x, int32_t y, cons
 }
 
 bool compositeReadsSource(const CompositeSetup& setup, const float* mask, int32_t count) {
-  if (!setup.hdr && glueModeFor(setup.glue).readsSource) return true;
+  if (!setup.hdr && (glueModeFor(setup.glue).readsSource || setup.transparency)) return true;
   if (setup.renderMode == kRenderPreview || !mask) return false;
   for (int32_t i = 0; i < count; ++i)
     if (mask[i] < 1) return true;

@@ -32,7 +32,8 @@ void compositeRow(const CompositeSetup& setup, int32_t x, int32_t y, int32_t cou
                   const RgbaFloat* source, const float* mask, RgbaFloat* out);
 
 // Whether compositing a row with this selection reads the source at all: not for "normal" (or
-// HDR) light over a fully selected row, nor where a preview's checkerboard stands in for it.
+// HDR) light over a fully selected row without transparency, nor where a preview's checkerboard
+// stands in for it.
 bool compositeReadsSource(const CompositeSetup& setup, const float* mask, int32_t count);
 
 // Over-range light spills into the other colours, so a float light turns white, not orange.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "render/BlendOver.h"
 #include "render/Hsy.h"
 #include "resources/ScriptingParameterTable.h"
 
@@ -124,6 +125,19 @@ void luminance(const GlueChannels& in, const GlueContext&, int64_t result[3], fl
   hueOfWithLumaOf(in.source, in.sun, result);
 }
 
+// A float source may hold any alpha; NaN counts as none.
+float sourceAlpha(const RgbaFloat& source) { return source.alpha > 0 ? std::min(source.alpha, 1.0f) : 0.0f; }
+
+// The glow layer laid over the picture, so the picture stays where the glow is faint. Over
+// nothing the layer itself is the result, to the bit.
+RgbaFloat glowOverSource(const RgbaFloat& glow, const RgbaFloat& source) {
+  RgbaFloat bottom = source;
+  bottom.alpha = sourceAlpha(source);
+  if (bottom.alpha <= 0) return glow;
+  blendOver(glow, bottom);
+  return bottom;
+}
+
 template <bool checked>
 int64_t scaled(float value) {
   if constexpr (checked) return toScale(value);
@@ -132,13 +146,13 @@ int64_t scaled(float value) {
 
 template <GlueFunction blend, bool lightChecked, bool sourceChecked>
 void glueRowOf(const GlueRow& row) {
-  constexpr bool readsSource = blend != eachChannel<normal>;
+  constexpr bool readsColours = blend != eachChannel<normal>;
   for (int32_t i = 0; i < row.count; ++i) {
     const RgbaFloat& light = row.light[i];
     GlueChannels in{
         {scaled<lightChecked>(light.red), scaled<lightChecked>(light.green), scaled<lightChecked>(light.blue)},
         {0, 0, 0}};
-    if constexpr (readsSource) {
+    if constexpr (readsColours) {
       const RgbaFloat& source = row.source[i];
       in.source[0] = scaled<sourceChecked>(source.red);
       in.source[1] = scaled<sourceChecked>(source.green);
@@ -149,6 +163,11 @@ void glueRowOf(const GlueRow& row) {
     blend(in, {row.rimWeights[i], row.transparency}, result, alpha);
     row.out[i] = {static_cast<float>(result[0]) / 32768, static_cast<float>(result[1]) / 32768,
                   static_cast<float>(result[2]) / 32768, alpha};
+    if (!row.transparency) continue;
+    if constexpr (blend == composite)
+      row.out[i] = glowOverSource(row.out[i], row.source[i]);
+    else
+      row.out[i].alpha = sourceAlpha(row.source[i]);
   }
 }
 

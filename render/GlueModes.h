@@ -22,7 +22,7 @@ struct GlueContext {
 struct GlueRow {
   const RgbaFloat* light;
   const int32_t* rimWeights;
-  const RgbaFloat* source;  // not read by modes that ignore the source ("normal")
+  const RgbaFloat* source;  // "normal" reads it only for its alpha, under transparency
   RgbaFloat* out;
   int32_t count;
   bool transparency;
@@ -56,8 +56,9 @@ const GlueMode& glueModeFor(int32_t glue);
 // The name a user sees for a settings value, by the same rule.
 std::string_view glueModeName(int32_t glue);
 
-// The sun light over the source pixel; colours normalised to 1.0. The result carries the
-// light's alpha, which "composite" may have changed.
+// The sun light over the source pixel; colours normalised to 1.0. Without transparency the
+// result carries the light's alpha. With it, "composite" lays its glow layer over the source
+// and every other mode changes colour, not coverage: the result keeps the source's alpha.
 RgbaFloat glueBlend(const RgbaFloat& light, const RgbaFloat& source, int32_t glue, const GlueContext& context);
 
 }  // namespace corvantix

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "image/ImageBuffer.h"
+#include "settings/ExactCentre.h"
 #include "settings/SettingsStream.h"
 #include "settings/ThumbnailImage.h"
 
@@ -9,7 +10,7 @@ namespace corvantix {
 namespace {
 
 // Nothing after a thumbnail of the largest accepted size is ever read.
-constexpr std::size_t kMaxSettingsFileBytes = 4 * 64 + kMaxThumbnailBytes;
+constexpr std::size_t kMaxSettingsFileBytes = 4 * 64 + kMaxThumbnailBytes + kExactCentreBytes;
 
 // The buffer comes before the file is opened: when it cannot be had, no descriptor is left open.
 bool readFileStart(const char* path, LinkPolicy links, std::vector<uint8_t>& bytes) {
@@ -32,6 +33,7 @@ std::vector<uint8_t> settingsFileBytes(const SettingsRecord& settings, const Thu
   BigEndianWriter out;
   writeSettingsValues(settings, out);
   writeThumbnailSection(thumbnail, out);
+  writeExactCentre(settings, out);
   return std::move(out.bytes);
 }
 
@@ -46,6 +48,7 @@ bool readSettingsBytes(const std::vector<uint8_t>& bytes, SettingsReadMode mode,
   recordLoadedSize(thumbnail, 0, 0);
   const bool haveBuffer = thumbnail.buffer && hasTiles(*thumbnail.buffer);
   const ThumbnailSection section = readThumbnailSection(in, haveBuffer);
+  if (mode == kReadSettingsValues) readExactCentre(in, settings);
   recordLoadedSize(thumbnail, section.width, section.height);
   if (thumbnail.damaged) *thumbnail.damaged = section.damaged;
   return haveBuffer && section.loaded && storeThumbnail(section.pixels, *thumbnail.buffer);
@@ -62,6 +65,16 @@ int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& 
   if (writeToFile(file, bytes.data(), bytes.size())) truncateFileAtPosition(file);
   closeFile(file);
   return 0;
+}
+
+ThumbnailSection readStoredThumbnail(const char* path, LinkPolicy links) {
+  std::vector<uint8_t> bytes;
+  if (!readFileStart(path, links, bytes)) return {};
+  BigEndianReader in = readerOf(bytes);
+  SettingsRecord passedOver{};
+  int32_t version;
+  if (!readSettingsValues(in, passedOver, version) || version < kFirstVersionWithThumbnail) return {};
+  return readThumbnailSection(in, true);
 }
 
 int readSettingsFile(const char* path, LinkPolicy links, SettingsReadMode mode, SettingsRecord& settings,

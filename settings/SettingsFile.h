@@ -40,6 +40,10 @@ bool readSettingsBytes(const std::vector<uint8_t>& bytes, SettingsReadMode mode,
 // kSettingsFileNotOpened. Write errors once the file is open are not reported.
 int writeSettingsFile(const char* path, LinkPolicy links, const SettingsRecord& settings, const ImageBuffer* thumbnail);
 
+// The stored thumbnail of a file, decoded but kept out of any image buffer, so that any thread
+// may read one: loaded is false where the file cannot be read or holds none.
+ThumbnailSection readStoredThumbnail(const char* path, LinkPolicy links);
+
 // Returns 0, or kSettingsFileNotOpened with nothing changed. thumbnailLoaded (optional)
 // tells whether the file's thumbnail reached the target.
 int readSettingsFile(const char* path, LinkPolicy links, SettingsReadMode mode, SettingsRecord& settings,

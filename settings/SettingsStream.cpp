@@ -172,6 +172,8 @@ void setMissingValues(SettingsRecord& s, int32_t version) {
 
 }  // namespace
 
+int32_t centreInStream(float coordinate) { return scaledToInteger(coordinate, 65536.0f); }
+
 void writeSettingsValues(const SettingsRecord& settings, BigEndianWriter& out) {
   putInt32(out, kSettingsFormatVersion);
   for (const auto& field : kStreamFields) putInt32(out, encodedValue(settings, field));

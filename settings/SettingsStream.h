@@ -10,6 +10,9 @@ constexpr int32_t kSettingsFormatVersion = 40;
 // Files of this version and later carry a thumbnail section after the values.
 constexpr int32_t kFirstVersionWithThumbnail = 40;
 
+// The stream's value of a sun centre coordinate: 65536ths, truncated toward zero.
+int32_t centreInStream(float coordinate);
+
 // Writes the format version and every value.
 void writeSettingsValues(const SettingsRecord& settings, BigEndianWriter& out);
 

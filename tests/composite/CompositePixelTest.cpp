@@ -122,10 +122,11 @@ TEST(CompositePixel, PreviewShowsTheCheckerboardWhereMaskedOrTransparent) {
     EXPECT_EQ(masked.blue, square.grey);
     EXPECT_EQ(masked.alpha, 1.0f);
   }
-  // "composite" with transparency: a black sun outside the disc is fully transparent.
+  // "composite" over an empty layer: a black sun outside the disc leaves it fully transparent.
   CompositeSetup transparent = setupFor(kRenderPreview, 11);
   transparent.transparency = true;
-  const RgbaFloat clear = compositePixel(transparent, 8, 0, cellOf(0, 0, 0, 32768, 4), kSource, 1.0f);
+  const RgbaFloat empty{kSource.red, kSource.green, kSource.blue, 0.0f};
+  const RgbaFloat clear = compositePixel(transparent, 8, 0, cellOf(0, 0, 0, 32768, 4), empty, 1.0f);
   EXPECT_EQ(clear.red, 0.8f);
   EXPECT_EQ(clear.alpha, 1.0f);
   // An opaque pixel hides the board.

@@ -76,16 +76,29 @@ TEST(GlueModes, CompositeWithoutTransparencyCoversInsideAndAddsOutside) {
   EXPECT_EQ(rim.red, 2000 / F);
 }
 
-TEST(GlueModes, CompositeWithTransparencyMakesTheGlowALayer) {
-  // A black sun outside the disc is fully transparent, inside it is opaque black.
-  EXPECT_EQ(blend(11, grey(0), grey(0.7f), 4, true).alpha, 0.0f);
-  const RgbaFloat inside = blend(11, grey(0), grey(0.7f), 0, true);
+TEST(GlueModes, CompositeWithTransparencyLaysTheGlowLayerOverTheSource) {
+  const RgbaFloat clear{0.7f, 0.7f, 0.7f, 0.0f};
+  // Over an empty layer the glow is the layer itself: a black sun outside the disc is fully
+  // transparent, inside it is opaque black; grey 0.25 outside has Y = 0.25, a = 0.5, A = 0.5,
+  // so its colours are divided by A at alpha 0.5.
+  EXPECT_EQ(blend(11, grey(0), clear, 4, true).alpha, 0.0f);
+  const RgbaFloat inside = blend(11, grey(0), clear, 0, true);
   EXPECT_EQ(inside.alpha, 1.0f);
   EXPECT_EQ(inside.red, 0.0f);
-  // Grey 0.25 outside: Y = 0.25, a = 0.5, A = 0.5; colours divided by A, alpha 0.5.
-  const RgbaFloat glow = blend(11, grey(0.25f), grey(0.7f), 4, true);
+  const RgbaFloat glow = blend(11, grey(0.25f), clear, 4, true);
   EXPECT_FLOAT_EQ(glow.alpha, 0.5f);
   EXPECT_EQ(glow.red, 16384 / F);
+  // Over an opaque photo the photo stays where there is no glow and shows through a faint one.
+  const RgbaFloat dark = blend(11, grey(0), grey(0.7f), 4, true);
+  EXPECT_EQ(dark.red, 0.7f);
+  EXPECT_EQ(dark.alpha, 1.0f);
+  const RgbaFloat lit = blend(11, grey(0.25f), grey(0.7f), 4, true);
+  EXPECT_FLOAT_EQ(lit.red, 0.7f + 0.5f * (0.5f - 0.7f));
+  EXPECT_EQ(lit.alpha, 1.0f);
+  // Inside the disc the sun covers the photo.
+  EXPECT_EQ(blend(11, grey(0), grey(0.7f), 0, true).red, 0.0f);
+  // Over a half-covered pixel coverage adds up: (1 - 0.5) x 0.5 + 0.5.
+  EXPECT_FLOAT_EQ(blend(11, grey(0.25f), {0.7f, 0.7f, 0.7f, 0.5f}, 4, true).alpha, 0.75f);
 }
 
 TEST(GlueModes, LinearLightAtHalfAndFull) {

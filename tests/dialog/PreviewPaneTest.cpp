@@ -320,11 +320,12 @@ TEST_F(MainDialogTest, ThePreviewAt100PercentIsTheFinalRenderOverTheCheckerboard
     int16_t mode;
     bool transparency;
     // Samples one 8-bit step off, in thousandths at most: where the board shows, the output's
-    // colour and alpha were truncated to its own scale before they are put over it here.
+    // colour and alpha were truncated to its own scale before they are put over it here. With
+    // an 8-bit layer that is one sample in five under "composite", whose glow lies over it.
     int32_t offPerMille;
   } cases[] = {
       {kPiModeRgb, false, 0},  {kPiModeRgb48, false, 0}, {kPiModeRgb96, false, 0},
-      {kPiModeRgb, true, 100}, {kPiModeRgb48, true, 2},  {kPiModeRgb96, true, 0},
+      {kPiModeRgb, true, 200}, {kPiModeRgb48, true, 2},  {kPiModeRgb96, true, 0},
   };
   for (const auto& c : cases) {
     hosts::EngineDocument source = hosts::rampDocument(120, 90, c.mode);

@@ -12,6 +12,8 @@
 #include "export/PresetsPage.h"
 #include "image/ImageBuffer.h"
 #include "image/PixelAccess.h"
+#include "image/Thumbnail.h"
+#include "settings/JpegCodec.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFile.h"
 
@@ -32,6 +34,17 @@ std::string repeated(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+std::vector<uint8_t> bigEndian(std::initializer_list<int32_t> values) {
+  std::vector<uint8_t> bytes;
+  for (const int32_t value : values)
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(uint32_t(value) >> shift));
+  return bytes;
+}
+
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& more) {
+  to.insert(to.end(), more.begin(), more.end());
 }
 
 struct OwnedBuffer {
@@ -168,17 +181,23 @@ TEST_F(CatalogPages, SixPresetsOnFiveColumns) {
   expectTidyAccepts(path("site/page.html"));
 }
 
-TEST_F(CatalogPages, Utf8NamesShowAsTheyAreAndHighBytesAreCleanedFromPictureNames) {
+TEST_F(CatalogPages, Utf8NamesShowAsTheyAreAndPictureNamesStayUtf8) {
   writePreset("caf\xc3\xa9.r4u", nullptr);
   writePreset("\xc8\x82~.r4u", nullptr);
-  writePreset("broken \xe9.r4u", nullptr);  // Latin-1 from an old disk: no UTF-8
+  writePreset("\xe6\x97\xa5.r4u", nullptr);
+  writePreset("broken \xe9\xc8.r4u", nullptr);  // Latin-1 from an old disk: no UTF-8
   const std::string page = writePage();
   EXPECT_NE(page.find(">caf\xc3\xa9</font>"), std::string::npos) << page;
   EXPECT_NE(page.find(">\xc8\x82&#126;</font>"), std::string::npos) << page;
-  EXPECT_NE(page.find(">broken \xef\xbf\xbd</font>"), std::string::npos) << page;
-  // The picture's name is cleaned: 200 -> "h" (104), 130 -> a double quote (34), the tilde stays.
-  EXPECT_NE(page.find("src=\"web_images/h%22%7e.jpg\" alt=\"h&quot;&#126;.jpg\""), std::string::npos) << page;
-  EXPECT_TRUE(std::filesystem::exists(path("site/web_images/h\"~.jpg")));
+  EXPECT_NE(page.find(">broken \xef\xbf\xbd\xef\xbf\xbd</font>"), std::string::npos) << page;
+  // Whole characters keep their bytes in the picture's name; bytes of none fold into ASCII
+  // (200 -> "h") or become "_" (233 would fold past 127).
+  EXPECT_NE(page.find("src=\"web_images/caf%c3%a9.jpg\" alt=\"caf\xc3\xa9.jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"web_images/%c8%82%7e.jpg\" alt=\"\xc8\x82&#126;.jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"web_images/%e6%97%a5.jpg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("src=\"web_images/broken%20%5fh.jpg\""), std::string::npos) << page;
+  for (const char* picture : {"caf\xc3\xa9.jpg", "\xc8\x82~.jpg", "\xe6\x97\xa5.jpg", "broken _h.jpg"})
+    EXPECT_TRUE(std::filesystem::exists(path("site/web_images/") + picture)) << picture;
   expectTidyAccepts(path("site/page.html"));
 }
 
@@ -219,6 +238,82 @@ TEST_F(CatalogPages, AFileWithoutThumbnailShowsThePlaceholderNotThePreviousPictu
   expectPicture(decodedJpeg(path("site/web_images/a.jpg")), 128, 128, {10, 200, 10});
   // The placeholder is grey 255 - row.
   expectPicture(decodedJpeg(path("site/web_images/b.jpg"), 64, 100), 128, 128, {155, 155, 155});
+}
+
+// The pictures are made on every processor; each must be the one the 128 x 128 Thumbnail
+// buffer gives its file on the calling thread: stored thumbnails, a missing one, a cut one,
+// and one of another size, which the buffer resamples.
+TEST_F(CatalogPages, PicturesMadeOnEveryProcessorAreThoseOfTheThumbnailBuffer) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    const uint8_t colour[3] = {uint8_t(6 * i), uint8_t(250 - 5 * i), uint8_t(i * i % 256)};
+    names.push_back("preset " + std::to_string(i) + ".r4u");
+    writePreset(names.back(), i == 7 ? nullptr : colour);
+  }
+  SettingsRecord settings{};
+  prepareSettings(settings);
+  const std::vector<uint8_t> values(settingsFileBytes(settings, nullptr));
+  std::vector<uint8_t> rgb(64 * 48 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 13);
+  std::vector<uint8_t> jpeg(64 * 48 * 6);
+  jpeg.resize(compressJpeg(rgb.data(), 64, 48, 80, {}, jpeg.data(), jpeg.size()));
+  ASSERT_FALSE(jpeg.empty());
+  std::vector<uint8_t> small(values.begin(), values.begin() + 240);
+  append(small, bigEndian({1, 64, 48, int32_t(jpeg.size())}));
+  append(small, jpeg);
+  writeFileBytes(path("presets/small.r4u"), small);
+  names.push_back("small.r4u");
+  std::vector<uint8_t> cut = fileBytes(path("presets/" + names[3]));
+  cut.resize(cut.size() - 700);
+  writeFileBytes(path("presets/cut.r4u"), cut);
+  names.push_back("cut.r4u");
+
+  writePage();
+  OwnedBuffer thumbnail(128, 128);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fillThumbnailPlaceholder(*thumbnail.buffer);
+    SettingsRecord unused{};
+    int32_t width = 0, height = 0;
+    readSettingsFile(path("presets/" + name).c_str(), LinkPolicy::follow, kReadThumbnailOnly, unused,
+                     ThumbnailTarget{thumbnail.buffer, &width, &height});
+    ASSERT_EQ(writeCatalogJpegFile(path("expected.jpg"), thumbnail.buffer), "");
+    const std::string picture = path("site/web_images/" + stemOfName(name) + ".jpg");
+    EXPECT_TRUE(fileBytes(picture) == fileBytes(path("expected.jpg")));
+  }
+}
+
+// The first picture that cannot be written, in the folder's order, is the one reported,
+// however the processors shared the work.
+TEST_F(CatalogPages, TheFirstPictureThatFailsInTheFolderOrderIsReported) {
+  const uint8_t colour[3] = {40, 80, 120};
+  for (int i = 0; i < 30; ++i) writePreset("p" + std::to_string(100 + i) + ".r4u", colour);
+  ASSERT_EQ(mkdir(path("site/web_images").c_str(), 0755), 0);
+  for (const char* taken : {"p113.jpg", "p121.jpg"})
+    ASSERT_EQ(mkdir(path("site/web_images/" + std::string(taken)).c_str(), 0755), 0);
+  std::string error;
+  EXPECT_FALSE(writePresetsPageForFolder(path("presets").c_str(), path("site/page.html").c_str(), error));
+  EXPECT_NE(error.find("p113.jpg"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path("site/page.html")));
+}
+
+// Thousands of names that clean alike are numbered one after another, and a name that holds
+// such a number itself gets one more.
+TEST_F(CatalogPages, NamesThatCleanAlikeAreNumberedInOrder) {
+  constexpr int kNames = 2187;  // every name of "a" and seven of ":", "\\" and "_"
+  for (int i = 0; i < kNames; ++i) {
+    std::string name = "a";
+    for (int k = 0, v = i; k < 7; ++k, v /= 3) name += ":\\_"[v % 3];
+    writeFileBytes(path("presets/" + name + ".r4u"), {0, 0, 0, 40});
+  }
+  writeFileBytes(path("presets/a_______-2.r4u"), {0, 0, 0, 40});
+  writePage();
+  std::set<std::string> expected{"a_______.jpg", "a_______-2-2.jpg"};
+  for (int n = 2; n <= kNames; ++n) expected.insert("a_______-" + std::to_string(n) + ".jpg");
+  std::set<std::string> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(path("site/web_images")))
+    if (entry.path().extension() == ".jpg") pictures.insert(entry.path().filename());
+  EXPECT_TRUE(pictures == expected) << pictures.size() << " pictures";
 }
 
 TEST_F(CatalogPages, CatalogPicturesCarryIptcAndExif) {

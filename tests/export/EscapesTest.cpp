@@ -1,5 +1,6 @@
 // The escapes and the cleaning that keep names from a folder listing in their place.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "export/HtmlEscapes.h"
 
@@ -61,13 +62,37 @@ TEST(FileNameCleaning, BytesBecomeHarmless) {
     std::string name, cleaned;
   };
   const Case cases[] = {
-      {"A&B.jpg", "A&B.jpg"},  {"tab\there\n", "tab here "},
-      {"a/b\\c:d", "a_b_c_d"}, {"\xc8", "h"},  // (200 & 127) + 32 = 104
-      {"\xe9", "\x89"},                        // (233 & 127) + 32 = 137
-      {"\x8e", "_"},                           // 142 folds into a full stop
-      {"\x8f\xbc\x9a", "___"},                 // folded into slash, backslash and colon
+      {"A&B.jpg", "A&B.jpg"},
+      {"tab\there\n", "tab here "},
+      {"a/b\\c:d", "a_b_c_d"},
+      {"\xc8", "h"},                                                     // no whole character: (200 & 127) + 32 = 104
+      {"\xe9", "_"},                                                     // (233 & 127) + 32 = 137 would be no UTF-8
+      {"\x8e", "_"},                                                     // 142 folds into a full stop
+      {"\x8f\xbc\x9a", "___"},                                           // folded into slash, backslash and colon
+      {"Sonne \xc3\xbc.r4u", "Sonne \xc3\xbc.r4u"},                      // whole characters stay: u with diaeresis,
+      {"\xe6\x97\xa5\xf0\x9f\x8c\x9e", "\xe6\x97\xa5\xf0\x9f\x8c\x9e"},  // a CJK sun, an emoji sun
+      {"\xc2\x85x", "_x"},                                               // a C1 control
+      {"\xed\xa0\x80", "_@ "},  // a surrogate is no character: three bytes folded
   };
   for (const Case& c : cases) EXPECT_EQ(cleanedFileName(c.name), c.cleaned) << c.name;
+}
+
+// Whatever bytes a folder lists, the picture's name is UTF-8 that no reader refuses: iconv
+// converts it from UTF-8 without complaint.
+TEST(FileNameCleaning, EveryCleanedNameIsValidUtf8) {
+  iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
+  ASSERT_NE(converter, iconv_t(-1));
+  for (int first = 0; first < 256; ++first)
+    for (int second = 0; second < 256; second += 5) {
+      std::string cleaned = cleanedFileName(std::string{char(first), char(second), '\xa9', '\xe2', '\x82'});
+      char* in = cleaned.data();
+      std::size_t inLeft = cleaned.size();
+      char32_t wide[16];
+      char* out = reinterpret_cast<char*>(wide);
+      std::size_t outLeft = sizeof wide;
+      EXPECT_NE(iconv(converter, &in, &inLeft, &out, &outLeft), std::size_t(-1)) << first << " " << second;
+    }
+  iconv_close(converter);
 }
 
 TEST(FileNameCleaning, NamesThatCannotNameAFileGetASubstitute) {

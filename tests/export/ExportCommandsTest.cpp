@@ -9,6 +9,7 @@
 #include "composite/InProcessPlugin.h"
 #include "export/CatalogCommands.h"
 #include "export/PsdExport.h"
+#include "export/PsdFile.h"
 #include "platform/ProcessorCount.h"
 #include "settings/SettingsHistory.h"
 
@@ -74,8 +75,7 @@ class ExportCommands : public ExportFolderTest {
     const bool sixteen = mode == kPiModeRgb48;
     ASSERT_EQ(psd.width, 150u);
     ASSERT_EQ(psd.depth, sixteen ? 16u : 8u);
-    // 16 bits: plain length, mask length, the Mt16 block and "8BIMLr16" before the layer information.
-    ByteCursor in{bytes, psd.layerSectionStart + (sixteen ? 4 + 4 + 12 + 8 : 0) + 4 + 2 + 114};
+    ByteCursor in{bytes, psd.layerSectionStart + 4 + 2 + 114};
     int differing = 0;
     for (int channel = 0; channel < 4; ++channel) {
       ASSERT_EQ(in.u16(), 0u);
@@ -119,6 +119,32 @@ TEST_F(ExportCommands, PsdExportToAPathThatCannotBeOpenedWritesNothing) {
   EXPECT_EQ(exportPsd(path("missing/result.psd")), 99);
   leave();
   EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+// 0, 100 and 300 KiB of room: the export says it failed, the file it was to replace keeps its
+// bytes, and nothing is left beside it. With room enough it replaces the file.
+TEST_F(ExportCommands, APsdExportOnAFullDiskFailsAndKeepsTheFileItWouldReplace) {
+  useRamp(300, 200, kPiModeRgb);
+  const std::vector<uint8_t> old{'o', 'l', 'd'};
+  writeFileBytes(path("result.psd"), old);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{100 * 1024}, rlim_t{300 * 1024}}) {
+    EXPECT_EQ(withFileSizeLimit(room,
+                                [&] {
+                                  enterAfterPrepare();
+                                  const int result = exportPsd(path("result.psd"));
+                                  leave();
+                                  return result;
+                                }),
+              kPsdNotWritten)
+        << room;
+    EXPECT_EQ(fileBytes(path("result.psd")), old) << room;
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"result.psd"}) << room;
+  }
+  enterAfterPrepare();
+  EXPECT_EQ(exportPsd(path("result.psd")), 0);
+  leave();
+  EXPECT_GT(fileBytes(path("result.psd")).size(), 4u * 300 * 200 * 2);
+  EXPECT_EQ(folderNames(folder), std::vector<std::string>{"result.psd"});
 }
 
 TEST_F(ExportCommands, MemoryDotsPageRendersEachDotWithItsOwnSettings) {

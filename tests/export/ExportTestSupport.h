@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +40,29 @@ inline void writeFileBytes(const std::string& path, const std::vector<uint8_t>& 
 }
 
 inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Runs `work` in a child process that may write files of at most `bytes` bytes, as a disk with
+// that much room left: a write past it fails with EFBIG. Returns what `work` returned (0 to
+// 255), or -1 when the child did not end normally.
+inline int withFileSizeLimit(rlim_t bytes, const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(254);
+    ::_exit(work() & 0xff);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The names in a folder, hidden ones too.
+inline std::vector<std::string> folderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
 
 class ExportFolderTest : public ::testing::Test {
  protected:

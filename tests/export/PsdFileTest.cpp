@@ -18,29 +18,21 @@ int32_t channelOf(const PatternPixel& p, int channel) {
   return values[channel];
 }
 
-// The layer information, wherever the depth puts it; checks the framing on the way.
+// The layer information in the plain place at every depth, then the global mask and the
+// depth's tagged blocks; checks the framing on the way.
 ParsedLayer layerOf(const std::vector<uint8_t>& bytes, const ParsedPsd& psd, uint32_t bytesPerChannel) {
   ByteCursor in{bytes, psd.layerSectionStart};
-  if (bytesPerChannel == 1) {
-    const uint32_t length = in.u32();
-    EXPECT_EQ(psd.layerSectionLength, length + 8);
-    ParsedLayer layer = parseLayerInfo(in, 1);
-    EXPECT_EQ(in.at, psd.layerSectionStart + 4 + length);
-    EXPECT_EQ(in.u32(), 0u) << "global layer mask";
-    EXPECT_EQ(in.at, psd.mergedStart);
-    return layer;
-  }
-  const bool floats = bytesPerChannel == 4;
-  EXPECT_EQ(in.u32(), 0u) << "plain layer information";
-  EXPECT_EQ(in.u32(), 0u) << "global layer mask";
-  EXPECT_EQ(in.text(8), floats ? "8BIMMt32" : "8BIMMt16");
-  EXPECT_EQ(in.u32(), 0u);
-  EXPECT_EQ(in.text(8), floats ? "8BIMLr32" : "8BIMLr16");
   const uint32_t length = in.u32();
-  const uint32_t rounded = (4 + length + 3) / 4 * 4;
-  EXPECT_EQ(psd.layerSectionLength, rounded + (floats ? 66 : 28));
+  const bool floats = bytesPerChannel == 4;
+  const uint32_t blocks = bytesPerChannel == 1 ? 0 : floats ? 12 + 26 + 12 : 12;
+  EXPECT_EQ(psd.layerSectionLength, 4 + length + 4 + blocks);
   ParsedLayer layer = parseLayerInfo(in, bytesPerChannel);
-  EXPECT_EQ(in.take(rounded - 4 - length), std::vector<uint8_t>(rounded - 4 - length, 0));
+  EXPECT_EQ(in.at, psd.layerSectionStart + 4 + length);
+  EXPECT_EQ(in.u32(), 0u) << "global layer mask";
+  if (bytesPerChannel != 1) {
+    EXPECT_EQ(in.text(8), floats ? "8BIMMt32" : "8BIMMt16");
+    EXPECT_EQ(in.u32(), 0u);
+  }
   if (floats) {
     EXPECT_EQ(in.text(8), "8BIMLMsk");
     EXPECT_EQ(in.u32(), 14u);
@@ -169,16 +161,11 @@ TEST_F(PsdExportTest, SixteenBitMergedImageHasFivePlanesTheLastTwoOpaque) {
       }
 }
 
-TEST_F(PsdExportTest, ThirtyTwoBitFileCarriesHdrToningResourcesKeywordsAndTheLayerFloats) {
+TEST_F(PsdExportTest, ThirtyTwoBitFileCarriesHdrResourcesKeywordsAndTheLayerFloats) {
   const int32_t w = 9, h = 6;
   const std::vector<uint8_t> bytes = exportBytes(psdExportSettingsFor(w, h, 32));
   const ParsedPsd psd = parsePsdSections(bytes);
-  const std::vector<uint8_t> toning = {
-      0x68, 0x64, 0x72, 0x74, 0x00, 0x00, 0x00, 0x03, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
-      0x08, 0x00, 0x44, 0x00, 0x65, 0x00, 0x66, 0x00, 0x61, 0x00, 0x75, 0x00, 0x6C, 0x00, 0x74, 0x00, 0x00, 0x00, 0x02,
-      0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-      0x00, 0x41, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00};
-  EXPECT_EQ(psd.colourModeData, toning);
+  EXPECT_TRUE(psd.colourModeData.empty());
   ASSERT_NE(findResource(psd, 1069), nullptr);
   EXPECT_EQ(findResource(psd, 1069)->data, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0x0C}));
   ASSERT_NE(findResource(psd, 1072), nullptr);
@@ -282,6 +269,20 @@ TEST_F(PsdExportTest, NoBufferMeansNothingWritten) {
   EXPECT_EQ(exportInto("kept.psd", psdExportSettingsFor(0, 5, 8)), kPsdBufferNotCreated);
   EXPECT_EQ(fileBytes(path("kept.psd")), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(request.paints, 0);
+}
+
+// The disk fills in the header, in the resources, in the layer and in the flattened copy, or
+// just before the last byte: each is reported, and only a file written to its end is a success.
+TEST_F(PsdExportTest, AWriteThatFailsAnywhereIsReported) {
+  const PsdExportSettings e = psdExportSettingsFor(120, 90, 8);
+  ASSERT_EQ(exportInto("whole.psd", e), 0);
+  const rlim_t size = fileBytes(path("whole.psd")).size();
+  ASSERT_EQ(size, expectedSize);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{20}, rlim_t{400}, size / 2, size - 1}) {
+    EXPECT_EQ(withFileSizeLimit(room, [&] { return exportInto("full.psd", e); }), kPsdNotWritten) << room;
+  }
+  EXPECT_EQ(withFileSizeLimit(size, [&] { return exportInto("full.psd", e); }), 0);
+  EXPECT_EQ(fileBytes(path("full.psd")), fileBytes(path("whole.psd")));
 }
 
 TEST(PsdExportSettings, DepthChoosesTheSampleSize) {

@@ -1,5 +1,7 @@
 // Our PSD files as other programs read them: ImageMagick decodes the layer and the merged
 // image, exiftool reads the resolution, IPTC and Exif.
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "PsdFixture.h"
@@ -60,6 +62,44 @@ TEST_F(PsdExportTest, ImageMagickReadsTheThirtyTwoBitLayer) {
   ASSERT_EQ(green.size(), std::size_t(2 * w * h));
   for (int32_t y = 0; y < h; ++y)
     EXPECT_NEAR(double(be16At(green, std::size_t(2 * y * w))) / 65535.0, 0.02 * y, 1.0 / 4096) << y;
+}
+
+// The layer itself, at every depth, as ImageMagick decodes it to 16-bit RGBA.
+TEST_F(PsdExportTest, ImageMagickDecodesTheLayerAtEveryDepth) {
+  const int32_t w = 12, h = 10;
+  for (const int32_t bits : {8, 16, 32}) {
+    SCOPED_TRACE(bits);
+    exportBytes(psdExportSettingsFor(w, h, bits));
+    int status = 0;
+    const std::string output = runCommand(
+        "convert " + quoted(path("export.psd") + "[1]") + " -depth 16 -endian MSB rgba:" + quoted(path("layer.raw")),
+        status);
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<uint8_t> layer = fileBytes(path("layer.raw"));
+    ASSERT_EQ(layer.size(), std::size_t(8 * w * h));
+    double worst = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        double want[4];
+        if (bits == 8) {
+          const PatternPixel p = pattern8(x, y, LayerAlpha::varying);
+          want[0] = p.red / 255.0, want[1] = p.green / 255.0, want[2] = p.blue / 255.0, want[3] = p.alpha / 255.0;
+        } else if (bits == 16) {
+          const PatternPixel p = pattern16(x, y, LayerAlpha::varying);
+          want[0] = p.red / 32768.0, want[1] = p.green / 32768.0, want[2] = p.blue / 32768.0,
+          want[3] = p.alpha / 32768.0;
+        } else {
+          const RgbaFloat p = patternFloat(x, y);
+          want[0] = std::min(p.red, 1.0f), want[1] = p.green, want[2] = std::min(p.blue, 1.0f), want[3] = p.alpha;
+        }
+        for (int c = 0; c < 4; ++c)
+          worst = std::max(worst, std::abs(be16At(layer, 8 * (std::size_t(y) * std::size_t(w) + std::size_t(x)) +
+                                                             2 * std::size_t(c)) /
+                                               65535.0 -
+                                           want[c]));
+      }
+    EXPECT_LT(worst, 1.0 / 4096);
+  }
 }
 
 TEST_F(PsdExportTest, ExiftoolReadsResolutionIptcAndExif) {

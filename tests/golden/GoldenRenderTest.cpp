@@ -75,7 +75,7 @@ uint8_t maskLevel(int32_t x, int32_t y) {
   return kind == 0 ? 0 : kind == 1 ? 255 : 128;
 }
 
-enum class Picture { rgb, gray, masked, floating, layer };
+enum class Picture { rgb, gray, masked, floating, layer, clear };
 
 struct DocumentKind {
   const char* name;
@@ -87,6 +87,8 @@ constexpr DocumentKind kGray{"gray", Picture::gray};
 constexpr DocumentKind kMasked{"masked", Picture::masked};
 constexpr DocumentKind kFloating{"floating", Picture::floating};
 constexpr DocumentKind kLayer{"layer", Picture::layer};
+// A layer of alpha 0 with colours hidden under it: the sun painted onto an empty layer.
+constexpr DocumentKind kClear{"clear", Picture::clear};
 
 // A floating selection of kSide x kSide away from the document's origin.
 constexpr PiRect32 kFloatingSelection{24, 40, 24 + kSide, 40 + kSide};
@@ -100,12 +102,14 @@ EngineDocument sourceDocument(Picture picture, int depth) {
   const bool floats = picture == Picture::floating;
   const int32_t width = floats ? kFloatingSelection.right + 16 : kSide;
   const int32_t height = floats ? kFloatingSelection.bottom + 8 : kSide;
-  EngineDocument document = makeDocument(width, height, imageMode(picture, depth), picture == Picture::layer);
+  const bool transparency = picture == Picture::layer || picture == Picture::clear;
+  EngineDocument document = makeDocument(width, height, imageMode(picture, depth), transparency);
   const int planes = documentPlanes(document);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       for (int p = 0; p < planes; ++p) {
-        const int32_t level = p < document.colourPlanes ? sourceLevel(x, y, p) : (x + 3 * y) % 256;
+        const int32_t alpha = picture == Picture::clear ? 0 : (x + 3 * y) % 256;
+        const int32_t level = p < document.colourPlanes ? sourceLevel(x, y, p) : alpha;
         const double value = depth == 8 ? level : depth == 16 ? double(level * 32768 / 255) : double(level / 255.0f);
         writeDocumentSample(document, x, y, p, value);
       }
@@ -278,7 +282,7 @@ std::vector<SettingsCase> settingsCases() {
     char name[64];
     std::snprintf(name, sizeof name, "glue-%02d-%s", glue, kGlueNames[glue - 1]);
     std::vector<DocumentKind> documents{kRgb};
-    if (glue == 11) documents.push_back(kLayer);  // "composite" works differently over transparency
+    if (glue == 10 || glue == 11) documents.insert(documents.end(), {kLayer, kClear});  // transparency
     if (glue == 16 || glue == 17) documents.push_back(kGray);
     cases.push_back({name, [glue](S& s) { s.glue = glue; }, documents});
   }

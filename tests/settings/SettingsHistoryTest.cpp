@@ -5,6 +5,7 @@
 
 #include "SettingsTestSupport.h"
 #include "platform/TempFolder.h"
+#include "settings/ExactCentre.h"
 #include "settings/SettingsDialogFiles.h"
 #include "settings/SettingsHistory.h"
 
@@ -70,7 +71,7 @@ TEST_F(SettingsHistory, CachedSettingsComeBackAndAMissingCacheChangesNothing) {
 
   settings.flareCount = 12, settings.yCenter = 0.125f;
   saveCachedSettings(settings);
-  EXPECT_EQ(fileBytes(cachePath("Corvantix cached settings D")).size(), 244u);
+  EXPECT_EQ(fileBytes(cachePath("Corvantix cached settings D")).size(), 244u + kExactCentreBytes);
   SettingsRecord next = defaultSettings();
   loadCachedSettings(next, target());
   EXPECT_EQ(next.flareCount, 12);

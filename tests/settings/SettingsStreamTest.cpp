@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "SettingsTestSupport.h"
+#include "settings/ExactCentre.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStream.h"
 
@@ -41,14 +45,17 @@ SettingsRecord readInto(SettingsRecord start, const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-TEST(SettingsStream, VersionFortyWithoutThumbnailIsSixtyOneIntegers) {
+TEST(SettingsStream, VersionFortyWithoutThumbnailIsSixtyOneIntegersAndTheExactCentre) {
   const std::vector<uint8_t> bytes = settingsFileBytes(defaultSettings(), nullptr);
-  ASSERT_EQ(bytes.size(), 244u);
+  ASSERT_EQ(bytes.size(), 244u + kExactCentreBytes);
   EXPECT_EQ(intAt(bytes, 0), 40);
   EXPECT_EQ(intAt(bytes, 1), 142 << 8);  // sunRed
   EXPECT_EQ(intAt(bytes, 43), 1);        // marker
   EXPECT_EQ(intAt(bytes, 57), 1);        // marker
   EXPECT_EQ(intAt(bytes, 60), 0);        // no thumbnail
+  EXPECT_EQ(std::string(bytes.begin() + 244, bytes.begin() + 248), "CvxC");
+  EXPECT_EQ(uint32_t(intAt(bytes, 62)), std::bit_cast<uint32_t>(0.65f));
+  EXPECT_EQ(uint32_t(intAt(bytes, 63)), std::bit_cast<uint32_t>(0.5f));
 }
 
 TEST(SettingsStream, ScaledFloatsUseTheirFixedScales) {
@@ -59,10 +66,37 @@ TEST(SettingsStream, ScaledFloatsUseTheirFixedScales) {
   EXPECT_EQ(intAt(bytes, 58), 42598);  // xCenter 0.65
   EXPECT_EQ(intAt(bytes, 59), 32768);  // yCenter 0.5
 
-  SettingsRecord back = readInto(SettingsRecord{}, bytes);
-  EXPECT_FLOAT_EQ(back.flareX, -0.3f);
-  EXPECT_FLOAT_EQ(back.xCenter, float(42598.0 / 65536.0));
-  EXPECT_NEAR(back.xCenter, 0.649994, 1e-6);
+  // A reader of the values alone, or a file from before the exact centre, gets 65536ths.
+  const SettingsRecord stream = readInto(SettingsRecord{}, {bytes.begin(), bytes.begin() + 244});
+  EXPECT_FLOAT_EQ(stream.flareX, -0.3f);
+  EXPECT_EQ(stream.xCenter, float(42598.0 / 65536.0));
+  EXPECT_NEAR(stream.xCenter, 0.649994, 1e-6);
+}
+
+// trunc(640 x 0.649993896484375) is 415 where the dialog drew the sun at 416.
+TEST(SettingsStream, TheSunCentreComesBackToTheBit) {
+  SettingsRecord written = defaultSettings();
+  for (const float x : {0.65f, -0.15f, 1.1f, 0.333333343f, 1e-9f, 70000.5f}) {
+    written.xCenter = x;
+    written.yCenter = -x;
+    const SettingsRecord back = readInto(SettingsRecord{}, settingsFileBytes(written, nullptr));
+    EXPECT_EQ(back.xCenter, x);
+    EXPECT_EQ(back.yCenter, -x);
+  }
+}
+
+// A tool that rewrote the values but kept the block must get the values it wrote.
+TEST(SettingsStream, AnExactCentreThatDisagreesWithTheValuesIsPassedOver) {
+  std::vector<uint8_t> bytes = settingsFileBytes(defaultSettings(), nullptr);
+  const std::vector<uint8_t> x = bigEndian({16384});
+  std::copy(x.begin(), x.end(), bytes.begin() + 58 * 4);
+  const SettingsRecord back = readInto(SettingsRecord{}, bytes);
+  EXPECT_EQ(back.xCenter, 0.25f);
+  EXPECT_EQ(back.yCenter, 0.5f);
+  const std::vector<uint8_t> nan = bigEndian({int32_t(0x7fc00000)});
+  bytes = settingsFileBytes(defaultSettings(), nullptr);
+  std::copy(nan.begin(), nan.end(), bytes.begin() + 62 * 4);
+  EXPECT_EQ(readInto(SettingsRecord{}, bytes).xCenter, float(42598.0 / 65536.0));
 }
 
 TEST(SettingsStream, EveryValueRoundTripsAtVersionForty) {

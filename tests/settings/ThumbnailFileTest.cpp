@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "SettingsTestSupport.h"
+#include "settings/ExactCentre.h"
 #include "settings/SettingsFile.h"
 #include "settings/ThumbnailSection.h"
 
@@ -26,7 +27,7 @@ class ThumbnailFile : public ScratchFolderTest {
   // The values of the default settings, then a thumbnail section built by hand.
   std::vector<uint8_t> fileWithSection(const std::vector<uint8_t>& section) {
     std::vector<uint8_t> bytes = settingsFileBytes(settingsInFile, nullptr);
-    bytes.resize(bytes.size() - 4);
+    bytes.resize(240);
     append(bytes, section);
     return bytes;
   }
@@ -37,7 +38,7 @@ class ThumbnailFile : public ScratchFolderTest {
     const std::string name = path("with-thumbnail.r4u");
     EXPECT_EQ(writeSettingsFile(name.c_str(), LinkPolicy::follow, settingsInFile, picture.buffer), 0);
     const std::vector<uint8_t> written = fileBytes(name);
-    return std::vector<uint8_t>(written.begin() + 244 + 12, written.end());
+    return std::vector<uint8_t>(written.begin() + 256, written.end() - kExactCentreBytes);
   }
 
   bool read(const std::vector<uint8_t>& bytes, SettingsReadMode mode = kReadSettingsValues) {
@@ -75,7 +76,7 @@ TEST_F(ThumbnailFile, ThumbnailRoundTripsWithinTheQualityError) {
   EXPECT_EQ(intAt(bytes, 60), 1);
   EXPECT_EQ(intAt(bytes, 61), 128);
   EXPECT_EQ(intAt(bytes, 62), 128);
-  EXPECT_EQ(std::size_t(intAt(bytes, 63)), bytes.size() - 256);
+  EXPECT_EQ(std::size_t(intAt(bytes, 63)), bytes.size() - 256 - kExactCentreBytes);
 
   bool loaded = false;
   ASSERT_EQ(readSettingsFile(name.c_str(), LinkPolicy::follow, kReadSettingsValues, settings, target(), &loaded), 0);
