@@ -181,8 +181,11 @@ bool replaceFile(const char* from, const char* to) { return std::rename(from, to
 void removeFile(const char* path) { ::unlink(path); }
 
 bool isOwnFolder(const char* path) {
+  // lstat follows a link named with a trailing slash.
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
   struct stat info;
-  return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+  return ::lstat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool moveFileWithoutReplacing(const char* from, const char* to) {

@@ -13,6 +13,7 @@
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
 namespace corvantix::hosts {
@@ -31,8 +32,13 @@ std::string clashMessage(const std::string& first, const std::string& second, co
 }
 
 // Each input's place in the output folder. False and a message when two would be written under
-// one name, or an input lies in the output folder, where a later batch would take the outputs for inputs.
+// one name, an input lies in the output folder, where a later batch would take the outputs for
+// inputs, or an output would replace a file the batch reads.
 bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures, std::string& error) {
+  std::vector<NamedFile> read = {
+      {options.maskPath, "the mask"}, {options.presetPath, "the preset"}, {options.actionPath, "the action file"}};
+  for (const std::string& input : options.operands) read.push_back({input, "the input picture"});
+  const ReadFiles readFiles = identifyReadFiles(read);
   std::map<std::string, std::string> inputFor;  // by output
   for (const std::string& input : options.operands) {
     const fs::path path(input);
@@ -49,6 +55,10 @@ bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures,
     std::error_code failure;
     if (fs::equivalent(path.has_parent_path() ? path.parent_path() : fs::path("."), options.outDir, failure)) {
       error = "the output folder " + options.outDir + " holds the input " + input;
+      return false;
+    }
+    if (std::string problem = replacedReadFileProblem(readFiles, output, "the output", output); !problem.empty()) {
+      error = std::move(problem);
       return false;
     }
     pictures.push_back({input, output});

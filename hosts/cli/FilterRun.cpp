@@ -13,6 +13,7 @@
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "hosts/parameters/ActionFile.h"
 #include "hosts/parameters/ParameterCatalog.h"
@@ -40,20 +41,23 @@ bool sameFile(const std::string& a, const std::string& b) {
   return !unknown && first == second;
 }
 
-// The record is written last, so over a picture of the run it would replace it with text.
-std::string recordProblem(const CliOptions& options) {
-  if (options.recordPath.empty()) return {};
+// Neither output may replace a file the run reads, by any name or link: the record is written
+// last, so over a picture of the run it would replace it with text. OUT may be IN, which is
+// read whole before OUT is written.
+std::string outputClashProblem(const CliOptions& options) {
   const bool rendering = options.command == "render";
-  struct Named {
-    std::string path;
-    const char* what;
-  };
-  const Named others[] = {{options.operands[1], "the output"},
-                          {rendering ? std::string() : options.operands[0], "the input picture"},
-                          {options.maskPath, "the mask"}};
-  for (const Named& other : others)
-    if (!other.path.empty() && sameFile(options.recordPath, other.path))
-      return "--record " + options.recordPath + ": the record would replace " + other.what + " " + other.path;
+  const std::string& outPath = options.operands[1];
+  const ReadFiles settings = identifyReadFiles(
+      {{options.maskPath, "the mask"}, {options.presetPath, "the preset"}, {options.actionPath, "the action file"}});
+  if (std::string problem = replacedReadFileProblem(settings, outPath, "the output", outPath); !problem.empty())
+    return problem;
+  if (options.recordPath.empty()) return {};
+  const std::string label = "--record " + options.recordPath;
+  if (sameFile(options.recordPath, outPath)) return label + ": the record would replace the output " + outPath;
+  const ReadFiles input = identifyReadFiles({{rendering ? std::string() : options.operands[0], "the input picture"}});
+  for (const ReadFiles* read : {&input, &settings})
+    if (std::string problem = replacedReadFileProblem(*read, label, "the record", options.recordPath); !problem.empty())
+      return problem;
   return {};
 }
 
@@ -207,10 +211,11 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = rendering ? formatHoldProblem(format, renderDepth(options), true) : "";
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
-  if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
+  if (const std::string problem = outputClashProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
-    if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
+    if (const std::string problem = target.empty() ? "" : replacementProblem(target); !problem.empty())
+      return failWith(kExitFailed, problem);
   if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options)) : "";
       !problem.empty())
     return failWith(kExitFailed, problem);

@@ -18,19 +18,19 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;
 }
 
+// TMPDIR, unless unset or empty (as the shell's own tools take it), else /tmp.
+std::string sharedTemporaryFolder() {
+  const char* chosen = std::getenv("TMPDIR");
+  return chosen && *chosen ? chosen : "/tmp";
+}
+
 // The plug-in finds its cache folder through XDG_CACHE_HOME; this points it at a throwaway
 // one for as long as the object lives.
 class ThrowawayCache {
  public:
   ThrowawayCache() {
     if (const char* current = std::getenv(kVariable)) previous_ = current;
-    std::error_code unusable;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(unusable);
-    if (unusable) {
-      problem_ = unusable.message();
-      return;
-    }
-    std::string pattern = (temporary / "corvantix-defaults-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(sharedTemporaryFolder()) / "corvantix-defaults-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       problem_ = std::strerror(errno);
       return;
