@@ -10,6 +10,7 @@
 
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
+#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
@@ -89,7 +90,8 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
                          ImageCompression compression) {
   std::string error;
   PendingFile pending;
-  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY};
+  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY, nullptr,
+                             &details.fileSamples16};
   const auto write = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, document, failure, options);
   };
@@ -208,7 +210,11 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
     engine.document = std::move(picture.document);
+    std::vector<uint8_t> unlit;
+    const bool addLight = !options.lightOnly && lightReplacesPicture(engine.document);
+    if (addLight) unlit = engine.document.pixels;
     const PiResult result = runFilter(engine, options, descriptor);
+    if (addLight && result == kPiNoError) addPictureUnderLight(engine.document, unlit);
     report.finished();
     if (interruptionRequested()) {
       report.cancelled(index);

@@ -23,7 +23,11 @@ Commands:
   apply      run the filter over the picture IN and write the result to OUT. OUT is written
              to a temporary file in its folder and renamed into place only when the filter
              succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
-             is until then, so OUT may be IN itself. With --out-dir, run it with the same
+             is until then, so OUT may be IN itself (but never the mask, preset or action
+             file the run reads). The filter gives a 32-bit float picture the light alone;
+             apply adds it to the picture, since light is linear and adding is how it
+             combines (--light-only writes the light alone). Unchanged 16-bit samples are
+             written back exactly as IN had them. With --out-dir, run it with the same
              settings over every picture IN and write each into DIR (see Batches below).
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
              (each side at most 100000), so the light comes out as a layer whose opacity
@@ -72,6 +76,8 @@ Run options (apply, render):
   --dialog             open the filter's dialog over the picture, as when a user picks it from
                        a menu: OK writes OUT, Cancel writes nothing and exits 130. Without a
                        display the dialog cannot open and the run ends cancelled.
+  --light-only         apply only: write a float picture's light alone, as the filter gives
+                       it, instead of the picture with the light added
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
@@ -185,6 +191,7 @@ constexpr OptionSpec kOptions[] = {
     {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
     {"--dialog", kFilterRuns | kAbout, nullptr, &CliOptions::dialog},
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
+    {"--light-only", kApply, nullptr, &CliOptions::lightOnly},
     {"--out-dir", kApply, &CliOptions::outDir, nullptr},
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {kCompressionOption, kFilterRuns, nullptr, nullptr},

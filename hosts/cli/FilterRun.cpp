@@ -9,6 +9,7 @@
 
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
+#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
@@ -168,8 +169,8 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
-  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX, details.originY,
-                                  interruptionRequested};
+  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression,   details.originX, details.originY,
+                                  interruptionRequested,       &details.fileSamples16};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure, writeOptions);
   };
@@ -249,8 +250,15 @@ int runFilterCommand(const CliOptions& options) {
     setEngineDescriptor(*engine, descriptor);
   }
 
+  std::vector<uint8_t> picture;
+  const bool addLight = !rendering && !options.lightOnly && lightReplacesPicture(engine->document);
+  if (addLight) {
+    const Activity keeping("keeping the picture of", options.operands[0].c_str());
+    picture = engine->document.pixels;
+  }
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
+  if (addLight) addPictureUnderLight(engine->document, picture);
   return writeOutputs(options, *engine, catalog, details);
 }
 
