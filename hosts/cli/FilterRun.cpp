@@ -62,17 +62,31 @@ std::string outputClashProblem(const CliOptions& options) {
   return {};
 }
 
-// The render's picture, RGBA at its depth, must fit in the machine's memory beside everything
-// else; found out before, not after minutes of swapping.
-std::string renderMemoryProblem(const std::string& size, const PictureSize& picture, int16_t depth) {
+// What a render holds at its peak, in pictures (RGBA at its depth), while it is written: PNG and
+// TIFF keep their compressed rows beside the picture. Measured, with a little to spare.
+struct WritePeak {
+  ImageFileFormat format;
+  double pictures;
+};
+constexpr WritePeak kWritePeaks[] = {
+    {ImageFileFormat::png, 2.1}, {ImageFileFormat::tiff, 2.1}, {ImageFileFormat::exr, 1.75}};
+// The program and the plug-in themselves.
+constexpr double kRunBaseBytes = 64.0 * (1 << 20);
+
+// A render must fit in the machine's memory; found out before, not after minutes of swapping.
+std::string renderMemoryProblem(const std::string& size, const PictureSize& picture, int16_t depth,
+                                ImageFileFormat format) {
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageBytes <= 0) return {};
-  const double needed = double(picture.width) * double(picture.height) * 4 * (depth / 8),
+  double peak = kWritePeaks[0].pictures;
+  for (const WritePeak& known : kWritePeaks)
+    if (known.format == format) peak = known.pictures;
+  const double needed = double(picture.width) * double(picture.height) * 4 * (depth / 8) * peak + kRunBaseBytes,
                held = double(pages) * double(pageBytes);
   if (needed < held) return {};
   char text[160];
   std::snprintf(text, sizeof text,
-                "render %s: the picture needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
+                "render %s: the run needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
                 needed / double(1 << 30), held / double(1 << 30));
   return text;
 }
@@ -217,7 +231,8 @@ int runFilterCommand(const CliOptions& options) {
   for (const std::string& target : {outPath, options.recordPath})
     if (const std::string problem = target.empty() ? "" : replacementProblem(target); !problem.empty())
       return failWith(kExitFailed, problem);
-  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options)) : "";
+  if (const std::string problem =
+          rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options), format) : "";
       !problem.empty())
     return failWith(kExitFailed, problem);
   catchInterruption();

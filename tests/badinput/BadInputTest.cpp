@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -272,10 +273,10 @@ int exitCodeOf(pid_t child) {
 
 enum class Needs { nothing, imageMagick, notRoot, lessMemoryThanTheLargestRender };
 
-// 100000 x 100000 RGBA at 8 bits: 37.3 GiB.
-bool memoryHoldsTheLargestRender() {
-  return double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGE_SIZE)) > 4e10;
-}
+double machineMemory() { return double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGE_SIZE)); }
+
+// 100000 x 100000 RGBA at 8 bits is 37.3 GiB, and a PNG's render holds 2.1 times that.
+bool memoryHoldsTheLargestRender() { return machineMemory() > 8.5e10; }
 
 struct BadInput {
   const char* name;
@@ -513,13 +514,13 @@ const BadInput kRows[] = {
     {"RenderBeyondTheMachinesMemory",
      {"render", "100000x100000", "out/sun.png"},
      1,
-     {"render 100000x100000: the picture needs 37.3 GiB of memory, more than the"},
+     {"render 100000x100000: the run needs 78.3 GiB of memory, more than the"},
      Needs::lessMemoryThanTheLargestRender},
     // OpenEXR draws at 32-bit float: four times the memory.
     {"FloatRenderBeyondTheMachinesMemory",
      {"render", "100000x100000", "out/sun.exr"},
      1,
-     {"render 100000x100000: the picture needs 149.0 GiB of memory, more than the"},
+     {"render 100000x100000: the run needs 260.8 GiB of memory, more than the"},
      Needs::lessMemoryThanTheLargestRender},
     {"FloatRenderIntoPng",
      {"render", "10x10", "out/sun.png", "--depth", "32"},
@@ -948,6 +949,18 @@ TEST_F(BadInputTest, ARunNeedsNoFolderButTheOutputs) {
   EXPECT_EQ(exitCodeOf(child), 0) << slurp(scratch / "err");
   EXPECT_TRUE(fs::exists(scratch / "out" / "o.png"));
   fs::permissions(scratch / "locked", fs::perms::owner_all);
+}
+
+// A render whose picture fits in memory but not twice over, as writing a PNG holds it, is
+// refused before any work.
+TEST_F(BadInputTest, ARenderIsRefusedWhenItsWritingWouldNotFit) {
+  const int64_t side = int64_t(std::sqrt(machineMemory() * 0.6 / 4));
+  if (side > 100000) GTEST_SKIP() << "this machine's memory holds the largest render twice over";
+  const std::string size = std::to_string(side) + "x" + std::to_string(side);
+  const Outcome outcome = run({"render", size, "out/sun.png"});
+  EXPECT_EQ(outcome.code, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("render " + size + ": the run needs "), std::string::npos) << outcome.err;
+  EXPECT_TRUE(fs::is_empty(scratch / "out")) << "something was written";
 }
 
 // A settings file that ends long before the fields its version promises, and one that is text:
