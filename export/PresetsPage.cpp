@@ -52,15 +52,20 @@ void putPreset(CatalogPage& page, const std::string& folder, const std::string& 
 }  // namespace
 
 bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail,
-                      std::string* failure) {
+                      std::string* failure, bool (*stop)()) {
   if (writingPresetsPage) return true;
   writingPresetsPage = true;
   const std::string folder = withSlash(sourceFolder);
   CatalogPage page;
   bool written = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
   if (written) {
+    const auto stopped = [&] {
+      if (stop && stop()) noteCatalogFailure(page, kCatalogStopped);
+      return !page.failure.empty();
+    };
     for (const std::string& name : findFilesWithExtension(folder.c_str(), ""))
-      if (isSettingsFileName(name)) putPreset(page, folder, name, thumbnail);
+      if (isSettingsFileName(name) && !stopped()) putPreset(page, folder, name, thumbnail);
+    stopped();
     written = finishCatalogPage(page);
   }
   writingPresetsPage = false;
@@ -68,7 +73,7 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
   return written;
 }
 
-bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error) {
+bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error, bool (*stop)()) {
   std::error_code failure;
   if (!std::filesystem::is_directory(folder, failure)) {
     error = std::string("cannot read the folder ") + folder;
@@ -80,7 +85,7 @@ bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::st
     return false;
   }
   std::string problem;
-  const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem);
+  const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem, stop);
   destroyImageBuffer(thumbnail);
   if (!written) error = problem.empty() ? std::string("cannot write the page ") + pagePath : problem;
   return written;

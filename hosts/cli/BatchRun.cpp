@@ -11,6 +11,7 @@
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/LightOverPicture.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
@@ -96,7 +97,13 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
     return writeImageFile(path, document, failure, options);
   };
   try {
-    if (prepareFile(output, write, pending, error)) commitFile(pending, error);
+    // Once memory has run out anywhere, no result is trusted enough to be put in place.
+    if (prepareFile(output, write, pending, error)) {
+      if (memoryHasRunOut())
+        error = output + ": out of memory";
+      else
+        commitFile(pending, error);
+    }
   } catch (const std::bad_alloc&) {
     error = output + ": out of memory";
   }
@@ -150,6 +157,14 @@ class BatchReport {
          " and the pictures after it were not written");
   }
 
+  // Memory running out ends the batch with the one message that says so; the pictures written
+  // before stay.
+  int outOfMemory() const {
+    static char written[64];
+    std::snprintf(written, sizeof written, "; %d of %zu pictures were written", written_, pictures_.size());
+    return reportOutOfMemory(written);
+  }
+
   int summary() {
     std::string text =
         std::to_string(written_) + " of " + std::to_string(pictures_.size()) + " pictures written to " + folder_;
@@ -190,13 +205,14 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     if (!writing.valid()) return;
     if (const std::string error = writing.get(); error.empty())
       report.written();
-    else
+    else if (!memoryHasRunOut())
       report.failed(writingIndex, error);
   };
 
   for (size_t index = 0; index < pictures.size(); ++index) {
     report.starting(index);
     ReadPicture picture = reading.get();
+    if (memoryHasRunOut()) break;
     if (index + 1 < pictures.size())
       reading = std::async(std::launch::async, readPicture, pictures[index + 1].input, options.maskPath);
     if (interruptionRequested()) {
@@ -209,11 +225,14 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       continue;
     }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
+    const Activity filtering("running the filter on", pictures[index].input.c_str());
     engine.document = std::move(picture.document);
     std::vector<uint8_t> unlit;
     const bool addLight = !options.lightOnly && lightReplacesPicture(engine.document);
     if (addLight) unlit = engine.document.pixels;
     const PiResult result = runFilter(engine, options, descriptor);
+    if (result == kPiOutOfMemory) noteMemoryRanOut();
+    if (memoryHasRunOut()) break;
     if (addLight && result == kPiNoError) addPictureUnderLight(engine.document, unlit);
     report.finished();
     if (interruptionRequested()) {
@@ -231,6 +250,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();
+  if (memoryHasRunOut()) return report.outOfMemory();
   const int code = report.summary();
   return interruptionRequested() ? kExitCancelled : code;
 }

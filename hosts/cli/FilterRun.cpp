@@ -169,6 +169,7 @@ PiResult runTimed(Engine& engine, const CliOptions& options) {
   engine.controls.progressObserver = progressBarWanted() ? showProgress : nullptr;
   const auto start = std::chrono::steady_clock::now();
   const PiResult result = engineRun(engine, options.dialog);
+  if (result == kPiOutOfMemory) noteMemoryRanOut();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   endProgress();
   if (options.timed) std::fprintf(stderr, "corvantix: filter time %.6f s\n", elapsed.count());

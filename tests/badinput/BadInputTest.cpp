@@ -1108,6 +1108,38 @@ TEST_F(BadInputTest, AnInterruptionMidRenderExits130AndWritesNothing) {
   }
 }
 
+// Ctrl-C, SIGTERM or SIGHUP while the catalog writes its pictures: exit 130, and neither the
+// hidden page nor a picture nor the pictures folder it made is left.
+TEST_F(BadInputTest, AnInterruptedCatalogExits130AndLeavesNothing) {
+  const fs::path presets = scratch / "presets", out = scratch / "out";
+  fs::create_directory(presets);
+  for (int i = 0; i < 4000; ++i) writeBytes(presets / ("preset " + std::to_string(i) + ".r4u"), "");
+  const std::pair<int, const char*> interruptions[] = {{SIGINT, "Ctrl-C"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal, named] : interruptions) {
+    SCOPED_TRACE(named);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    const pid_t child = startProgram(scratch, {"catalog", "presets", "out/page.html"}, scratch / "err");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool sent = false;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      std::error_code unlisted;
+      const auto pictures = std::distance(fs::directory_iterator(out / "web_images", unlisted), {});
+      if (!sent && (pictures > 20 || std::chrono::steady_clock::now() > deadline)) {
+        ::kill(child, signal);
+        sent = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const std::string err = slurp(scratch / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_EQ(err, std::string("corvantix: cancelled by ") + named + "; nothing was written\n");
+    EXPECT_TRUE(fs::is_empty(out)) << "the catalog left files behind";
+  }
+}
+
 // A render is drawn at the depth of its output: OpenEXR at 32-bit float, where light brighter
 // than white reaches the file; --depth chooses for the others.
 TEST_F(BadInputTest, ARenderIsDrawnAtItsOutputsDepth) {
