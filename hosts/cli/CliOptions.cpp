@@ -37,7 +37,8 @@ Commands:
              PNG and TIFF unless --depth says otherwise
   preset     print the parameters of a settings file (.r4u) by name
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
-             the pictures go into a "web_images" folder beside PAGE.html
+             the pictures go into a "web_images" folder beside PAGE.html. A failure or a
+             cancel writes no page and takes away the pictures the run wrote
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them
   about      show the filter's name, category and interface version from its property list;
@@ -97,9 +98,10 @@ Batches (apply IN... --out-dir DIR):
   "corvantix: 3/120 photo.png" names the picture in progress, beside the progress bar on a
   terminal. A picture that cannot be read, filtered or written is named with the reason and
   the batch goes on; at the end a summary says how many were written and which failed.
-  Two pictures that would be written under one name, or a picture inside DIR, stop the batch
-  before any work. Ctrl-C stops it: the picture in progress is not written, the ones before
-  it stay. --record and --dialog do not go with --out-dir.
+  Two pictures that would be written under one name, a picture inside DIR, or a picture that
+  would replace a file the batch reads, stop the batch before any work. Ctrl-C stops it: the
+  picture in progress is not written, the ones before it stay; so does memory running out.
+  --record and --dialog do not go with --out-dir.
 
 preset options:
   --thumbnail OUT.png  also write the thumbnail picture the settings file carries
@@ -122,8 +124,9 @@ Exit codes:
        memory ran out (which the message says; nothing is written then); in a batch, any
        picture failed
   2    bad usage: unknown command, option or parameter, a malformed value or action file,
-       a batch whose pictures would be written under one name or into their own folder
-  130  cancelled: Ctrl-C, or the dialog was not accepted
+       a batch whose pictures would be written under one name or into their own folder, an
+       output that would replace a file the run reads (a mask, preset or action file)
+  130  cancelled: Ctrl-C (also while catalog writes), or the dialog was not accepted
 
 Examples:
   corvantix apply photo.png sunny.png
