@@ -1,6 +1,7 @@
 #include "export/PresetsPage.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "export/CatalogJpeg.h"
@@ -18,6 +19,10 @@ constexpr int32_t kPresetColumns = 5;
 constexpr int32_t kShownThumbnailSide = 88;
 
 bool writingPresetsPage = false;
+
+struct BufferDestroyer {
+  void operator()(ImageBuffer* buffer) const { destroyImageBuffer(buffer); }
+};
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -79,14 +84,15 @@ bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::st
     error = std::string("cannot read the folder ") + folder;
     return false;
   }
-  ImageBuffer* thumbnail = newImageBuffer(kThumbnailSize, kThumbnailSize, kPixelRGBA8);
+  // Freed also when memory runs out on the way.
+  const std::unique_ptr<ImageBuffer, BufferDestroyer> thumbnail(
+      newImageBuffer(kThumbnailSize, kThumbnailSize, kPixelRGBA8));
   if (!thumbnail) {
     error = "out of memory";
     return false;
   }
   std::string problem;
   const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem, stop);
-  destroyImageBuffer(thumbnail);
   if (!written) error = problem.empty() ? std::string("cannot write the page ") + pagePath : problem;
   return written;
 }
