@@ -71,6 +71,13 @@ TEST_F(CliPictureKeepingTest, AFloatPictureGetsTheLightAddedToIt) {
   ASSERT_EQ(outcome.code, 0) << outcome.err;
   const EngineDocument light = readPicture("light.tif"), lit = readPicture("lit.tif"), half = readPicture("half.tif");
   ASSERT_EQ(lit.depth, 32);
+  // A batch does the same, and --light-only there too.
+  outcome = run("apply photo32.tif --out-dir batch --set glue=add " + withPlugin());
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_TRUE(readPicture("batch/photo32.tif").pixels == lit.pixels);
+  outcome = run("apply photo32.tif --out-dir raw --light-only --set glue=add " + withPlugin());
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_TRUE(readPicture("raw/photo32.tif").pixels == light.pixels);
 
   // The light alone owes nothing to the picture: over black it is the same.
   writePicture("black32.tif", makeDocument(picture.width, picture.height, kPiModeRgb96));
