@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 #include "export/CatalogJpeg.h"
 #include "image/Dispatcher.h"
@@ -28,6 +29,8 @@ struct PictureRun {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   PictureBuffers buffers[kMaxPoolWorkers];
+  // What ended a worker (memory running out): raised again on the calling thread, as there.
+  std::exception_ptr thrown[kMaxPoolWorkers];
 };
 
 // Set by the calling thread while its workers run.
@@ -69,11 +72,17 @@ void writeOnCaller(PresetPicture& picture, ImageBuffer& thumbnail) {
 
 void pictureWorker(PoolWorker& worker) {
   PictureRun& run = *running;
-  const PictureBuffers& buffers = run.buffers[&worker - &poolWorker(0)];
+  const ptrdiff_t slot = &worker - &poolWorker(0);
+  const PictureBuffers& buffers = run.buffers[slot];
   std::vector<PresetPicture>& pictures = *run.pictures;
-  for (size_t i; !run.failed.load() && (i = run.next.fetch_add(1)) < pictures.size();) {
-    if (!writeOnWorker(pictures[i], buffers)) (*run.leftToCaller)[i] = 1;
-    if (!pictures[i].failure.empty()) run.failed.store(true);
+  try {
+    for (size_t i; !run.failed.load() && (i = run.next.fetch_add(1)) < pictures.size();) {
+      if (!writeOnWorker(pictures[i], buffers)) (*run.leftToCaller)[i] = 1;
+      if (!pictures[i].failure.empty()) run.failed.store(true);
+    }
+  } catch (...) {
+    run.thrown[slot] = std::current_exception();
+    run.failed.store(true);
   }
   setEvent(worker.done);
 }
@@ -121,6 +130,8 @@ void writePresetPictures(std::vector<PresetPicture>& pictures, ImageBuffer& thum
     for (int32_t w = 0; w < workers; ++w) waitForEvent(poolWorker(w).done);
     running = nullptr;
     releaseBuffers(run, workers);
+    for (int32_t w = 0; w < workers; ++w)
+      if (run.thrown[w]) std::rethrow_exception(run.thrown[w]);
   }
   // Without workers, and for what they left, the calling thread goes on in list order.
   const size_t started = workers > 0 ? std::min(run.next.load(), pictures.size()) : 0;

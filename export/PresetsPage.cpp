@@ -1,6 +1,7 @@
 #include "export/PresetsPage.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "export/CatalogPage.h"
@@ -17,6 +18,10 @@ constexpr int32_t kPresetColumns = 5;
 constexpr int32_t kShownThumbnailSide = 88;
 
 bool writingPresetsPage = false;
+
+struct BufferDestroyer {
+  void operator()(ImageBuffer* buffer) const { destroyImageBuffer(buffer); }
+};
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -39,13 +44,22 @@ std::string withSlash(std::string folder) {
 }  // namespace
 
 bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, ImageBuffer& thumbnail,
-                      std::string* failure) {
+                      std::string* failure, bool (*stop)()) {
   if (writingPresetsPage) return true;
-  writingPresetsPage = true;
+  // Cleared however the page ends, out of memory included, so that the next page is written.
+  struct PageInProgress {
+    PageInProgress() { writingPresetsPage = true; }
+    ~PageInProgress() { writingPresetsPage = false; }
+  } inProgress;
   const std::string folder = withSlash(sourceFolder);
   CatalogPage page;
   bool written = startCatalogPage(page, pagePath, kPresetsCatalog, kPresetColumns, folder);
   if (written) {
+    // Asked before the pictures, which all processors make in a moment, and before the page.
+    const auto stopped = [&] {
+      if (stop && stop()) noteCatalogFailure(page, kCatalogStopped);
+      return !page.failure.empty();
+    };
     std::vector<PresetPicture> pictures;
     for (const std::string& name : findFilesWithExtension(folder.c_str(), ""))
       if (isSettingsFileName(name))
@@ -53,29 +67,30 @@ bool writePresetsPage(const std::string& sourceFolder, const char* pagePath, Ima
             {folder + name,
              page.imagesFolder + putCatalogCell(page, name, ".jpg", kShownThumbnailSide, kShownThumbnailSide),
              {}});
-    if (page.failure.empty()) writePresetPictures(pictures, thumbnail);
+    if (!stopped()) writePresetPictures(pictures, thumbnail);
     for (const PresetPicture& picture : pictures) noteCatalogFailure(page, picture.failure);
+    stopped();
     written = finishCatalogPage(page);
   }
-  writingPresetsPage = false;
   if (failure) *failure = page.failure;
   return written;
 }
 
-bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error) {
+bool writePresetsPageForFolder(const char* folder, const char* pagePath, std::string& error, bool (*stop)()) {
   std::error_code failure;
   if (!std::filesystem::is_directory(folder, failure)) {
     error = std::string("cannot read the folder ") + folder;
     return false;
   }
-  ImageBuffer* thumbnail = newImageBuffer(kThumbnailSize, kThumbnailSize, kPixelRGBA8);
+  // Freed also when memory runs out on the way.
+  const std::unique_ptr<ImageBuffer, BufferDestroyer> thumbnail(
+      newImageBuffer(kThumbnailSize, kThumbnailSize, kPixelRGBA8));
   if (!thumbnail) {
     error = "out of memory";
     return false;
   }
   std::string problem;
-  const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem);
-  destroyImageBuffer(thumbnail);
+  const bool written = writePresetsPage(folder, pagePath, *thumbnail, &problem, stop);
   if (!written) error = problem.empty() ? std::string("cannot write the page ") + pagePath : problem;
   return written;
 }

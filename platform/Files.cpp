@@ -36,6 +36,12 @@ bool openWith(const char* path, int flags, FileHandle& file) {
   return true;
 }
 
+// Closes the listing however its reader is left: a name that cannot be stored throws.
+struct ListingCloser {
+  DIR* listing;
+  ~ListingCloser() { ::closedir(listing); }
+};
+
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool endsWithFolded(const char* name, const char* suffix) {
@@ -123,13 +129,13 @@ std::vector<std::string> findFilesWithExtension(const char* folder, const char* 
     ::close(folderDescriptor);
     return names;
   }
+  const ListingCloser closer{listing};
   while (const dirent* entry = ::readdir(listing)) {
     if (!endsWithFolded(entry->d_name, extension)) continue;
     struct stat info;
     if (::fstatat(folderDescriptor, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
       names.emplace_back(entry->d_name);
   }
-  ::closedir(listing);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -143,13 +149,13 @@ std::vector<FolderEntry> listFolder(const char* folder) {
     ::close(folderDescriptor);
     return entries;
   }
+  const ListingCloser closer{listing};
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     struct stat info;
     if (name == "." || name == ".." || ::fstatat(folderDescriptor, entry->d_name, &info, 0) != 0) continue;
     entries.push_back({name, S_ISDIR(info.st_mode), (info.st_mode & S_IWUSR) == 0});
   }
-  ::closedir(listing);
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
 }
@@ -181,8 +187,11 @@ bool replaceFile(const char* from, const char* to) { return std::rename(from, to
 void removeFile(const char* path) { ::unlink(path); }
 
 bool isOwnFolder(const char* path) {
+  // lstat follows a link named with a trailing slash.
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
   struct stat info;
-  return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+  return ::lstat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool moveFileWithoutReplacing(const char* from, const char* to) {

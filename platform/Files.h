@@ -70,7 +70,7 @@ bool replaceFile(const char* from, const char* to);
 
 void removeFile(const char* path);
 
-// A folder, not a link to one, that belongs to the user.
+// A folder, not a link to one, that belongs to the user; trailing slashes do not count.
 bool isOwnFolder(const char* path);
 
 }  // namespace corvantix

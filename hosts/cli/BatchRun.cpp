@@ -11,9 +11,12 @@
 #include "hosts/cli/DepthReduction.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
+#include "hosts/cli/LightOverPicture.h"
+#include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
 namespace corvantix::hosts {
@@ -44,8 +47,13 @@ std::string clashMessage(const std::string& first, const std::string& second, co
 }
 
 // Each input's place in the output folder. False and a message when two would be written under
-// one name, or an input lies in the output folder, where a later batch would take the outputs for inputs.
+// one name, an input lies in the output folder, where a later batch would take the outputs for
+// inputs, or an output would replace a file the batch reads.
 bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures, std::string& error) {
+  std::vector<NamedFile> read = {
+      {options.maskPath, "the mask"}, {options.presetPath, "the preset"}, {options.actionPath, "the action file"}};
+  for (const std::string& input : options.operands) read.push_back({input, "the input picture"});
+  const ReadFiles readFiles = identifyReadFiles(read);
   std::map<std::string, std::string> inputFor;  // by output
   for (const std::string& input : options.operands) {
     const fs::path path(input);
@@ -62,6 +70,10 @@ bool planOutputs(const CliOptions& options, std::vector<BatchPicture>& pictures,
     std::error_code failure;
     if (fs::equivalent(path.has_parent_path() ? path.parent_path() : fs::path("."), options.outDir, failure)) {
       error = "the output folder " + options.outDir + " holds the input " + input;
+      return false;
+    }
+    if (std::string problem = replacedReadFileProblem(readFiles, output, "the output", output); !problem.empty()) {
+      error = std::move(problem);
       return false;
     }
     pictures.push_back({input, output});
@@ -92,13 +104,20 @@ std::string writePicture(const std::string& output, EngineDocument document, con
                          ImageCompression compression) {
   std::string error;
   PendingFile pending;
-  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY};
+  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY, nullptr,
+                             &details.fileSamples16};
   const auto write = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, document, failure, options);
   };
   try {
     if (reducedForOutput(output, document)) document = reducedTo8Bits(document);
-    if (prepareFile(output, write, pending, error)) commitFile(pending, error);
+    // Once memory has run out anywhere, no result is trusted enough to be put in place.
+    if (prepareFile(output, write, pending, error)) {
+      if (memoryHasRunOut())
+        error = output + ": out of memory";
+      else
+        commitFile(pending, error);
+    }
   } catch (const std::bad_alloc&) {
     error = output + ": out of memory";
   }
@@ -157,6 +176,14 @@ class BatchReport {
          " and the pictures after it were not written");
   }
 
+  // Memory running out ends the batch with the one message that says so; the pictures written
+  // before stay.
+  int outOfMemory() const {
+    static char written[64];
+    std::snprintf(written, sizeof written, "; %d of %zu pictures were written", written_, pictures_.size());
+    return reportOutOfMemory(written);
+  }
+
   int summary() {
     std::string text =
         std::to_string(written_) + " of " + std::to_string(pictures_.size()) + " pictures written to " + folder_;
@@ -198,13 +225,14 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     if (!writing.valid()) return;
     if (const std::string error = writing.get(); error.empty())
       report.written();
-    else
+    else if (!memoryHasRunOut())
       report.failed(writingIndex, error);
   };
 
   for (size_t index = 0; index < pictures.size(); ++index) {
     report.starting(index);
     ReadPicture picture = reading.get();
+    if (memoryHasRunOut()) break;
     if (index + 1 < pictures.size())
       reading = std::async(std::launch::async, readPicture, pictures[index + 1].input, options.maskPath);
     if (interruptionRequested()) {
@@ -223,8 +251,15 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       continue;
     }
     if (reducedForOutput(pictures[index].output, picture.document)) report.reducing();
+    const Activity filtering("running the filter on", pictures[index].input.c_str());
     engine.document = std::move(picture.document);
+    std::vector<uint8_t> unlit;
+    const bool addLight = !options.lightOnly && lightReplacesPicture(engine.document);
+    if (addLight) unlit = engine.document.pixels;
     const PiResult result = runFilter(engine, options, descriptor);
+    if (result == kPiOutOfMemory) noteMemoryRanOut();
+    if (memoryHasRunOut()) break;
+    if (addLight && result == kPiNoError) addPictureUnderLight(engine.document, unlit);
     report.finished();
     if (interruptionRequested()) {
       report.cancelled(index);
@@ -241,6 +276,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();
+  if (memoryHasRunOut()) return report.outOfMemory();
   const int code = report.summary();
   return interruptionRequested() ? kExitCancelled : code;
 }

@@ -26,7 +26,11 @@ Commands:
   apply      run the filter over the picture IN and write the result to OUT. OUT is written
              to a temporary file in its folder and renamed into place only when the filter
              succeeded, so a failure or a cancel leaves no half-written file; IN stays as it
-             is until then, so OUT may be IN itself. With --out-dir, run it with the same
+             is until then, so OUT may be IN itself (but never the mask, preset or action
+             file the run reads). The filter gives a 32-bit float picture the light alone;
+             apply adds it to the picture, since light is linear and adding is how it
+             combines (--light-only writes the light alone). Unchanged 16-bit samples are
+             written back exactly as IN had them. With --out-dir, run it with the same
              settings over every picture IN and write each into DIR (see Batches below).
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
              (each side at most 100000), so the light comes out as a layer whose opacity
@@ -39,7 +43,8 @@ Commands:
   preset     print the parameters of a settings file (.r4u) by name; with --save, write one
              from the settings (see preset options below)
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
-             the pictures go into a "web_images" folder beside PAGE.html
+             the pictures go into a "web_images" folder beside PAGE.html. A failure or a
+             cancel writes no page and takes away the pictures the run wrote
   params     list every scripting parameter: key, type, name and, for an enumeration,
              the names of its values, as the plug-in's terminology gives them
   about      show the filter's name, category and interface version from its property list;
@@ -79,6 +84,8 @@ Run options (apply, render):
                        a menu: OK writes OUT, Cancel writes nothing and exits 130. Without a
                        display (DISPLAY unset, or no X server answering there) it says
                        so before any work, writes nothing and exits 130.
+  --light-only         apply only: write a float picture's light alone, as the filter gives
+                       it, instead of the picture with the light added
   --time               report the filter's own time, without reading and writing files, on
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
@@ -101,9 +108,10 @@ Batches (apply IN... --out-dir DIR):
   "corvantix: 3/120 photo.png" names the picture in progress, beside the progress bar on a
   terminal. A picture that cannot be read, filtered or written is named with the reason and
   the batch goes on; at the end a summary says how many were written and which failed.
-  Two pictures that would be written under one name, or a picture inside DIR, stop the batch
-  before any work. Ctrl-C stops it: the picture in progress is not written, the ones before
-  it stay. --record and --dialog do not go with --out-dir.
+  Two pictures that would be written under one name, a picture inside DIR, or a picture that
+  would replace a file the batch reads, stop the batch before any work. Ctrl-C stops it: the
+  picture in progress is not written, the ones before it stay; so does memory running out.
+  --record and --dialog do not go with --out-dir.
 
 Animations (animate KEY... OUT):
   KEY is a keyframe: a settings file (FILE.r4u), an action file (FILE.json) or assignments
@@ -169,8 +177,10 @@ Exit codes:
        memory ran out (which the message says; nothing is written then); in a batch, any
        picture failed
   2    bad usage: unknown command, option or parameter, a malformed value or action file,
-       a batch whose pictures would be written under one name or into their own folder
-  130  cancelled: Ctrl-C, the dialog was not accepted, or there is no display for it
+       a batch whose pictures would be written under one name or into their own folder, an
+       output that would replace a file the run reads (a mask, preset or action file)
+  130  cancelled: Ctrl-C (also while catalog writes), the dialog was not accepted, or there
+       is no display for it
 
 Examples:
   corvantix apply photo.png sunny.png
@@ -242,6 +252,7 @@ constexpr OptionSpec kOptions[] = {
     {"--last", kFilterRuns, nullptr, &CliOptions::lastSettings},
     {"--dialog", kFilterRuns | kAbout, nullptr, &CliOptions::dialog},
     {"--time", kFilterRuns, nullptr, &CliOptions::timed},
+    {"--light-only", kApply, nullptr, &CliOptions::lightOnly},
     {"--out-dir", kApply, &CliOptions::outDir, nullptr},
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {kCompressionOption, kFilterRuns, nullptr, nullptr},

@@ -10,10 +10,12 @@
 #include "hosts/cli/DisplayCheck.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
+#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "hosts/parameters/ActionFile.h"
 #include "hosts/parameters/ParameterCatalog.h"
@@ -41,34 +43,51 @@ bool sameFile(const std::string& a, const std::string& b) {
   return !unknown && first == second;
 }
 
-// The record is written last, so over a picture of the run it would replace it with text.
-std::string recordProblem(const CliOptions& options) {
-  if (options.recordPath.empty()) return {};
+// Neither output may replace a file the run reads, by any name or link: the record is written
+// last, so over a picture of the run it would replace it with text. OUT may be IN, which is
+// read whole before OUT is written.
+std::string outputClashProblem(const CliOptions& options) {
   const bool rendering = options.command == "render";
-  struct Named {
-    std::string path;
-    const char* what;
-  };
-  const Named others[] = {{options.operands[1], "the output"},
-                          {rendering ? std::string() : options.operands[0], "the input picture"},
-                          {options.maskPath, "the mask"}};
-  for (const Named& other : others)
-    if (!other.path.empty() && sameFile(options.recordPath, other.path))
-      return "--record " + options.recordPath + ": the record would replace " + other.what + " " + other.path;
+  const std::string& outPath = options.operands[1];
+  const ReadFiles settings = identifyReadFiles(
+      {{options.maskPath, "the mask"}, {options.presetPath, "the preset"}, {options.actionPath, "the action file"}});
+  if (std::string problem = replacedReadFileProblem(settings, outPath, "the output", outPath); !problem.empty())
+    return problem;
+  if (options.recordPath.empty()) return {};
+  const std::string label = "--record " + options.recordPath;
+  if (sameFile(options.recordPath, outPath)) return label + ": the record would replace the output " + outPath;
+  const ReadFiles input = identifyReadFiles({{rendering ? std::string() : options.operands[0], "the input picture"}});
+  for (const ReadFiles* read : {&input, &settings})
+    if (std::string problem = replacedReadFileProblem(*read, label, "the record", options.recordPath); !problem.empty())
+      return problem;
   return {};
 }
 
-// The render's picture, RGBA at its depth, must fit in the machine's memory beside everything
-// else; found out before, not after minutes of swapping.
-std::string renderMemoryProblem(const std::string& size, const PictureSize& picture, int16_t depth) {
+// What a render holds at its peak, in pictures (RGBA at its depth), while it is written: PNG and
+// TIFF keep their compressed rows beside the picture. Measured, with a little to spare.
+struct WritePeak {
+  ImageFileFormat format;
+  double pictures;
+};
+constexpr WritePeak kWritePeaks[] = {
+    {ImageFileFormat::png, 2.1}, {ImageFileFormat::tiff, 2.1}, {ImageFileFormat::exr, 1.75}};
+// The program and the plug-in themselves.
+constexpr double kRunBaseBytes = 64.0 * (1 << 20);
+
+// A render must fit in the machine's memory; found out before, not after minutes of swapping.
+std::string renderMemoryProblem(const std::string& size, const PictureSize& picture, int16_t depth,
+                                ImageFileFormat format) {
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageBytes <= 0) return {};
-  const double needed = double(picture.width) * double(picture.height) * 4 * (depth / 8),
+  double peak = kWritePeaks[0].pictures;
+  for (const WritePeak& known : kWritePeaks)
+    if (known.format == format) peak = known.pictures;
+  const double needed = double(picture.width) * double(picture.height) * 4 * (depth / 8) * peak + kRunBaseBytes,
                held = double(pages) * double(pageBytes);
   if (needed < held) return {};
   char text[160];
   std::snprintf(text, sizeof text,
-                "render %s: the picture needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
+                "render %s: the run needs %.1f GiB of memory, more than the %.1f GiB of this machine", size.c_str(),
                 needed / double(1 << 30), held / double(1 << 30));
   return text;
 }
@@ -151,6 +170,7 @@ PiResult runTimed(Engine& engine, const CliOptions& options) {
   engine.controls.progressObserver = progressBarWanted() ? showProgress : nullptr;
   const auto start = std::chrono::steady_clock::now();
   const PiResult result = engineRun(engine, options.dialog);
+  if (result == kPiOutOfMemory) noteMemoryRanOut();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   endProgress();
   if (options.timed) std::fprintf(stderr, "corvantix: filter time %.6f s\n", elapsed.count());
@@ -165,8 +185,8 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
-  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX, details.originY,
-                                  interruptionRequested};
+  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression,   details.originX, details.originY,
+                                  interruptionRequested,       &details.fileSamples16};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure, writeOptions);
   };
@@ -208,11 +228,13 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = rendering ? formatHoldProblem(format, renderDepth(options), true) : "";
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
-  if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
+  if (const std::string problem = outputClashProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
-    if (const std::string problem = replacementProblem(target); !problem.empty()) return failWith(kExitFailed, problem);
-  if (const std::string problem = rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options)) : "";
+    if (const std::string problem = target.empty() ? "" : replacementProblem(target); !problem.empty())
+      return failWith(kExitFailed, problem);
+  if (const std::string problem =
+          rendering ? renderMemoryProblem(options.operands[0], size, renderDepth(options), format) : "";
       !problem.empty())
     return failWith(kExitFailed, problem);
   if (const std::string missing = options.dialog ? missingDisplay() : ""; !missing.empty())
@@ -247,8 +269,15 @@ int runFilterCommand(const CliOptions& options) {
     setEngineDescriptor(*engine, descriptor);
   }
 
+  std::vector<uint8_t> picture;
+  const bool addLight = !rendering && !options.lightOnly && lightReplacesPicture(engine->document);
+  if (addLight) {
+    const Activity keeping("keeping the picture of", options.operands[0].c_str());
+    picture = engine->document.pixels;
+  }
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
+  if (addLight) addPictureUnderLight(engine->document, picture);
   return writeOutputs(options, *engine, catalog, details);
 }
 

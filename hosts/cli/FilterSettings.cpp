@@ -37,8 +37,6 @@ std::string filterResultMeaning(PiResult result) {
   switch (result) {
     case kPiOutOfMemory: return " (out of memory)";
     case kPiBadParameters: return " (bad parameters)";
-    case kPiRefusedReported:
-    case kPiFailedReported: return " (reported above)";
   }
   return "";
 }

@@ -22,6 +22,13 @@ std::atomic<int64_t> failedCount{0};
 // Called by operator new whenever the heap refuses: notes, then fails the allocation as it
 // would have failed without a handler.
 void noteFailedAllocation() {
+  noteMemoryRanOut();
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void noteMemoryRanOut() {
   ++failedCount;
   // A failure on another thread while one is being noted goes unnoted; it is counted.
   if (!noting.test_and_set()) {
@@ -31,10 +38,7 @@ void noteFailedAllocation() {
                   activity && activity->subject() ? activity->subject() : "");
     noting.clear();
   }
-  throw std::bad_alloc();
 }
-
-}  // namespace
 
 Activity::Activity(const char* doing, const char* subject)
     : doing_(doing), subject_(subject), enclosing_(currentActivity.load()) {

@@ -29,6 +29,9 @@ void watchForFailedAllocations();
 // enough to be written, even where the failure was absorbed on the way (a host service that
 // answered "none", a plug-in that went on without).
 bool memoryHasRunOut();
+// For memory that ran out where no allocation of ours failed: the plug-in answered
+// kPiOutOfMemory. Notes the current activity as a failed allocation does.
+void noteMemoryRanOut();
 
 // "corvantix: out of memory while ACTIVITY" on standard error, built without allocating;
 // returns kExitFailed. `suffix` ends the message (no suffix: none).

@@ -18,9 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A link at the target is replaced, not written through: what it points to lends no mode.
 mode_t permissionsFor(const std::string& target) {
   struct stat existing;
-  if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

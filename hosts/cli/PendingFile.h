@@ -31,7 +31,7 @@ bool prepareFile(const std::string& target,
                  std::string& error);
 
 // Puts the temporary file in the target's place; it gets the target's permissions if the
-// target exists, else those a new file gets.
+// target is a regular file, else (nothing there, or a link) those a new file gets.
 bool commitFile(PendingFile& pending, std::string& error);
 
 // The whole text as one file.

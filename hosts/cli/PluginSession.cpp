@@ -20,7 +20,9 @@ Engine* openPluginForSession(const std::string& path, std::string& error) {
 
 bool recordSessionDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
   const Activity recording("recording the filter's defaults");
-  return recordDefaults(engine, defaults, error);
+  const bool recorded = recordDefaults(engine, defaults, error);
+  if (!recorded && engine.lastResult == kPiOutOfMemory) noteMemoryRanOut();
+  return recorded;
 }
 
 }  // namespace corvantix::hosts

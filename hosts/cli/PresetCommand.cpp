@@ -4,6 +4,7 @@
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/PresetValues.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "hosts/parameters/ParameterCatalog.h"
 
@@ -44,6 +45,11 @@ int showPreset(const CliOptions& options, std::ostream& out) {
   if (thumbnailWanted && imageFileFormatFor(options.thumbnailPath) == ImageFileFormat::unknown)
     return failWith(kExitUsage,
                     options.thumbnailPath + ": unknown picture format; use .png, .tif, .tiff, .exr, .jpg or .jpeg");
+  if (const std::string problem =
+          replacedReadFileProblem(identifyReadFiles({{presetPath, "the settings file"}}), options.thumbnailPath,
+                                  "the thumbnail", options.thumbnailPath);
+      !problem.empty())
+    return failWith(kExitUsage, problem);
 
   std::string error;
   Engine* engine = openPluginForSession(locatePlugin(options), error);

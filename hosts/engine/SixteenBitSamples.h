@@ -15,4 +15,11 @@ constexpr uint16_t fileSampleFromHost16(uint16_t value) {
   return uint16_t((clamped * 65535u + 16384u) / 32768u);
 }
 
+// What a file gets for a host sample that was read from the file's sample `original`: the
+// original itself where the filter left the host value as it was read, so that an unchanged
+// sample keeps its lowest bit; else the host value rescaled.
+constexpr uint16_t keptFileSample16(uint16_t original, uint16_t host) {
+  return hostSampleFromFile16(original) == host ? original : fileSampleFromHost16(host);
+}
+
 }  // namespace corvantix::hosts

@@ -27,6 +27,16 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
 std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
 std::string writeJpegFile(const std::string& path, const EngineDocument& document, const WriteOptions& options);
 
+// What a writer's row function reads: the document, and the input file's own 16-bit samples
+// when they were kept (null otherwise).
+struct RowsOfDocument {
+  const EngineDocument* document;
+  const uint16_t* fileSamples16;
+};
+RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions& options);
+// A 16-bit document row's samples as the file gets them, in the machine's byte order.
+void fileSamplesOfRow16(const RowsOfDocument& rows, uint32_t y, uint8_t* to);
+
 // Whether the writer is to stop now.
 inline bool writeCancelled(const WriteOptions& options) { return options.cancelled && options.cancelled(); }
 

@@ -175,6 +175,23 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   return {};
 }
 
+RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions& options) {
+  const std::vector<uint16_t>* kept = options.fileSamples16;
+  const bool fits = document.depth == 16 && kept && kept->size() * 2 == document.pixels.size();
+  return {&document, fits ? kept->data() : nullptr};
+}
+
+void fileSamplesOfRow16(const RowsOfDocument& rows, uint32_t y, uint8_t* to) {
+  const size_t rowSamples = size_t(documentRowBytes(*rows.document)) / 2, first = size_t(y) * rowSamples;
+  const uint8_t* row = rows.document->pixels.data() + first * 2;
+  for (size_t i = 0; i < rowSamples; ++i) {
+    uint16_t value;
+    std::memcpy(&value, row + i * 2, sizeof value);
+    value = rows.fileSamples16 ? keptFileSample16(rows.fileSamples16[first + i], value) : fileSampleFromHost16(value);
+    std::memcpy(to + i * 2, &value, sizeof value);
+  }
+}
+
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error, const DocumentLimits& limits,
                    PictureDetails* details) {
   ImageFileFormat format = ImageFileFormat::unknown;
@@ -197,6 +214,18 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
     // Libraries quote what they read (an attribute's name, a tag), which may be anything.
     error = path + ": " + excerpt(problem, kQuotedLibraryBytes);
     return false;
+  }
+  // Readers keep a file's 16-bit samples as they are; the host's scale is made here, once.
+  if (read.depth == 16) {
+    const size_t samples = read.pixels.size() / 2;
+    if (details) found.fileSamples16.resize(samples);
+    for (size_t i = 0; i < samples; ++i) {
+      uint16_t value;
+      std::memcpy(&value, &read.pixels[i * 2], sizeof value);
+      if (details) found.fileSamples16[i] = value;
+      value = hostSampleFromFile16(value);
+      std::memcpy(&read.pixels[i * 2], &value, sizeof value);
+    }
   }
   document = std::move(read);
   if (details) *details = std::move(found);

@@ -1,7 +1,8 @@
 // Reading and writing image files as engine documents: PNG, TIFF, OpenEXR and JPEG.
 //
 // Samples keep the document's scale: 8-bit 0..255, 16-bit 0..32768 (a file's 0..65535 is mapped
-// onto it and back, rounding to nearest, so 0 and full scale survive exactly), 32-bit float as is.
+// onto it and back, rounding to nearest, so 0 and full scale survive exactly; with the file's own
+// samples kept, every unchanged one does), 32-bit float as is.
 // Colour profiles travel in PNG iCCP, TIFF tag 34675 and JPEG APP2; EXR files carry none.
 #pragma once
 
@@ -36,6 +37,8 @@ struct PictureDetails {
   // What the reader changed to make a document of the file, in the user's words ("16-bit
   // float samples read as 32-bit float"); written out as notes, never as failures.
   std::vector<std::string> notes;
+  // A 16-bit picture's samples as the file held them (0..65535), laid out as the document's.
+  std::vector<uint16_t> fileSamples16;
 };
 
 // Reads the file into a document (imageMode/depth/colourPlanes/transparency/pixels/iccProfile set;
@@ -73,6 +76,9 @@ struct WriteOptions {
   // Asked between rows, from any of the writer's threads: true stops the writer, which then
   // fails with kWriteCancelled and leaves the file unfinished for the caller to discard.
   bool (*cancelled)() = nullptr;
+  // A 16-bit document's samples as its input file held them (PictureDetails::fileSamples16):
+  // where the document still holds what such a sample was read as, it is written back as it was.
+  const std::vector<uint16_t>* fileSamples16 = nullptr;
 };
 
 constexpr const char kWriteCancelled[] = "writing was cancelled";

@@ -102,20 +102,20 @@ bool writePngHeader(PngSession& session, const PngLayout& layout) {
   return true;
 }
 
-// A document row as the file holds it: 8-bit samples as they are, 16-bit ones rescaled and
-// big-endian.
+// A document row as the file holds it: 8-bit samples as they are, 16-bit ones as the file
+// gets them, big-endian.
 void fileRow(const void* context, uint32_t y, uint8_t* to) {
-  const EngineDocument& document = *static_cast<const EngineDocument*>(context);
+  const RowsOfDocument& rows = *static_cast<const RowsOfDocument*>(context);
+  const EngineDocument& document = *rows.document;
   const size_t rowBytes = size_t(documentRowBytes(document));
-  const uint8_t* row = document.pixels.data() + size_t(y) * rowBytes;
   if (document.depth != 16) {
-    std::memcpy(to, row, rowBytes);
+    std::memcpy(to, document.pixels.data() + size_t(y) * rowBytes, rowBytes);
     return;
   }
+  fileSamplesOfRow16(rows, y, to);
   for (size_t i = 0; i < rowBytes; i += 2) {
     uint16_t value;
-    std::memcpy(&value, row + i, sizeof value);
-    value = fileSampleFromHost16(value);
+    std::memcpy(&value, to + i, sizeof value);
     to[i] = uint8_t(value >> 8);
     to[i + 1] = uint8_t(value);
   }
@@ -193,13 +193,6 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
   if (!readPngRows(session, rows.data())) return problemOf(session);
-  if (depth == 16)
-    for (size_t i = 0; i + 1 < document.pixels.size(); i += 2) {
-      uint16_t value;
-      std::memcpy(&value, &document.pixels[i], sizeof value);
-      value = hostSampleFromFile16(value);
-      std::memcpy(&document.pixels[i], &value, sizeof value);
-    }
   return {};
 }
 
@@ -212,11 +205,12 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
                          kColourTypes[document.colourPlanes == 3][document.transparency],
                          document.iccProfile.empty() ? nullptr : document.iccProfile.data(),
                          png_uint_32(document.iccProfile.size())};
+  const RowsOfDocument source = rowsOfDocument(document, options);
   const PngRowSource rows{layout.height,
                           size_t(documentRowBytes(document)),
                           documentPlanes(document) * (document.depth / 8),
                           fileRow,
-                          &document,
+                          &source,
                           options.cancelled};
   std::vector<std::vector<uint8_t>> chunks;
   if (std::string problem = deflatePngRows(rows, options.compression, chunks); !problem.empty()) return problem;

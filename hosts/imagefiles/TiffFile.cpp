@@ -143,7 +143,8 @@ std::string tiffLayout(TIFF* tiff, TiffLayout& layout) {
 
 // Premultiplied colour back to straight colour, as the document keeps it.
 void unassociateAlpha(EngineDocument& document) {
-  const double full = document.depth == 32 ? 1.0 : document.depth == 16 ? 32768 : 255;
+  // 16-bit samples are still the file's own here.
+  const double full = document.depth == 32 ? 1.0 : document.depth == 16 ? 65535 : 255;
   const int alphaPlane = document.colourPlanes;
   for (int32_t y = 0; y < document.height; ++y)
     for (int32_t x = 0; x < document.width; ++x) {
@@ -204,18 +205,16 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
 
 namespace {
 
-// A document row as the file holds it: 8-bit and float samples as they are, 16-bit ones rescaled.
+// A document row as the file holds it: 8-bit and float samples as they are, 16-bit ones as the
+// file gets them.
 void tiffFileRow(const void* context, uint32_t y, uint8_t* to) {
-  const EngineDocument& document = *static_cast<const EngineDocument*>(context);
+  const RowsOfDocument& rows = *static_cast<const RowsOfDocument*>(context);
+  const EngineDocument& document = *rows.document;
   const size_t rowBytes = size_t(documentRowBytes(document));
-  std::memcpy(to, document.pixels.data() + size_t(y) * rowBytes, rowBytes);
-  if (document.depth != 16) return;
-  for (size_t i = 0; i < rowBytes; i += 2) {
-    uint16_t value;
-    std::memcpy(&value, to + i, sizeof value);
-    value = fileSampleFromHost16(value);
-    std::memcpy(to + i, &value, sizeof value);
-  }
+  if (document.depth == 16)
+    fileSamplesOfRow16(rows, y, to);
+  else
+    std::memcpy(to, document.pixels.data() + size_t(y) * rowBytes, rowBytes);
 }
 
 }  // namespace
@@ -226,7 +225,8 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   const int planes = documentPlanes(document);
   const size_t rowBytes = size_t(documentRowBytes(document));
   const bool compressed = compression != ImageCompression::none;
-  const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &document,
+  const RowsOfDocument source = rowsOfDocument(document, options);
+  const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &source,
                            options.cancelled};
   const uint32_t rowsPerStrip = tiffRowsPerStrip(rowBytes);
   std::vector<std::vector<uint8_t>> strips;
@@ -269,7 +269,7 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
     std::vector<uint8_t> row(rowBytes);
     for (int32_t y = 0; y < document.height; ++y) {
       if (writeCancelled(options)) return kWriteCancelled;
-      tiffFileRow(&document, uint32_t(y), row.data());
+      tiffFileRow(&source, uint32_t(y), row.data());
       if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) < 0) return failure("cannot write the TIFF", messages);
     }
   }

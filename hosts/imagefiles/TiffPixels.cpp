@@ -28,10 +28,7 @@ void putSample(const uint8_t* from, size_t bit, const TiffSamples& stored, uint8
     return;
   }
   if (stored.bits == 16 && stored.format == SAMPLEFORMAT_UINT) {
-    uint16_t value;
-    std::memcpy(&value, from, sizeof value);
-    value = hostSampleFromFile16(value);
-    std::memcpy(to, &value, sizeof value);
+    std::memcpy(to, from, sizeof(uint16_t));
     return;
   }
   float value = 0;

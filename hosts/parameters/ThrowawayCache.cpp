@@ -19,6 +19,12 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;
 }
 
+// TMPDIR, unless unset or empty (as the shell's own tools take it), else /tmp.
+std::string sharedTemporaryFolder() {
+  const char* chosen = std::getenv("TMPDIR");
+  return chosen && *chosen ? chosen : "/tmp";
+}
+
 // Where temporary files go, in the words the user set it with.
 std::string temporaryFolderName() {
   if (const char* chosen = std::getenv("TMPDIR"); chosen && *chosen) return std::string("TMPDIR=") + chosen;
@@ -29,13 +35,7 @@ std::string temporaryFolderName() {
 
 ThrowawayCache::ThrowawayCache() {
   if (const char* current = std::getenv(kVariable)) previous_ = current;
-  std::error_code unusable;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(unusable);
-  if (unusable) {
-    problem_ = unusable.message();
-    return;
-  }
-  std::string pattern = (temporary / "corvantix-cache-XXXXXX").string();
+  std::string pattern = (std::filesystem::path(sharedTemporaryFolder()) / "corvantix-cache-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     problem_ = std::strerror(errno);
     return;

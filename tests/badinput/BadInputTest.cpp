@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -272,10 +273,10 @@ int exitCodeOf(pid_t child) {
 
 enum class Needs { nothing, imageMagick, notRoot, lessMemoryThanTheLargestRender };
 
-// 100000 x 100000 RGBA at 8 bits: 37.3 GiB.
-bool memoryHoldsTheLargestRender() {
-  return double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGE_SIZE)) > 4e10;
-}
+double machineMemory() { return double(::sysconf(_SC_PHYS_PAGES)) * double(::sysconf(_SC_PAGE_SIZE)); }
+
+// 100000 x 100000 RGBA at 8 bits is 37.3 GiB, and a PNG's render holds 2.1 times that.
+bool memoryHoldsTheLargestRender() { return machineMemory() > 8.5e10; }
 
 struct BadInput {
   const char* name;
@@ -336,6 +337,10 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
       writeBytes(inputs / "missing-pixels.exr", exr);
     }
     writePicture(inputs / "mask5x5.png", makeDocument(5, 5, kPiModeGrayScale));
+    writePicture(inputs / "mask8x6.png", makeDocument(8, 6, kPiModeGrayScale));
+    fs::create_symlink("mask8x6.png", inputs / "mask-link.png");
+    fs::create_directory(inputs / "masks");
+    writePicture(inputs / "masks" / "picture.png", makeDocument(8, 6, kPiModeGrayScale));
     // A settings file starts with its format version, a positive big-endian integer.
     writeBytes(inputs / "zero-version.r4u", std::string(244, '\0'));
     writeBytes(inputs / "empty.r4u", "");
@@ -509,13 +514,13 @@ const BadInput kRows[] = {
     {"RenderBeyondTheMachinesMemory",
      {"render", "100000x100000", "out/sun.png"},
      1,
-     {"render 100000x100000: the picture needs 37.3 GiB of memory, more than the"},
+     {"render 100000x100000: the run needs 78.3 GiB of memory, more than the"},
      Needs::lessMemoryThanTheLargestRender},
     // OpenEXR draws at 32-bit float: four times the memory.
     {"FloatRenderBeyondTheMachinesMemory",
      {"render", "100000x100000", "out/sun.exr"},
      1,
-     {"render 100000x100000: the picture needs 149.0 GiB of memory, more than the"},
+     {"render 100000x100000: the run needs 260.8 GiB of memory, more than the"},
      Needs::lessMemoryThanTheLargestRender},
     {"FloatRenderIntoPng",
      {"render", "10x10", "out/sun.png", "--depth", "32"},
@@ -668,6 +673,34 @@ const BadInput kRows[] = {
      {"render", "10x10", "out/o.png", "--record", "out/o.png"},
      2,
      {"--record out/o.png: the record would replace the output out/o.png"}},
+    {"RecordOverThePreset",
+     {"apply", "in/picture.png", "out/o.png", "--preset", "in/empty.r4u", "--record", "in/empty.r4u"},
+     2,
+     {"--record in/empty.r4u: the record would replace the preset in/empty.r4u"}},
+    {"RecordOverTheActionFile",
+     {"apply", "in/picture.png", "out/o.png", "--action", "in/unknown-key.json", "--record", "./in/unknown-key.json"},
+     2,
+     {"--record ./in/unknown-key.json: the record would replace the action file in/unknown-key.json"}},
+    {"OutputOverTheMask",
+     {"apply", "in/picture.png", "in/mask8x6.png", "--mask", "in/mask8x6.png"},
+     2,
+     {"in/mask8x6.png: the output would replace the mask in/mask8x6.png"}},
+    {"OutputOverALinkToTheMask",
+     {"apply", "in/picture.png", "in/mask-link.png", "--mask", "in/mask8x6.png"},
+     2,
+     {"in/mask-link.png: the output would replace the mask in/mask8x6.png"}},
+    {"RenderOverThePreset",
+     {"render", "10x10", "in/picture.png", "--preset", "./in/picture.png"},
+     2,
+     {"in/picture.png: the output would replace the preset ./in/picture.png"}},
+    {"ThumbnailOverItsSettingsFile",
+     {"preset", "in/picture.png", "--thumbnail", "./in/picture.png"},
+     2,
+     {"./in/picture.png: the thumbnail would replace the settings file in/picture.png"}},
+    {"BatchOutputOverTheMask",
+     {"apply", "in/picture.png", "--out-dir", "in/masks", "--mask", "in/masks/picture.png"},
+     2,
+     {"in/masks/picture.png: the output would replace the mask in/masks/picture.png"}},
     {"WriteProtectedOutput",
      {"apply", "in/picture.png", "in/write-protected.png"},
      1,
@@ -814,7 +847,8 @@ TEST_F(BadInputTest, LastSaysWhenTheCacheCannotBeTrusted) {
 // write its pictures through links or into another user's folder, and on a full disk writes
 // no page and says why: no case touches the file a link points to.
 TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
-  const fs::path presets = scratch / "presets", out = scratch / "out", victim = scratch / "victim.txt";
+  const fs::path presets = scratch / "presets", out = scratch / "out", victim = scratch / "victim.txt",
+                 victimFolder = scratch / "victim-folder";
   fs::create_directory(presets);
   for (int i = 0; i < 40; ++i) writeBytes(presets / ("preset " + std::to_string(i) + ".r4u"), "");
   struct CatalogCase {
@@ -833,6 +867,8 @@ TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
          fs::create_symlink(victim, out / "web_images" / "top.gif");
        },
        1, "out/web_images/top.gif: a link, not a file"},
+      {"a linked pictures folder", [&] { fs::create_directory_symlink(victimFolder, out / "web_images"); }, 1,
+       "out/web_images/: not a folder of the user's"},
       {"a full disk", [] {}, 1, "out/page.html: File too large", 8192},
       {"another user's pictures folder",
        [&] {
@@ -847,6 +883,8 @@ TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
     fs::remove_all(out);
     fs::create_directory(out);
     writeBytes(victim, "the user's own file\n");
+    fs::remove_all(victimFolder);
+    fs::create_directory(victimFolder);
     catalogCase.plant();
 
     const Outcome outcome = run({"catalog", "presets", "out/page.html"}, {}, catalogCase.largestFile);
@@ -858,6 +896,7 @@ TEST_F(BadInputTest, CatalogFollowsNoLinkAndWritesNoPageItCouldNotFinish) {
       EXPECT_EQ(outcome.err, "");
     }
     EXPECT_EQ(slurp(victim), "the user's own file\n");
+    EXPECT_TRUE(fs::is_empty(victimFolder)) << "pictures were written through a link";
     EXPECT_EQ(fs::is_symlink(out / "page.html"), false);
     EXPECT_EQ(fs::exists(out / "page.html"), catalogCase.exitCode == 0);
     for (const fs::directory_entry& entry : fs::directory_iterator(out))
@@ -876,6 +915,56 @@ TEST_F(BadInputTest, ALongOutputNameIsReplacedLikeAnyOther) {
   EXPECT_EQ(outcome.err, "");
   EXPECT_NE(slurp(scratch / "out" / name), before);
   EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "a temporary was left beside the output";
+}
+
+// An output that is a link is replaced by a file of the mode a new one gets, not the mode of
+// what the link pointed to.
+TEST_F(BadInputTest, AReplacedLinkLendsTheOutputNoMode) {
+  writeBytes(scratch / "target.sh", "#!/bin/sh\n");
+  fs::permissions(scratch / "target.sh", fs::perms::owner_all);
+  fs::create_symlink(scratch / "target.sh", scratch / "out" / "o.png");
+  const Outcome outcome = run({"apply", "in/picture.png", "out/o.png"});
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_FALSE(fs::is_symlink(scratch / "out" / "o.png"));
+  EXPECT_EQ(slurp(scratch / "target.sh"), "#!/bin/sh\n");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat written;
+  ASSERT_EQ(::stat((scratch / "out" / "o.png").c_str(), &written), 0);
+  EXPECT_EQ(written.st_mode & 07777, 0666 & ~mask);
+}
+
+// A run writes only where its outputs go: neither the current folder nor an empty TMPDIR (as
+// good as none) stops it.
+TEST_F(BadInputTest, ARunNeedsNoFolderButTheOutputs) {
+  const Outcome emptyTemporary = run({"render", "10x10", "out/sun.png"}, {"TMPDIR="});
+  EXPECT_EQ(emptyTemporary.code, 0) << emptyTemporary.err;
+  EXPECT_TRUE(fs::exists(scratch / "out" / "sun.png"));
+
+  // Root may write anywhere that is not mounted read-only.
+  fs::path locked = scratch / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) == 0) locked = "/proc/sys";
+  if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "no folder here that this user cannot write in";
+  const pid_t child =
+      startProgram(locked, {"apply", (scratch / "in" / "picture.png").string(), (scratch / "out" / "o.png").string()},
+                   scratch / "err", -1, {"XDG_CACHE_HOME=" + (scratch / ".cache").string()});
+  EXPECT_EQ(exitCodeOf(child), 0) << slurp(scratch / "err");
+  EXPECT_TRUE(fs::exists(scratch / "out" / "o.png"));
+  fs::permissions(scratch / "locked", fs::perms::owner_all);
+}
+
+// A render whose picture fits in memory but not twice over, as writing a PNG holds it, is
+// refused before any work.
+TEST_F(BadInputTest, ARenderIsRefusedWhenItsWritingWouldNotFit) {
+  const int64_t side = int64_t(std::sqrt(machineMemory() * 0.6 / 4));
+  if (side > 100000) GTEST_SKIP() << "this machine's memory holds the largest render twice over";
+  const std::string size = std::to_string(side) + "x" + std::to_string(side);
+  const Outcome outcome = run({"render", size, "out/sun.png"});
+  EXPECT_EQ(outcome.code, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("render " + size + ": the run needs "), std::string::npos) << outcome.err;
+  EXPECT_TRUE(fs::is_empty(scratch / "out")) << "something was written";
 }
 
 // A settings file that ends long before the fields its version promises, and one that is text:
@@ -1020,6 +1109,38 @@ TEST_F(BadInputTest, AnInterruptionMidRenderExits130AndWritesNothing) {
         << shown;
     EXPECT_EQ(slurp(scratch / "out" / "large.png"), original);
     EXPECT_EQ(folderContents(scratch / "out").size(), 1u) << "something was left beside the input";
+  }
+}
+
+// Ctrl-C, SIGTERM or SIGHUP while the catalog writes its pictures: exit 130, and neither the
+// hidden page nor a picture nor the pictures folder it made is left.
+TEST_F(BadInputTest, AnInterruptedCatalogExits130AndLeavesNothing) {
+  const fs::path presets = scratch / "presets", out = scratch / "out";
+  fs::create_directory(presets);
+  for (int i = 0; i < 4000; ++i) writeBytes(presets / ("preset " + std::to_string(i) + ".r4u"), "");
+  const std::pair<int, const char*> interruptions[] = {{SIGINT, "Ctrl-C"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal, named] : interruptions) {
+    SCOPED_TRACE(named);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    const pid_t child = startProgram(scratch, {"catalog", "presets", "out/page.html"}, scratch / "err");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool sent = false;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      std::error_code unlisted;
+      const auto pictures = std::distance(fs::directory_iterator(out / "web_images", unlisted), {});
+      if (!sent && (pictures > 20 || std::chrono::steady_clock::now() > deadline)) {
+        ::kill(child, signal);
+        sent = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const std::string err = slurp(scratch / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_EQ(err, std::string("corvantix: cancelled by ") + named + "; nothing was written\n");
+    EXPECT_TRUE(fs::is_empty(out)) << "the catalog left files behind";
   }
 }
 

@@ -181,7 +181,8 @@ TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparen
   writePicture("clear.png", pattern(8, 3, kPiModeRgb48, true));
   const fs::path log = scratch / "log";
   const Outcome outcome =
-      run("apply deep.tif clear.png grey.png flat.exr --out-dir web --format jpg " + withTestFilter(),
+      // --light-only: the float picture's result is the test filter's inversion alone.
+      run("apply deep.tif clear.png grey.png flat.exr --out-dir web --format jpg --light-only " + withTestFilter(),
           "CLI_TEST_FILTER_LOG=" + quote(log.string()));
   EXPECT_EQ(outcome.code, 1) << outcome.err;
   const std::string told = "corvantix: JPEG holds 8 bits a sample: deeper pictures are written reduced to 8 bits\n";
@@ -287,6 +288,26 @@ TEST_F(CliBatchTest, OneSessionAndOneDefaultsRunServeTheBatchWhichGoesOnPastAFai
   for (const char* part : {"\rcorvantix: 1/2 a.png [", "\rcorvantix: 2/2 c.png [####",
                            "] 100%\r\033[Kcorvantix: 2/2 c.png\r\n", "corvantix: 2 of 2 pictures written to shown\r\n"})
     EXPECT_NE(shown.out.find(part), std::string::npos) << part << " in " << shown.out;
+}
+
+// Memory running out in the filter ends the batch with the one message that says so, last; the
+// picture before may be written, whole, and no picture after it is.
+TEST_F(CliBatchTest, MemoryRunningOutEndsTheBatchWithItsMessage) {
+  const EngineDocument a = pattern(4, 3, kPiModeRgb, false);
+  writePicture("a.png", a);
+  writePicture("b.png", pattern(5, 3, kPiModeRgb, false));
+  writePicture("c.png", pattern(6, 3, kPiModeRgb, false));
+  // The defaults run, a, then b.
+  const Outcome outcome =
+      run("apply a.png b.png c.png --out-dir out " + withTestFilter(), "CLI_TEST_FILTER=nomemory CLI_TEST_FILTER_AT=3");
+  EXPECT_EQ(outcome.code, 1);
+  const size_t last = outcome.err.rfind('\n', outcome.err.size() - 2) + 1;
+  EXPECT_EQ(outcome.err.substr(last).rfind("corvantix: out of memory while running the filter on b.png; ", 0), 0u)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find("code"), std::string::npos) << outcome.err;
+  const std::vector<std::string> written = filesIn("out");
+  EXPECT_TRUE(written.empty() || written == std::vector<std::string>{"a.png"}) << written.size();
+  if (!written.empty()) expectInverted("out/a.png", a);
 }
 
 TEST_F(CliBatchTest, CtrlCKeepsTheFinishedPicturesWholeWhileTheNextIsReadDuringTheFilter) {

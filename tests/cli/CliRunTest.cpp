@@ -121,6 +121,31 @@ TEST_F(CliRunTest, AFailingFilterLeavesNoOutputAndTheInputUnchanged) {
   EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.png", "out.png"}));
 }
 
+// A filter whose own memory ran out (no allocation of the host's failed) ends the run with
+// the one out-of-memory message, whichever run it was; a failure with the code that says the
+// filter reported it points to no message that was never printed.
+TEST_F(CliRunTest, AFilterOutOfMemoryEndsTheRunWithTheOneMessageThatSaysSo) {
+  writePicture("in.png", gradient(4, 3));
+  struct Case {
+    const char* environment;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"CLI_TEST_FILTER=nomemory CLI_TEST_FILTER_AT=1",
+       "corvantix: out of memory while recording the filter's defaults\n"},
+      {"CLI_TEST_FILTER=nomemory CLI_TEST_FILTER_AT=2",
+       "corvantix: out of memory while running the filter; nothing was written\n"},
+      {"CLI_TEST_FILTER=fail", "corvantix: the filter failed with code 3; nothing was written\n"},
+  };
+  for (const Case& failure : cases) {
+    SCOPED_TRACE(failure.environment);
+    const Outcome outcome = run("apply in.png out.png --record r.json " + withTestFilter(), failure.environment);
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, failure.says);
+    EXPECT_EQ(workFiles(), (std::vector<std::string>{"in.png"}));
+  }
+}
+
 TEST_F(CliRunTest, CtrlCCancelsTheRunAndWritesNothing) {
   writePicture("in.png", gradient(4, 4));
   const fs::path ready = scratch / "ready";

@@ -2,6 +2,7 @@
 // It inverts the picture one row per Continue call (unselected pixels keep their value),
 // reporting progress and honouring the abort test. CLI_TEST_FILTER picks a misbehaviour:
 //   fail  - inverts the first row, then fails with code 3 at the second
+//   nomemory - fails with kPiOutOfMemory at the first row, as when its own memory runs out
 //   wait  - creates the file named by CLI_TEST_FILTER_READY at Start, then keeps asking for the
 //           first row until the abort test answers true (at most 30 s)
 // CLI_TEST_FILTER_AT=N keeps the misbehaviour to the Nth run since the library was loaded.
@@ -54,6 +55,7 @@ int16_t continueRun(FilterRecord& r, RunData& data) {
     return kPiNoError;  // the same row is asked for again
   }
   if (misbehaves("fail") && data.nextRow == 1) return kPiFailedReported;
+  if (misbehaves("nomemory")) return kPiOutOfMemory;
   invertRow(r);
   r.progressProc(++data.nextRow, height);
   if (data.nextRow < height)

@@ -422,6 +422,8 @@ TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
 
   std::string command = quote(program.string()) + " apply " + quote(cliInput(bridgeCase).string()) + " " +
                         quote(at(name + "-cli" + extension).string()) + " --compression none";
+  // The bridge gives a float layer the light alone; apply would add it to the picture.
+  if (extension == ".exr") command += " --light-only";
   for (const std::string& assignment : splitAssignments(bridgeCase.assignments))
     command += " --set " + quote(assignment);
   if (bridgeCase.setup != Setup::none) {

@@ -48,15 +48,18 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
 
 struct Command {
   const char* name;
-  std::vector<std::string> arguments;  // run in the work folder beside in.png and act.json
-  std::vector<std::string> outputs;
+  // Run in the work folder beside in.png, in2.png, act.json and presets/ (three settings files).
+  std::vector<std::string> arguments;
+  // A batch keeps the pictures it finished before memory ran out; other commands write nothing.
+  bool keepsFinished = false;
 };
 
 const Command kCommands[] = {
-    {"apply with the cached settings", {"apply", "in.png", "out.png", "--last"}, {"out.png"}},
+    {"apply with the cached settings", {"apply", "in.png", "out.png", "--last"}},
     {"apply an action with --set and --record",
-     {"apply", "in.png", "out.tif", "--action", "act.json", "--set", "glue=screen", "--record", "out.json"},
-     {"out.tif", "out.json"}},
+     {"apply", "in.png", "out.tif", "--action", "act.json", "--set", "glue=screen", "--record", "out.json"}},
+    {"a batch of two", {"apply", "in.png", "in2.png", "--out-dir", "batch", "--set", "glue=screen"}, true},
+    {"a catalog", {"catalog", "presets", "page.html"}},
 };
 
 struct RunOutcome {
@@ -84,6 +87,11 @@ class CliAllocationSweep : public ::testing::Test {
           writeDocumentSample(picture, x, y, plane, (x * 40 + y * 7 + plane) % 256);
     std::string error;
     ASSERT_TRUE(writeImageFile((root / "inputs" / "work" / "in.png").string(), picture, error)) << error;
+    writeDocumentSample(picture, 3, 2, 1, 17);
+    ASSERT_TRUE(writeImageFile((root / "inputs" / "work" / "in2.png").string(), picture, error)) << error;
+    fs::create_directory(root / "inputs" / "work" / "presets");
+    for (const char* name : {"dawn.r4u", "noon.r4u", "dusk.r4u"})
+      std::ofstream(root / "inputs" / "work" / "presets" / name) << "";
     // The action file and the cached settings of a run before, with settings of their own.
     const RunOutcome first =
         run(root / "first", 0, {"apply", "in.png", "first.png", "--set", "sun radius=9", "--record", "act.json"});
@@ -167,8 +175,8 @@ TEST_F(CliAllocationSweep, EveryFailedAllocationEndsCleanlyWithNothingWritten) {
     const RunOutcome reference = run(root / "reference", 0, command.arguments);
     ASSERT_EQ(reference.exitCode, 0) << command.name << ": " << reference.err;
     ASSERT_GT(reference.allocations, 100) << command.name << ": the allocator was not preloaded";
-    std::map<std::string, std::string> expected = filesIn(root / "inputs" / "work");
-    for (const std::string& output : command.outputs) expected[output] = reference.work.at(output);
+    const std::map<std::string, std::string> inputs = filesIn(root / "inputs" / "work"), expected = reference.work;
+    ASSERT_GT(expected.size(), inputs.size()) << command.name << ": the reference run wrote nothing";
     fs::remove_all(root / "reference");
 
     // Threads may make a run's count differ a little from the reference's; a few more cover it.
@@ -195,9 +203,17 @@ TEST_F(CliAllocationSweep, EveryFailedAllocationEndsCleanlyWithNothingWritten) {
       if (outcome.exitCode == 1) {
         ++outOfMemory;
         EXPECT_TRUE(outcome.failed) << what;
-        EXPECT_EQ(outcome.err.rfind("corvantix: out of memory while ", 0), 0u) << what;
-        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << what;
-        EXPECT_TRUE(outcome.work == filesIn(root / "inputs" / "work")) << what << "something was written";
+        // A batch names its pictures as it goes; the message that ends it comes last.
+        const size_t lastLine = command.keepsFinished ? outcome.err.rfind('\n', outcome.err.size() - 2) + 1 : 0;
+        EXPECT_EQ(outcome.err.compare(lastLine, 31, "corvantix: out of memory while "), 0) << what;
+        if (command.keepsFinished) {
+          for (const auto& [name, contents] : outcome.work)
+            EXPECT_TRUE(expected.count(name) && expected.at(name) == contents) << what << name << " is not finished";
+          for (const auto& [name, contents] : inputs) EXPECT_EQ(outcome.work.count(name), 1u) << what << name;
+        } else {
+          EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << what;
+          EXPECT_TRUE(outcome.work == inputs) << what << "something was written";
+        }
       } else {
         EXPECT_EQ(outcome.exitCode, 0) << what;
         EXPECT_TRUE(outcome.work == expected) << what << "the outputs differ from a run without failures";
