@@ -76,10 +76,11 @@ ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
 
 // Runs beside the filter. Empty when written; the picture appears whole or not at all.
 std::string writePicture(const std::string& output, const EngineDocument& document, const PictureDetails& details,
-                         ImageCompression compression) {
+                         ImageCompression compression, int32_t jpegQuality) {
   std::string error;
   PendingFile pending;
-  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY};
+  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY, nullptr,
+                             &details.metadata,          jpegQuality};
   const auto write = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, document, failure, options);
   };
@@ -196,6 +197,14 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       report.failed(index, picture.error);
       continue;
     }
+    const std::string& output = pictures[index].output;
+    if (const std::string problem =
+            formatSizeProblem(imageFileFormatFor(output), picture.document.width, picture.document.height);
+        !problem.empty()) {
+      report.finished();
+      report.failed(index, output + ": " + problem);
+      continue;
+    }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
     engine.document = std::move(picture.document);
     const PiResult result = runFilter(engine, options, descriptor);
@@ -211,7 +220,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     }
     writingIndex = index;
     writing = std::async(std::launch::async, writePicture, pictures[index].output, std::move(engine.document),
-                         std::move(picture.details), options.compression);
+                         std::move(picture.details), options.compression, options.jpegQuality);
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();

@@ -76,7 +76,10 @@ Run options (apply, render):
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
                        (stored, the largest files), fast (the default: deflate at zlib's
-                       level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow)
+                       level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow).
+                       JPEG output does not use it.
+  --quality N          JPEG output only: its quality, 1 (smallest) to 100 (best), 95 by
+                       default. PNG, TIFF and OpenEXR are lossless and do not use it.
   --depth BITS         render only: draw at 8, 16 or 32 (float) bits a sample instead of at
                        OUT's own depth; PNG holds 8 and 16, TIFF and OpenEXR all three
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C (or SIGTERM or
@@ -174,6 +177,7 @@ struct OptionSpec {
 
 constexpr const char* kCompressionOption = "--compression";
 constexpr const char* kDepthOption = "--depth";
+constexpr const char* kQualityOption = "--quality";
 
 constexpr OptionSpec kOptions[] = {
     {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
@@ -189,6 +193,7 @@ constexpr OptionSpec kOptions[] = {
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {kCompressionOption, kFilterRuns, nullptr, nullptr},
     {kDepthOption, kRender, nullptr, nullptr},
+    {kQualityOption, kFilterRuns, nullptr, nullptr},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
     {"--open", kCatalog, nullptr, &CliOptions::openPage},
 };
@@ -208,6 +213,14 @@ bool compressionNamed(const std::string& name, ImageCompression& compression) {
       return true;
     }
   return false;
+}
+
+bool qualityNamed(const std::string& text, int32_t& quality) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int value = std::stoi(text);
+  if (value < 1 || value > 100) return false;
+  quality = value;
+  return true;
 }
 
 struct DepthName {
@@ -343,16 +356,22 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
-    const bool compression = name == kCompressionOption, depth = name == kDepthOption;
+    const bool compression = name == kCompressionOption, depth = name == kDepthOption, quality = name == kQualityOption;
     if (value.empty()) {
       error = name + " needs " +
               (option->text  ? option->value
                : compression ? "none, fast or small"
                : depth       ? "8, 16 or 32"
+               : quality     ? "a quality from 1 to 100"
                              : "NAME=VALUE");
       return false;
     }
-    if (compression || depth) {
+    if (quality) {
+      if (!qualityNamed(value, out.jpegQuality)) {
+        error = name + " takes a whole number from 1 to 100, not " + value;
+        return false;
+      }
+    } else if (compression || depth) {
       if (compression ? !compressionNamed(value, out.compression) : !depthNamed(value, out.depth)) {
         error = name;
         error += std::string(" takes ") + (compression ? "none, fast or small" : "8, 16 or 32") + ", not " + value;

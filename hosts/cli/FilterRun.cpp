@@ -164,8 +164,8 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
-  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX, details.originY,
-                                  interruptionRequested};
+  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX,    details.originY,
+                                  interruptionRequested,       &details.metadata,   options.jpegQuality};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure, writeOptions);
   };
@@ -207,6 +207,8 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = rendering ? formatHoldProblem(format, renderDepth(options), true) : "";
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
+  if (const std::string problem = rendering ? formatSizeProblem(format, size.width, size.height) : ""; !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (const std::string problem = recordProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
@@ -234,6 +236,9 @@ int runFilterCommand(const CliOptions& options) {
   PictureDetails details;
   if (const int code = readDocument(options, engine->document, details); code != kExitSuccess) return code;
   if (const std::string problem = formatHoldProblem(format, engine->document.depth, engine->document.transparency);
+      !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
+  if (const std::string problem = formatSizeProblem(format, engine->document.width, engine->document.height);
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
   if (options.lastSettings) {

@@ -29,10 +29,38 @@ struct DocumentLimits {
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
 ImageFileFormat imageFileFormatFor(const std::string& path);
 
+// An OpenEXR header attribute as the file stores it, kept for a written OpenEXR file.
+struct ExrAttribute {
+  std::string name, type;
+  std::vector<uint8_t> value;
+};
+
+struct PngText {
+  std::string key, text;
+  bool international = false;  // UTF-8 (iTXt), else Latin-1
+};
+
+// What a picture says of itself beside its pixels, carried to the written result.
+struct PictureMetadata {
+  std::vector<uint8_t> exif;  // a TIFF-structured block, as after "Exif\0\0"
+  std::vector<uint8_t> iptc;  // IPTC datasets
+  std::string xmp;            // the XMP packet
+  // PNG text chunks other than those that hold the blocks above.
+  std::vector<PngText> pngTexts;
+  double dotsPerInchX = 0, dotsPerInchY = 0;  // 0: the file gives no resolution
+  bool turnedUpright = false;                 // the reader turned the stored rows
+  std::vector<ExrAttribute> exrAttributes;    // those that describe the picture, not its layout
+  bool hasDisplayWindow = false;              // OpenEXR's, kept when written as OpenEXR
+  int32_t displayWindow[4] = {};              // min x, min y, max x, max y
+
+  bool empty() const { return exif.empty() && iptc.empty() && xmp.empty() && pngTexts.empty(); }
+};
+
 // What a file holds beside its samples, kept from reading a picture to writing its result.
 struct PictureDetails {
   // Where the picture's first pixel lies: an OpenEXR data window's corner; 0, 0 elsewhere.
   int32_t originX = 0, originY = 0;
+  PictureMetadata metadata;
   // What the reader changed to make a document of the file, in the user's words ("16-bit
   // float samples read as 32-bit float"); written out as notes, never as failures.
   std::vector<std::string> notes;
@@ -48,6 +76,10 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
 // Empty when a file of the format can hold samples of this depth with or without
 // transparency; otherwise why not, with the formats that can. Asked before the work.
 std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency);
+
+// Empty when a file of the format can hold a picture of this size (JPEG: 65,500 pixels a side);
+// otherwise why not. Asked before the work.
+std::string formatSizeProblem(ImageFileFormat format, int64_t width, int64_t height);
 
 // The depth a new picture for a file of this format is drawn at: 32 (float) for OpenEXR,
 // which holds light beyond white, 8 for the others.
@@ -65,6 +97,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // compress small; JPEG's quality is its own.
 enum class ImageCompression { none, fast, small };
 
+constexpr int32_t kDefaultJpegQuality = 95;
+
 struct WriteOptions {
   // Which format when the path has no extension (an unnamed file as /proc/self/fd/N).
   ImageFileFormat format = ImageFileFormat::unknown;
@@ -73,6 +107,9 @@ struct WriteOptions {
   // Asked between rows, from any of the writer's threads: true stops the writer, which then
   // fails with kWriteCancelled and leaves the file unfinished for the caller to discard.
   bool (*cancelled)() = nullptr;
+  // What the picture read said of itself, written where the format holds it.
+  const PictureMetadata* metadata = nullptr;
+  int32_t jpegQuality = kDefaultJpegQuality;  // 1..100
 };
 
 constexpr const char kWriteCancelled[] = "writing was cancelled";

@@ -19,8 +19,6 @@ namespace corvantix::hosts {
 
 namespace {
 
-constexpr int kWrittenQuality = 95;
-
 // A progressive file needs about ten scans; thousands of repeated ones would decode for a
 // minute. libjpeg-turbo's own fuzzers stop at the same number.
 constexpr int kMostScans = 500;
@@ -59,6 +57,7 @@ struct JpegHeader {
   JOCTET* profile = nullptr;  // from malloc: the caller frees it
   unsigned profileSize = 0;
   int orientation = 1;  // from EXIF
+  double dotsPerInchX = 0, dotsPerInchY = 0;
 };
 
 int markerOrientation(const jpeg_decompress_struct& info) {
@@ -79,6 +78,11 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   header.orientation = markerOrientation(info);
+  if (info.saw_JFIF_marker && info.X_density > 0 && info.Y_density > 0 && info.density_unit != 0) {
+    const double perInch = info.density_unit == 2 ? 2.54 : 1.0;  // 1: per inch, 2: per centimetre
+    header.dotsPerInchX = info.X_density * perInch;
+    header.dotsPerInchY = info.Y_density * perInch;
+  }
   header.space = info.jpeg_color_space;
   header.width = info.image_width;
   header.height = info.image_height;
@@ -123,7 +127,13 @@ bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, c
   info.input_components = document.colourPlanes;
   info.in_color_space = document.colourPlanes == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, kWrittenQuality, TRUE);
+  jpeg_set_quality(&info, std::clamp(options.jpegQuality, 1, 100), TRUE);
+  if (const PictureMetadata* metadata = options.metadata;
+      metadata && metadata->dotsPerInchX >= 1 && metadata->dotsPerInchY >= 1) {
+    info.density_unit = 1;
+    info.X_density = UINT16(std::min(metadata->dotsPerInchX + 0.5, 65535.0));
+    info.Y_density = UINT16(std::min(metadata->dotsPerInchY + 0.5, 65535.0));
+  }
   jpeg_start_compress(&info, TRUE);
   if (!document.iccProfile.empty())
     jpeg_write_icc_profile(&info, document.iccProfile.data(), unsigned(document.iccProfile.size()));
@@ -151,7 +161,7 @@ std::string problemOf(const char* what, const JpegErrors& errors) {
 }  // namespace
 
 std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
-                         PictureDetails&) {
+                         PictureDetails& details) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
   JpegErrors errors;
@@ -192,6 +202,9 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   if (!readJpegRows(info, errors, document.pixels.data(), size_t(documentRowBytes(document))))
     return problemOf("damaged JPEG", errors);
   if (errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
+  details.metadata.dotsPerInchX = header.dotsPerInchX;
+  details.metadata.dotsPerInchY = header.dotsPerInchY;
+  details.metadata.turnedUpright = header.orientation != 1;
   return turnUpright(document, header.orientation);
 }
 

@@ -101,6 +101,16 @@ inline EngineDocument patternDocument(int32_t width, int32_t height, bool colour
   return document;
 }
 
+// Alpha of powers of two from 1/8 to 1: OpenEXR stores colour multiplied by alpha, and these
+// make the multiplication and the division on reading exact.
+inline void giveExactAlpha(EngineDocument& document) {
+  if (!document.transparency || document.depth != 32) return;
+  const int alphaPlane = documentPlanes(document) - 1;
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x)
+      writeDocumentSample(document, x, y, alphaPlane, 1.0 / double(1 << ((x + 2 * y) % 4)));
+}
+
 // A small but well-formed ICC profile (header, one copyright tag) of the given colour space.
 // The text does not compress away: libpng refuses an iCCP chunk of only a few bytes.
 inline std::vector<uint8_t> testProfile(const char (&space)[5]) {

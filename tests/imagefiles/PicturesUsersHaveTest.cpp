@@ -278,8 +278,13 @@ TEST_F(PicturesUsersHave, ExrChannelsAreFoundInLayersAndEitherCase) {
     const EngineDocument document = readOrFail(path("layered.exr"));
     EXPECT_EQ(document.colourPlanes, 3);
     EXPECT_EQ(document.transparency, c.alpha);
-    // Written in the order R, G, B(, A), the document's own.
-    for (size_t i = 0; i < 36 * c.names.size(); ++i) ASSERT_EQ(sampleAt(document, i), float(i % 13) * 0.25f) << i;
+    // Written in the order R, G, B(, A), the document's own; the file's colour is premultiplied.
+    const size_t planes = c.names.size();
+    for (size_t i = 0; i < 36 * planes; ++i) {
+      const float stored = float(i % 13) * 0.25f, alpha = c.alpha ? float((i / planes * planes + 3) % 13) * 0.25f : 1;
+      const bool colour = !c.alpha || i % planes != 3;
+      ASSERT_EQ(sampleAt(document, i), colour && alpha != 0 ? stored / alpha : stored) << i;
+    }
   }
 }
 
