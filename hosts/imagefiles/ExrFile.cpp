@@ -10,6 +10,7 @@
 #include <ImfInputPart.h>
 #include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfPartType.h>
 #include <ImfRgbaFile.h>
 #include <ImfStdIO.h>
 #include <ImfThreading.h>
@@ -324,9 +325,15 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
   try {
     useEveryProcessor();
     Imf::MultiPartInputFile file(path.c_str());
-    // The first part with colour; else the first with luminance.
+    // The first part with colour; else the first with luminance. Deep parts hold a list of
+    // samples a pixel, which no document can.
+    bool deep = false;
     for (int pass = 0; pass < 2 * file.parts(); ++pass) {
       const int index = pass % file.parts();
+      if (file.header(index).hasType() && Imf::isDeepData(file.header(index).type())) {
+        deep = true;
+        continue;
+      }
       ExrChannels found;
       if (!findChannels(file.header(index).channels(), pass < file.parts(), found)) continue;
       if (found.chroma && index == 0) {
@@ -342,6 +349,7 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
       keepPictureDescription(file.header(index), details.metadata);
       return {};
     }
+    if (deep) return "deep OpenEXR images (many samples a pixel) are not supported: flatten it first";
     return "the OpenEXR file has neither R, G and B nor Y channels";
   } catch (const std::exception& failure) {
     return std::string("damaged or unreadable OpenEXR (") + failure.what() + ")";

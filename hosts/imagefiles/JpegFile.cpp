@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+#include <unistd.h>
+
 #include "hosts/imagefiles/ImageCodecs.h"
 #include "hosts/imagefiles/Orientation.h"
 
@@ -23,11 +25,20 @@ namespace {
 // minute. libjpeg-turbo's own fuzzers stop at the same number.
 constexpr int kMostScans = 500;
 
+// Scans go over the blocks of their components: the usual progressions go over a picture's
+// blocks five or six times in all, and any real file within this many.
+constexpr int64_t kMostPassesOverThePicture = 16;
+// Small pictures may take more scans (within kMostScans) at no real cost.
+constexpr int64_t kFreeBlockVisits = int64_t(1) << 20;
+
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = "";
   char warning[JMSG_LENGTH_MAX] = "";
+  // The work of decoding, in blocks visited by the scans so far, and its bound.
+  int64_t blockVisits = 0, mostBlockVisits = 0;
+  int lastScan = 0;
 };
 
 [[noreturn]] void onJpegError(j_common_ptr info) {
@@ -38,10 +49,24 @@ struct JpegErrors {
 
 // Called as libjpeg reads, between scans among other times.
 void onJpegProgress(j_common_ptr info) {
-  if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMostScans) return;
+  if (!info->is_decompressor) return;
+  const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
-  std::longjmp(errors->jump, 1);
+  if (decoder->input_scan_number > kMostScans) {
+    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
+    std::longjmp(errors->jump, 1);
+  }
+  if (decoder->input_scan_number == errors->lastScan) return;
+  errors->lastScan = decoder->input_scan_number;
+  for (int i = 0; i < decoder->comps_in_scan; ++i)
+    errors->blockVisits +=
+        int64_t(decoder->cur_comp_info[i]->width_in_blocks) * int64_t(decoder->cur_comp_info[i]->height_in_blocks);
+  if (errors->blockVisits > errors->mostBlockVisits) {
+    std::snprintf(errors->message, sizeof errors->message,
+                  "its %d scans go over the picture more than %d times, more than any JPEG needs",
+                  decoder->input_scan_number, int(kMostPassesOverThePicture));
+    std::longjmp(errors->jump, 1);
+  }
 }
 
 // Damaged data arrives as warnings (a truncated file reads as grey to its end); keep the first.
@@ -90,13 +115,11 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   return true;
 }
 
-// Sets up decoding. A progressive file keeps every coefficient, two bytes a sample, in
-// libjpeg's memory, which may take twice the document's limit and its tables and rows besides;
-// beyond that it fails.
-bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t largestBytes, JpegHeader& header) {
+// Sets up decoding within `memoryLimit` of libjpeg's own memory: a progressive file keeps every
+// coefficient of the picture there.
+bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t memoryLimit, JpegHeader& header) {
   if (setjmp(errors.jump)) return false;
-  constexpr long kTablesAndRows = 16 << 20;
-  info.mem->max_memory_to_use = std::min<long>(largestBytes, std::numeric_limits<long>::max() / 4) * 2 + kTablesAndRows;
+  info.mem->max_memory_to_use = long(std::min<int64_t>(memoryLimit, std::numeric_limits<long>::max()));
   info.out_color_space = header.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
   header.width = info.output_width;
@@ -104,6 +127,45 @@ bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t
   header.components = info.output_components;
   jpeg_read_icc_profile(&info, &header.profile, &header.profileSize);
   return true;
+}
+
+// What decoding the file will take, from its header.
+struct JpegNeeds {
+  int64_t blocks = 0;            // 8 x 8 blocks of every component
+  bool buffered = false;         // progressive or one component a scan: every coefficient is kept
+  int64_t coefficientBytes = 0;  // kept, when buffered
+  static constexpr int64_t kTablesAndRows = 16 << 20;
+};
+
+JpegNeeds jpegNeeds(const jpeg_decompress_struct& info) {
+  JpegNeeds needs;
+  for (int i = 0; i < info.num_components; ++i)
+    needs.blocks += int64_t(info.comp_info[i].width_in_blocks) * int64_t(info.comp_info[i].height_in_blocks);
+  needs.buffered = info.progressive_mode || info.comps_in_scan < info.num_components;
+  if (needs.buffered) needs.coefficientBytes = needs.blocks * int64_t(DCTSIZE2 * sizeof(JCOEF));
+  return needs;
+}
+
+// A quarter of the machine's memory, for what libjpeg keeps of a picture beside the document.
+int64_t machineMemoryForDecoding() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageBytes <= 0) return int64_t(1) << 30;
+  return int64_t(pages) / 4 * int64_t(pageBytes);
+}
+
+// Huffman coding spends at least a bit on every block (its DC difference), so a file holds at
+// most eight blocks a byte; arithmetic coding has no such floor.
+std::string jpegNeedsProblem(const jpeg_decompress_struct& info, const JpegNeeds& needs, const DocumentLimits& limits,
+                             int64_t memoryLimit) {
+  const std::string size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height) + " pixels";
+  if (!info.arith_code && limits.fileBytes > 0 && needs.blocks > 8 * limits.fileBytes)
+    return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
+           " bytes can hold";
+  if (needs.coefficientBytes + JpegNeeds::kTablesAndRows > memoryLimit)
+    return "too large: decoding this progressive JPEG of " + size + " takes " +
+           std::to_string(needs.coefficientBytes >> 20) + " MiB beside the picture, more than the " +
+           std::to_string(memoryLimit >> 20) + " MiB this machine allows for it";
+  return {};
 }
 
 bool readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, uint8_t* pixels, size_t rowBytes) {
@@ -182,18 +244,30 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
     }
   } release{info, header, file};
 
-  if (!readJpegHeader(info, errors, file, header)) return problemOf("damaged JPEG", errors);
+  if (!readJpegHeader(info, errors, file, header)) {
+    if (errors.manager.msg_code == JERR_BAD_PRECISION)
+      return "JPEG images of " + std::to_string(info.data_precision) +
+             "-bit samples are not supported, only 8-bit ones: convert it first";
+    return problemOf("damaged JPEG", errors);
+  }
   info.progress = &progress;  // creating the decompressor cleared it
   if (header.space == JCS_CMYK || header.space == JCS_YCCK)
     return "CMYK JPEG images are not supported: convert to RGB first";
   if (std::string problem = documentSizeProblem(header.width, header.height, header.components, 8, limits);
       !problem.empty())
     return problem;
-  if (!startJpegDecoding(info, errors, limits.largestBytes, header)) {
-    if (errors.manager.msg_code == JERR_NO_BACKING_STORE)
-      return "the JPEG needs more memory to decode than the limit allows";
+  const JpegNeeds needs = jpegNeeds(info);
+  const int64_t memoryLimit = std::min(limits.largestBytes, machineMemoryForDecoding());
+  if (std::string problem = jpegNeedsProblem(info, needs, limits, memoryLimit); !problem.empty()) return problem;
+  errors.mostBlockVisits = kFreeBlockVisits + kMostPassesOverThePicture * needs.blocks;
+  if (!startJpegDecoding(info, errors, needs.coefficientBytes + JpegNeeds::kTablesAndRows, header)) {
+    if (errors.manager.msg_code == JERR_NO_BACKING_STORE || errors.manager.msg_code == JERR_OUT_OF_MEMORY)
+      return "too large: there is not enough memory to decode this JPEG of " + std::to_string(header.width) + " x " +
+             std::to_string(header.height) + " pixels";
     return problemOf("damaged JPEG", errors);
   }
+  // A progressive file is decoded whole by now: damage found there needs no picture.
+  if (needs.buffered && errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
   if (std::string problem =
           allocateDocument(document, header.width, header.height, header.components == 3, 8, false, limits);
       !problem.empty())
