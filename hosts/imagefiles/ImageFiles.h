@@ -20,6 +20,9 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 struct DocumentLimits {
   int64_t largestSide = 100000;             // the renderer's largest side
   int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
+  // A decoder's own memory beside the document (a progressive JPEG keeps every coefficient);
+  // 0: a quarter of the machine's memory.
+  int64_t largestDecoderBytes = 0;
   // The file being read and the most samples its format can decode from a byte of it, so that a
   // damaged header cannot claim more than the file could hold (0: not known).
   int64_t fileBytes = 0;

@@ -146,7 +146,8 @@ JpegNeeds jpegNeeds(const jpeg_decompress_struct& info) {
   return needs;
 }
 
-// A quarter of the machine's memory, for what libjpeg keeps of a picture beside the document.
+// A quarter of the machine's memory, for what libjpeg keeps of a picture beside the document:
+// the document has its own limit.
 int64_t machineMemoryForDecoding() {
   const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageBytes <= 0) return int64_t(1) << 30;
@@ -154,17 +155,26 @@ int64_t machineMemoryForDecoding() {
 }
 
 // Huffman coding spends at least a bit on every block (its DC difference), so a file holds at
-// most eight blocks a byte; arithmetic coding has no such floor.
+// most eight blocks a byte. Arithmetic coding has no such floor: it is held to the same, or to
+// a picture of 2 million blocks (85 megapixels of colour), whichever is more.
+constexpr int64_t kBlocksAByte = 8;
+constexpr int64_t kArithmeticBlocks = int64_t(1) << 21;
+
 std::string jpegNeedsProblem(const jpeg_decompress_struct& info, const JpegNeeds& needs, const DocumentLimits& limits,
                              int64_t memoryLimit) {
   const std::string size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height) + " pixels";
-  if (!info.arith_code && limits.fileBytes > 0 && needs.blocks > 8 * limits.fileBytes)
-    return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
-           " bytes can hold";
-  if (needs.coefficientBytes + JpegNeeds::kTablesAndRows > memoryLimit)
+  if (limits.fileBytes > 0 && needs.blocks > kBlocksAByte * limits.fileBytes) {
+    if (!info.arith_code)
+      return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
+             " bytes can hold";
+    if (needs.blocks > kArithmeticBlocks)
+      return "too large: an arithmetic-coded JPEG of " + size + " from a file of " + std::to_string(limits.fileBytes) +
+             " bytes is more than this reader decodes";
+  }
+  if (needs.buffered && needs.coefficientBytes + JpegNeeds::kTablesAndRows > memoryLimit)
     return "too large: decoding this progressive JPEG of " + size + " takes " +
-           std::to_string(needs.coefficientBytes >> 20) + " MiB beside the picture, more than the " +
-           std::to_string(memoryLimit >> 20) + " MiB this machine allows for it";
+           std::to_string((needs.coefficientBytes + JpegNeeds::kTablesAndRows) >> 20) +
+           " MiB beside the picture, more than the limit of " + std::to_string(memoryLimit >> 20) + " MiB";
   return {};
 }
 
@@ -257,7 +267,7 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
       !problem.empty())
     return problem;
   const JpegNeeds needs = jpegNeeds(info);
-  const int64_t memoryLimit = std::min(limits.largestBytes, machineMemoryForDecoding());
+  const int64_t memoryLimit = limits.largestDecoderBytes > 0 ? limits.largestDecoderBytes : machineMemoryForDecoding();
   if (std::string problem = jpegNeedsProblem(info, needs, limits, memoryLimit); !problem.empty()) return problem;
   errors.mostBlockVisits = kFreeBlockVisits + kMostPassesOverThePicture * needs.blocks;
   if (!startJpegDecoding(info, errors, needs.coefficientBytes + JpegNeeds::kTablesAndRows, header)) {
