@@ -79,8 +79,12 @@ std::string writePicture(const std::string& output, const EngineDocument& docume
                          ImageCompression compression, int32_t jpegQuality) {
   std::string error;
   PendingFile pending;
-  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY, nullptr,
-                             &details.metadata,          jpegQuality};
+  const WriteOptions options{.format = imageFileFormatFor(output),
+                             .compression = compression,
+                             .originX = details.originX,
+                             .originY = details.originY,
+                             .metadata = &details.metadata,
+                             .jpegQuality = jpegQuality};
   const auto write = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, document, failure, options);
   };

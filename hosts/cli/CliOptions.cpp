@@ -30,7 +30,9 @@ Commands:
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
              also over presets and actions). It is drawn at OUT's depth: 32-bit float
              for OpenEXR, so that light brighter than white reaches the file, 8 bits for
-             PNG and TIFF unless --depth says otherwise
+             PNG and TIFF unless --depth says otherwise. A 32-bit layer takes its opacity
+             from a second run at 16 bits; OpenEXR stores its colour premultiplied, as
+             compositors expect
   preset     print the parameters of a settings file (.r4u) by name
   catalog    write an HTML page showing every settings file of FOLDER with its thumbnail;
              the pictures go into a "web_images" folder beside PAGE.html

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "hosts/cli/FilterSettings.h"
+#include "hosts/cli/FloatLayer.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
@@ -164,8 +165,13 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
-  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression, details.originX,    details.originY,
-                                  interruptionRequested,       &details.metadata,   options.jpegQuality};
+  const WriteOptions writeOptions{.format = imageFileFormatFor(outPath),
+                                  .compression = options.compression,
+                                  .originX = details.originX,
+                                  .originY = details.originY,
+                                  .cancelled = interruptionRequested,
+                                  .metadata = &details.metadata,
+                                  .jpegQuality = options.jpegQuality};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure, writeOptions);
   };
@@ -251,6 +257,9 @@ int runFilterCommand(const CliOptions& options) {
 
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
+  if (rendering && engine->document.depth == 32)
+    if (const int code = judgeRun(options, *engine, makeFloatLayer(*engine, catalog)); code != kExitSuccess)
+      return code;
   return writeOutputs(options, *engine, catalog, details);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,12 @@ inline bool runCommand(const std::string& command, std::string& output) {
   char buffer[65536];
   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
   return ::pclose(pipe) == 0;
+}
+
+// The corvantix program, built beside the plug-in the tests are given.
+inline std::string corvantixProgram() {
+  const char* plugin = std::getenv("CORVANTIX_PLUGIN");
+  return (std::filesystem::path(plugin ? plugin : "").parent_path() / "corvantix").string();
 }
 
 inline bool haveImageMagick() {

@@ -1,7 +1,5 @@
 // What a photograph says of itself (EXIF, XMP, IPTC, PNG text, its resolution) through the
 // corvantix program, read back by exiftool, and the pixels of files that carry it.
-#include <cstdlib>
-
 #include "ImageFileTestSupport.h"
 
 namespace corvantix::hosts {
@@ -9,12 +7,6 @@ namespace corvantix::hosts {
 namespace {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The program is built beside the plug-in the tests are given.
-std::string program() {
-  const char* plugin = std::getenv("CORVANTIX_PLUGIN");
-  return (std::filesystem::path(plugin ? plugin : "").parent_path() / "corvantix").string();
-}
 
 bool haveExiftool() {
   std::string output;
@@ -56,7 +48,7 @@ class Metadata : public ImageFileTest {
   }
   bool corvantix(const std::string& arguments) {
     std::string output;
-    return runCommand(quoted(program()) + " " + arguments, output);
+    return runCommand(quoted(corvantixProgram()) + " " + arguments, output);
   }
 };
 
