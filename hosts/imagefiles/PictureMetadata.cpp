@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace corvantix::hosts {
@@ -16,10 +17,15 @@ namespace corvantix::hosts {
 namespace {
 
 // exiv2's XMP toolkit must be started once before threads use it, and it talks on stderr.
+// Starting fails only when memory runs out, with an error of the toolkit's own.
 void startExiv2() {
   static const bool started = [] {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    Exiv2::XmpParser::initialize();
+    try {
+      Exiv2::XmpParser::initialize();
+    } catch (...) {
+      throw std::bad_alloc();
+    }
     return true;
   }();
   (void)started;
@@ -128,11 +134,18 @@ std::string readPictureMetadata(const std::string& path, ImageFileFormat format,
       metadata.iptc.assign(iptc.pData_, iptc.pData_ + iptc.size_);
     }
     metadata.xmp = image->xmpPacket();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& failure) {
     metadata.exif.clear();
     metadata.iptc.clear();
     metadata.xmp.clear();
     return std::string("its metadata cannot be read and is not kept (") + failure.what() + ")";
+  } catch (...) {  // the XMP toolkit's own errors
+    metadata.exif.clear();
+    metadata.iptc.clear();
+    metadata.xmp.clear();
+    return "its metadata cannot be read and is not kept";
   }
   return {};
 }
@@ -176,8 +189,12 @@ std::string writePictureMetadata(const std::string& path, ImageFileFormat format
     io.munmap();
     io.close();
     return problem;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& failure) {
     return std::string("cannot write its metadata (") + failure.what() + ")";
+  } catch (...) {  // the XMP toolkit's own errors
+    return "cannot write its metadata";
   }
 }
 
