@@ -206,7 +206,8 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
             formatSizeProblem(imageFileFormatFor(output), picture.document.width, picture.document.height);
         !problem.empty()) {
       report.finished();
-      report.failed(index, output + ": " + problem);
+      std::string message = output + ": ";
+      report.failed(index, message += problem);
       continue;
     }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);

@@ -370,7 +370,8 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     }
     if (quality) {
       if (!qualityNamed(value, out.jpegQuality)) {
-        error = name + " takes a whole number from 1 to 100, not " + value;
+        error = name + " takes a whole number from 1 to 100, not ";
+        error += value;
         return false;
       }
     } else if (compression || depth) {

@@ -285,7 +285,7 @@ constexpr const char* kLayoutAttributes[] = {
 };
 
 void keepPictureDescription(const Imf::Header& header, PictureMetadata& metadata) {
-  const Imath::Box2i display = header.displayWindow();
+  const Imath::Box2i& display = header.displayWindow();
   metadata.hasDisplayWindow = true;
   metadata.displayWindow[0] = display.min.x;
   metadata.displayWindow[1] = display.min.y;

@@ -185,7 +185,7 @@ std::string writePictureMetadata(const std::string& path, ImageFileFormat format
     Exiv2::BasicIo& io = image->io();
     io.open();
     const Exiv2::byte* bytes = io.mmap(false);
-    const std::string problem = writeWholeFile(path, bytes, size_t(io.size()));
+    std::string problem = writeWholeFile(path, bytes, size_t(io.size()));
     io.munmap();
     io.close();
     return problem;

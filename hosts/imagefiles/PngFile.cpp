@@ -3,6 +3,8 @@
 // with memory of its own. The callers own the buffers and the file.
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,11 @@ struct PngLayout {
   const PictureMetadata* metadata;
 };
 
+// pHYs holds up to 2^31 - 1 a metre.
+png_uint_32 pixelsPerMetre(double dotsPerInch) {
+  return png_uint_32(std::lround(std::clamp(dotsPerInch / kMetresPerInch, 1.0, 2147483647.0)));
+}
+
 void writePngDetails(PngSession& session, const PictureMetadata& metadata) {
   std::vector<png_text> texts(metadata.pngTexts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -133,8 +140,8 @@ void writePngDetails(PngSession& session, const PictureMetadata& metadata) {
   }
   if (!texts.empty()) png_set_text(session.png, session.info, texts.data(), int(texts.size()));
   if (metadata.dotsPerInchX > 0 && metadata.dotsPerInchY > 0)
-    png_set_pHYs(session.png, session.info, png_uint_32(metadata.dotsPerInchX / kMetresPerInch + 0.5),
-                 png_uint_32(metadata.dotsPerInchY / kMetresPerInch + 0.5), PNG_RESOLUTION_METER);
+    png_set_pHYs(session.png, session.info, pixelsPerMetre(metadata.dotsPerInchX),
+                 pixelsPerMetre(metadata.dotsPerInchY), PNG_RESOLUTION_METER);
 }
 
 // Signature, header and colour profile through libpng, which checks the profile; the image data
