@@ -294,7 +294,7 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
     error = path + ": " + problem;
     return false;
   }
-  if (options.metadata && !options.metadata->empty() && format != ImageFileFormat::exr)
+  if (options.metadata && options.metadata->holdsBlocks() && format != ImageFileFormat::exr)
     if (std::string problem = writePictureMetadata(path, format, *options.metadata, document.width, document.height);
         !problem.empty()) {
       error = path + ": " + problem;

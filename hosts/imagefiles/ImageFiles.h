@@ -56,7 +56,7 @@ struct PictureMetadata {
   bool hasDisplayWindow = false;              // OpenEXR's, kept when written as OpenEXR
   int32_t displayWindow[4] = {};              // min x, min y, max x, max y
 
-  bool empty() const { return exif.empty() && iptc.empty() && xmp.empty() && pngTexts.empty(); }
+  bool holdsBlocks() const { return !exif.empty() || !iptc.empty() || !xmp.empty(); }
 };
 
 // What a file holds beside its samples, kept from reading a picture to writing its result.

@@ -3,14 +3,10 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <new>
-#include <vector>
 
 namespace corvantix::hosts {
 
@@ -67,22 +63,6 @@ bool isLayoutTag(const Exiv2::Exifdatum& datum) {
   return std::any_of(std::begin(kLayoutTags), std::end(kLayoutTags), [&](const char* name) { return tag == name; });
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
-std::string writeWholeFile(const std::string& path, const Exiv2::byte* bytes, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::string("cannot write its metadata (") + std::strerror(errno) + ")";
-  const bool written = std::fwrite(bytes, 1, size, file) == size;
-  if ((std::fclose(file) != 0 || !written))
-    return std::string("cannot write its metadata (") + std::strerror(errno) + ")";
-  return {};
-}
-
 // The picture's new size where the blocks state one, and orientation 1 once turned upright.
 void followPicture(Exiv2::ExifData& exif, const PictureMetadata& metadata, int32_t width, int32_t height) {
   for (const char* key : {"Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension"}) {
@@ -116,7 +96,7 @@ std::string readPictureMetadata(const std::string& path, ImageFileFormat format,
   if (format == ImageFileFormat::exr) return {};
   try {
     startExiv2();
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+    const auto image = Exiv2::ImageFactory::open(path, false);
     if (!image.get()) return {};
     image->readMetadata();
     Exiv2::ExifData exif = image->exifData();
@@ -155,9 +135,8 @@ std::string writePictureMetadata(const std::string& path, ImageFileFormat format
   if (format == ImageFileFormat::exr) return {};
   try {
     startExiv2();
-    std::vector<uint8_t> written;
-    if (!readWholeFile(path, written)) return std::string("cannot read it back (") + std::strerror(errno) + ")";
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(written.data(), long(written.size()));
+    // exiv2 makes the new file in memory and writes it over the one at `path`.
+    const auto image = Exiv2::ImageFactory::open(path, false);
     if (!image.get()) return "cannot read it back for its metadata";
     image->readMetadata();
     if (!metadata.exif.empty()) {
@@ -182,13 +161,7 @@ std::string writePictureMetadata(const std::string& path, ImageFileFormat format
       }
     }
     image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    const Exiv2::byte* bytes = io.mmap(false);
-    std::string problem = writeWholeFile(path, bytes, size_t(io.size()));
-    io.munmap();
-    io.close();
-    return problem;
+    return {};
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& failure) {
