@@ -6,11 +6,22 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <new>
 
 namespace corvantix::hosts {
 
 namespace {
+
+// The XMP toolkit is not thread-safe: a batch reads one picture while it writes another.
+std::mutex xmpToolkit;
+
+void lockXmpToolkit(void*, bool lock) {
+  if (lock)
+    xmpToolkit.lock();
+  else
+    xmpToolkit.unlock();
+}
 
 // exiv2's XMP toolkit must be started once before threads use it, and it talks on stderr.
 // Starting fails only when memory runs out, with an error of the toolkit's own.
@@ -18,7 +29,7 @@ void startExiv2() {
   static const bool started = [] {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     try {
-      Exiv2::XmpParser::initialize();
+      Exiv2::XmpParser::initialize(lockXmpToolkit, nullptr);
     } catch (...) {
       throw std::bad_alloc();
     }
