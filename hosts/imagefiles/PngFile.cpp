@@ -51,7 +51,10 @@ constexpr double kMetresPerInch = 0.0254;
 
 // Text chunks that hold EXIF, IPTC or XMP travel as those blocks, not as text.
 bool holdsMetadataBlock(const char* key) {
-  return std::strncmp(key, "Raw profile type ", 17) == 0 || std::strcmp(key, "XML:com.adobe.xmp") == 0;
+  for (const char* block : {"Raw profile type exif", "Raw profile type APP1", "Raw profile type iptc",
+                            "Raw profile type xmp", "XML:com.adobe.xmp"})
+    if (std::strcmp(key, block) == 0) return true;
+  return false;
 }
 
 void readPngDetails(PngSession& session, PngHeader& header, PictureMetadata& metadata) {
