@@ -22,8 +22,9 @@ void fuzzImageFile(FuzzInput input) {
   const std::string path = file.path();
 
   EngineDocument document;
+  PictureDetails details;  // the metadata too, read as a picture's is for its result
   std::string error;
-  if (readImageFile(path, document, error, kFuzzLimits)) {
+  if (readImageFile(path, document, error, kFuzzLimits, &details)) {
     fuzzCheck(document.width > 0 && document.height > 0, kName, "a document without pixels was accepted");
     fuzzCheck(document.pixels.size() == std::size_t(documentRowBytes(document)) * std::size_t(document.height), kName,
               "the pixels do not fill the document");

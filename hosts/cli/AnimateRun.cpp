@@ -11,8 +11,10 @@
 #include "hosts/cli/AnimateSource.h"
 #include "hosts/cli/CliOptions.h"
 #include "hosts/cli/FilterSettings.h"
+#include "hosts/cli/FloatLayer.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/KeyframeFiles.h"
+#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
@@ -106,8 +108,15 @@ std::string runFrames(FrameRun& run) {
       break;
     }
     engine.document = std::move(frame.document);
+    // Each frame is what apply (over a picture) or render (over a canvas) makes of it.
+    const bool canvas = run.source.kind == SourceKind::canvas;
+    std::vector<uint8_t> unlit;
+    const bool addLight = !canvas && lightReplacesPicture(engine.document);
+    if (addLight) unlit = engine.document.pixels;
     setEngineDescriptor(engine, valuesAtFrame(run.catalog, run.keyframes, index, run.easing));
-    const PiResult result = engineRun(engine, false);
+    PiResult result = engineRun(engine, false);
+    if (result == kPiNoError && canvas && engine.document.depth == 32) result = makeFloatLayer(engine, run.catalog);
+    if (result == kPiNoError && addLight) addPictureUnderLight(engine.document, unlit);
     if (interruptionRequested()) break;
     endWriting();
     if (result != kPiNoError) {

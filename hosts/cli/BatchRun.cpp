@@ -101,11 +101,16 @@ ReadPicture readPicture(const std::string& input, const std::string& maskPath) {
 
 // Runs beside the filter. Empty when written; the picture appears whole or not at all.
 std::string writePicture(const std::string& output, EngineDocument document, const PictureDetails& details,
-                         ImageCompression compression) {
+                         ImageCompression compression, int32_t jpegQuality) {
   std::string error;
   PendingFile pending;
-  const WriteOptions options{imageFileFormatFor(output), compression, details.originX, details.originY, nullptr,
-                             &details.fileSamples16};
+  const WriteOptions options{.format = imageFileFormatFor(output),
+                             .compression = compression,
+                             .originX = details.originX,
+                             .originY = details.originY,
+                             .fileSamples16 = &details.fileSamples16,
+                             .metadata = &details.metadata,
+                             .jpegQuality = jpegQuality};
   const auto write = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, document, failure, options);
   };
@@ -244,6 +249,15 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
       report.failed(index, picture.error);
       continue;
     }
+    const std::string& output = pictures[index].output;
+    if (const std::string problem =
+            formatSizeProblem(imageFileFormatFor(output), picture.document.width, picture.document.height);
+        !problem.empty()) {
+      report.finished();
+      std::string message = output + ": ";
+      report.failed(index, message += problem);
+      continue;
+    }
     for (const std::string& note : picture.details.notes) report.note(pictures[index].input + ": " + note);
     if (const std::string problem = unwritable(pictures[index], picture.document); !problem.empty()) {
       report.finished();
@@ -272,7 +286,7 @@ int runPictures(Engine& engine, const CliOptions& options, const Descriptor& des
     }
     writingIndex = index;
     writing = std::async(std::launch::async, writePicture, pictures[index].output, std::move(engine.document),
-                         std::move(picture.details), options.compression);
+                         std::move(picture.details), options.compression, options.jpegQuality);
   }
   // Pictures the filter finished are written even after a Ctrl-C.
   endWriting();

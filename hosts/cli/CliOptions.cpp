@@ -37,7 +37,9 @@ Commands:
              follows its brightness (glue "composite" unless --set glue=... says otherwise,
              also over presets and actions). It is drawn at OUT's depth: 32-bit float
              for OpenEXR, so that light brighter than white reaches the file, 8 bits for
-             PNG and TIFF unless --depth says otherwise
+             PNG and TIFF unless --depth says otherwise. A 32-bit layer takes its opacity
+             from a second run at 16 bits; OpenEXR stores its colour premultiplied, as
+             compositors expect
   animate    run the filter over a sequence of frames, its parameters moving from keyframe
              to keyframe (see Animations below)
   preset     print the parameters of a settings file (.r4u) by name; with --save, write one
@@ -90,7 +92,10 @@ Run options (apply, render):
                        standard error as "corvantix: filter time SECONDS s"
   --compression KIND   how hard OUT is compressed when it is PNG, TIFF or OpenEXR: none
                        (stored, the largest files), fast (the default: deflate at zlib's
-                       level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow)
+                       level 4; OpenEXR's own ZIP level) or small (zlib's level 9, slow).
+                       JPEG output does not use it.
+  --quality N          JPEG output only: its quality, 1 (smallest) to 100 (best), 95 by
+                       default. PNG, TIFF and OpenEXR are lossless and do not use it.
   --depth BITS         render only: draw at 8, 16 or 32 (float) bits a sample instead of at
                        OUT's own depth; PNG holds 8 and 16, TIFF and OpenEXR all three
   A progress bar is drawn on standard error when it is a terminal. Ctrl-C (or SIGTERM or
@@ -141,6 +146,8 @@ Animations (animate KEY... OUT):
   and on), in any format apply writes, so 16-bit and float frames too; or an animated PNG
   (a name ending in .png or .apng without a number), 8 or 16 bits. --set goes over every
   keyframe, --mask is one selection for every frame, and --compression works as for apply.
+  Each frame is what apply makes of its picture (a float picture gets the light added) or,
+  over a canvas, what render makes.
   Frames go through one session of the plug-in; the next frame is read and the last one
   written while the filter works. A progress bar over the frames is drawn on a terminal, and
   "corvantix: 24 frames written to OUT, 12.5 frames a second" closes the run. Ctrl-C keeps the
@@ -241,6 +248,7 @@ struct OptionSpec {
 
 constexpr const char* kCompressionOption = "--compression";
 constexpr const char* kDepthOption = "--depth";
+constexpr const char* kQualityOption = "--quality";
 
 constexpr OptionSpec kOptions[] = {
     {"--plugin", kAnyCommand, &CliOptions::pluginPath, nullptr},
@@ -257,6 +265,7 @@ constexpr OptionSpec kOptions[] = {
     {"--format", kApply, &CliOptions::outFormat, nullptr, "png, tif, exr or jpg"},
     {kCompressionOption, kFilterRuns, nullptr, nullptr},
     {kDepthOption, kRender, nullptr, nullptr},
+    {kQualityOption, kFilterRuns, nullptr, nullptr},
     {"--thumbnail", kPreset, &CliOptions::thumbnailPath, nullptr},
     {"--save", kPreset, &CliOptions::savePath, nullptr},
     {"--picture", kPreset, &CliOptions::picturePath, nullptr},
@@ -278,6 +287,14 @@ bool compressionNamed(const std::string& name, ImageCompression& compression) {
       return true;
     }
   return false;
+}
+
+bool qualityNamed(const std::string& text, int32_t& quality) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int value = std::stoi(text);
+  if (value < 1 || value > 100) return false;
+  quality = value;
+  return true;
 }
 
 struct DepthName {
@@ -431,16 +448,23 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& out,
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
-    const bool compression = name == kCompressionOption, depth = name == kDepthOption;
+    const bool compression = name == kCompressionOption, depth = name == kDepthOption, quality = name == kQualityOption;
     if (value.empty()) {
       error = name + " needs " +
               (option->text  ? option->value
                : compression ? "none, fast or small"
                : depth       ? "8, 16 or 32"
+               : quality     ? "a quality from 1 to 100"
                              : "NAME=VALUE");
       return false;
     }
-    if (compression || depth) {
+    if (quality) {
+      if (!qualityNamed(value, out.jpegQuality)) {
+        error = name + " takes a whole number from 1 to 100, not ";
+        error += value;
+        return false;
+      }
+    } else if (compression || depth) {
       if (compression ? !compressionNamed(value, out.compression) : !depthNamed(value, out.depth)) {
         error = name;
         error += std::string(" takes ") + (compression ? "none, fast or small" : "8, 16 or 32") + ", not " + value;

@@ -31,6 +31,7 @@ struct CliOptions {
   bool timed = false;
   bool lightOnly = false;  // apply: a float picture is replaced by the light, not lit by it
   ImageCompression compression = ImageCompression::fast;  // --compression
+  int32_t jpegQuality = kDefaultJpegQuality;              // --quality
   int16_t depth = 0;  // render --depth: 8, 16 or 32 bits a sample; 0: as OUT's format draws a new picture
 
   // apply IN... --out-dir DIR: a batch

@@ -9,6 +9,7 @@
 
 #include "hosts/cli/DisplayCheck.h"
 #include "hosts/cli/FilterSettings.h"
+#include "hosts/cli/FloatLayer.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
@@ -185,8 +186,14 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
   const std::string& outPath = options.operands[1];
   std::string error;
   PendingFile picture, action;
-  const WriteOptions writeOptions{imageFileFormatFor(outPath), options.compression,   details.originX, details.originY,
-                                  interruptionRequested,       &details.fileSamples16};
+  const WriteOptions writeOptions{.format = imageFileFormatFor(outPath),
+                                  .compression = options.compression,
+                                  .originX = details.originX,
+                                  .originY = details.originY,
+                                  .cancelled = interruptionRequested,
+                                  .fileSamples16 = &details.fileSamples16,
+                                  .metadata = &details.metadata,
+                                  .jpegQuality = options.jpegQuality};
   const auto writePicture = [&](const std::string& path, std::string& failure) {
     return writeImageFile(path, engine.document, failure, writeOptions);
   };
@@ -228,6 +235,8 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = rendering ? formatHoldProblem(format, renderDepth(options), true) : "";
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
+  if (const std::string problem = rendering ? formatSizeProblem(format, size.width, size.height) : ""; !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (const std::string problem = outputClashProblem(options); !problem.empty()) return failWith(kExitUsage, problem);
   if (const int code = checkPages(options); code != kExitSuccess) return code;
   for (const std::string& target : {outPath, options.recordPath})
@@ -261,6 +270,9 @@ int runFilterCommand(const CliOptions& options) {
   if (const std::string problem = formatHoldProblem(format, engine->document.depth, engine->document.transparency);
       !problem.empty())
     return failWith(kExitUsage, outPath + ": " + problem);
+  if (const std::string problem = formatSizeProblem(format, engine->document.width, engine->document.height);
+      !problem.empty())
+    return failWith(kExitUsage, outPath + ": " + problem);
   if (options.lastSettings) {
     warnWhenNoLastSettings(options);
     clearEngineDescriptor(*engine);
@@ -278,6 +290,9 @@ int runFilterCommand(const CliOptions& options) {
   const PiResult result = runTimed(*engine, options);
   if (const int code = judgeRun(options, *engine, result); code != kExitSuccess) return code;
   if (addLight) addPictureUnderLight(engine->document, picture);
+  if (rendering && engine->document.depth == 32)
+    if (const int code = judgeRun(options, *engine, makeFloatLayer(*engine, catalog)); code != kExitSuccess)
+      return code;
   return writeOutputs(options, *engine, catalog, details);
 }
 

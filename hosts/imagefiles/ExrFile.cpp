@@ -1,20 +1,26 @@
 // OpenEXR through its C++ library: R, G, B (in either case, of the first layer that has them,
 // in the first part that has them), else Y, with RY and BY made colour, and an optional A
 // channel, half or float, read as 32-bit float; the data window's corner is kept as the
-// picture's origin. EXR keeps no colour profile; a written file drops it.
+// picture's origin, the display window and the attributes that describe the picture as its
+// metadata. OpenEXR colour is premultiplied by alpha, a document's is not: the colour is divided
+// on reading and multiplied on writing. EXR keeps no colour profile; a written file drops it.
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfInputPart.h>
 #include <ImfMultiPartInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfPartType.h>
 #include <ImfRgbaFile.h>
+#include <ImfStdIO.h>
 #include <ImfThreading.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <exception>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
@@ -241,6 +247,76 @@ std::string readExrPart(Imf::InputPart& part, const ExrChannels& found, EngineDo
   return {};
 }
 
+// Straight colour from premultiplied: where alpha is 0 the colour is light without coverage
+// and stays as it is.
+void unpremultiply(EngineDocument& document) {
+  if (!document.transparency) return;
+  const size_t planes = size_t(documentPlanes(document));
+  float* sample = reinterpret_cast<float*>(document.pixels.data());
+  const size_t pixels = size_t(document.width) * size_t(document.height);
+  for (size_t i = 0; i < pixels; ++i, sample += planes) {
+    const float alpha = sample[planes - 1];
+    if (alpha == 0.0f || alpha == 1.0f) continue;
+    for (size_t plane = 0; plane + 1 < planes; ++plane) sample[plane] /= alpha;
+  }
+}
+
+constexpr int kExrFileVersion = 2;  // what attribute values are stored as
+
+// Attributes that say how the file lays out its pixels are the writer's own; a preview would
+// show the picture as it was before the filter.
+constexpr const char* kLayoutAttributes[] = {
+    "channels",
+    "compression",
+    "dataWindow",
+    "displayWindow",
+    "lineOrder",
+    "tiles",
+    "type",
+    "name",
+    "version",
+    "chunkCount",
+    "view",
+    "maxSamplesPerPixel",
+    "zipCompressionLevel",
+    "dwaCompressionLevel",
+    "preview",
+    "multiView",
+};
+
+void keepPictureDescription(const Imf::Header& header, PictureMetadata& metadata) {
+  const Imath::Box2i& display = header.displayWindow();
+  metadata.hasDisplayWindow = true;
+  metadata.displayWindow[0] = display.min.x;
+  metadata.displayWindow[1] = display.min.y;
+  metadata.displayWindow[2] = display.max.x;
+  metadata.displayWindow[3] = display.max.y;
+  for (auto attribute = header.begin(); attribute != header.end(); ++attribute) {
+    const std::string name = attribute.name();
+    const Imf::Attribute& value = attribute.attribute();
+    if (std::any_of(std::begin(kLayoutAttributes), std::end(kLayoutAttributes),
+                    [&](const char* layout) { return name == layout; }) ||
+        !Imf::Attribute::knownType(value.typeName()))
+      continue;
+    Imf::StdOSStream bytes;
+    value.writeValueTo(bytes, kExrFileVersion);
+    const std::string stored = bytes.str();
+    metadata.exrAttributes.push_back({name, value.typeName(), std::vector<uint8_t>(stored.begin(), stored.end())});
+  }
+}
+
+// The attributes kept from a read file, where the header has none of that name.
+void addPictureDescription(Imf::Header& header, const PictureMetadata& metadata) {
+  for (const ExrAttribute& kept : metadata.exrAttributes) {
+    if (header.find(kept.name) != header.end() || !Imf::Attribute::knownType(kept.type.c_str())) continue;
+    std::unique_ptr<Imf::Attribute> value(Imf::Attribute::newAttribute(kept.type.c_str()));
+    Imf::StdISStream bytes;
+    bytes.str(std::string(kept.value.begin(), kept.value.end()));
+    value->readValueFrom(bytes, int(kept.value.size()), kExrFileVersion);
+    header.insert(kept.name, *value);
+  }
+}
+
 }  // namespace
 
 std::string readExrFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
@@ -249,9 +325,15 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
   try {
     useEveryProcessor();
     Imf::MultiPartInputFile file(path.c_str());
-    // The first part with colour; else the first with luminance.
+    // The first part with colour; else the first with luminance. Deep parts hold a list of
+    // samples a pixel, which no document can.
+    bool deep = false;
     for (int pass = 0; pass < 2 * file.parts(); ++pass) {
       const int index = pass % file.parts();
+      if (file.header(index).hasType() && Imf::isDeepData(file.header(index).type())) {
+        deep = true;
+        continue;
+      }
       ExrChannels found;
       if (!findChannels(file.header(index).channels(), pass < file.parts(), found)) continue;
       if (found.chroma && index == 0) {
@@ -259,11 +341,15 @@ std::string readExrFile(const std::string& path, EngineDocument& document, const
         const Imath::Box2i window = file.header(index).dataWindow();
         details.originX = window.min.x;
         details.originY = window.min.y;
-        return {};
+      } else {
+        Imf::InputPart part(file, index);
+        if (std::string problem = readExrPart(part, found, document, limits, details); !problem.empty()) return problem;
       }
-      Imf::InputPart part(file, index);
-      return readExrPart(part, found, document, limits, details);
+      unpremultiply(document);
+      keepPictureDescription(file.header(index), details.metadata);
+      return {};
     }
+    if (deep) return "deep OpenEXR images (many samples a pixel) are not supported: flatten it first";
     return "the OpenEXR file has neither R, G and B nor Y channels";
   } catch (const std::exception& failure) {
     return std::string("damaged or unreadable OpenEXR (") + failure.what() + ")";
@@ -299,7 +385,8 @@ Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* row
 }  // namespace
 
 // Float documents go out as they are, integer ones on the scale where full is 1, which keeps
-// every value; OpenEXR's threads compress the blocks. The data window starts at the origin.
+// every value, and colour with alpha premultiplied; OpenEXR's threads compress the blocks. The
+// data window starts at the origin.
 std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
   const double full = document.depth == 16 ? 32768 : 255;
   const int planes = documentPlanes(document);
@@ -307,24 +394,34 @@ std::string writeExrFile(const std::string& path, const EngineDocument& document
     useEveryProcessor();
     const Imath::V2i origin(options.originX, options.originY);
     const Imath::Box2i window(origin, origin + Imath::V2i(document.width - 1, document.height - 1));
-    Imf::Header header(Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(document.width - 1, document.height - 1)), window);
+    Imath::Box2i display(Imath::V2i(0, 0), Imath::V2i(document.width - 1, document.height - 1));
+    const PictureMetadata* metadata = options.metadata;
+    if (metadata && metadata->hasDisplayWindow)
+      display = Imath::Box2i(Imath::V2i(metadata->displayWindow[0], metadata->displayWindow[1]),
+                             Imath::V2i(metadata->displayWindow[2], metadata->displayWindow[3]));
+    Imf::Header header(display, window);
     chooseCompression(header, options.compression);
+    if (metadata) addPictureDescription(header, *metadata);
     const std::vector<const char*> names = channelNames(document.colourPlanes == 3, document.transparency);
     for (const char* name : names) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
     Imf::OutputFile file(path.c_str(), header);
-    std::vector<float> rows(document.depth == 32 ? 0
-                                                 : size_t(kConvertedRows) * size_t(document.width) * size_t(planes));
+    const bool converted = document.depth != 32 || document.transparency;
+    std::vector<float> rows(converted ? size_t(kConvertedRows) * size_t(document.width) * size_t(planes) : 0);
     for (int32_t top = 0; top < document.height; top += kConvertedRows) {
       if (writeCancelled(options)) return kWriteCancelled;
       const int32_t count = std::min(kConvertedRows, document.height - top);
       const float* block = reinterpret_cast<const float*>(document.pixels.data()) +
                            size_t(top) * size_t(document.width) * size_t(planes);
-      if (document.depth != 32) {
+      if (converted) {
         float* to = rows.data();
         for (int32_t y = top; y < top + count; ++y)
-          for (int32_t x = 0; x < document.width; ++x)
+          for (int32_t x = 0; x < document.width; ++x, to += planes) {
+            const float* from = block + (size_t(y - top) * size_t(document.width) + size_t(x)) * size_t(planes);
             for (int plane = 0; plane < planes; ++plane)
-              *to++ = float(readDocumentSample(document, x, y, plane) / full);
+              to[plane] = document.depth == 32 ? from[plane] : float(readDocumentSample(document, x, y, plane) / full);
+            if (document.transparency)
+              for (int plane = 0; plane + 1 < planes; ++plane) to[plane] *= to[planes - 1];
+          }
         block = rows.data();
       }
       file.setFrameBuffer(frameOf(names, block, origin.x, origin.y + top, document.width));

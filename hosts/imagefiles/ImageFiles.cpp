@@ -5,14 +5,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/PictureMetadata.h"
 
 namespace corvantix::hosts {
 
@@ -71,24 +74,34 @@ std::string lowerCase(std::string text) {
 }
 
 // The content decides how a file is read, whatever its name says.
-enum class Sniffed { unreadable, folder, empty, unknown, known };
+enum class Sniffed { unreadable, folder, notRegular, empty, unknown, known };
 
-Sniffed sniffFormat(const std::string& path, ImageFileFormat& format) {
-  // A folder opens as a stream on Linux and then reads as empty.
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) return Sniffed::folder;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Sniffed::unreadable;
+// Opened without blocking, so that a FIFO or a device is refused rather than waited on.
+Sniffed sniffFormat(const std::string& path, ImageFileFormat& format, int64_t* fileBytes = nullptr) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return Sniffed::unreadable;
+  struct Closer {
+    int descriptor;
+    ~Closer() { ::close(descriptor); }
+  } closer{descriptor};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return Sniffed::unreadable;
+  if (S_ISDIR(status.st_mode)) return Sniffed::folder;
+  if (!S_ISREG(status.st_mode)) return Sniffed::notRegular;
+  if (fileBytes) *fileBytes = int64_t(status.st_size);
   std::array<uint8_t, 8> head{};
-  file.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-  const size_t got = size_t(file.gcount());
+  ssize_t got = 0;
+  do got = ::pread(descriptor, head.data(), head.size(), 0);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return Sniffed::unreadable;
   if (got == 0) return Sniffed::empty;
   auto starts = [&](std::initializer_list<uint8_t> magic) {
-    return got >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+    return size_t(got) >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
   };
   if (starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
     format = ImageFileFormat::png;
-  else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}))
+  else if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}) || starts({'I', 'I', 43, 0}) ||
+           starts({'M', 'M', 0, 43}))  // classic TIFF, then BigTIFF
     format = ImageFileFormat::tiff;
   else if (starts({0x76, 0x2F, 0x31, 0x01}))
     format = ImageFileFormat::exr;
@@ -195,18 +208,18 @@ void fileSamplesOfRow16(const RowsOfDocument& rows, uint32_t y, uint8_t* to) {
 bool readImageFile(const std::string& path, EngineDocument& document, std::string& error, const DocumentLimits& limits,
                    PictureDetails* details) {
   ImageFileFormat format = ImageFileFormat::unknown;
-  switch (sniffFormat(path, format)) {
+  int64_t fileBytes = 0;
+  switch (sniffFormat(path, format, &fileBytes)) {
     case Sniffed::unreadable: error = path + ": cannot open the file (" + std::strerror(errno) + ")"; return false;
     case Sniffed::folder: error = path + ": a folder, not a picture file"; return false;
+    case Sniffed::notRegular: error = path + ": not a regular file (a FIFO, socket or device)"; return false;
     case Sniffed::empty: error = path + ": the file is empty"; return false;
     case Sniffed::unknown: error = path + ": not a PNG, TIFF, OpenEXR or JPEG file"; return false;
     case Sniffed::known: break;
   }
   const FormatInfo& info = *formatInfo(format);
   DocumentLimits bounded = limits;
-  std::error_code unknown;
-  bounded.fileBytes = int64_t(std::min<std::uintmax_t>(std::filesystem::file_size(path, unknown), INT64_MAX));
-  if (unknown) bounded.fileBytes = 0;
+  bounded.fileBytes = fileBytes;
   bounded.largestExpansion = info.largestExpansion;
   EngineDocument read;
   PictureDetails found;
@@ -227,6 +240,9 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
       std::memcpy(&read.pixels[i * 2], &value, sizeof value);
     }
   }
+  if (details)
+    if (std::string problem = readPictureMetadata(path, format, found.metadata); !problem.empty())
+      found.notes.push_back(problem);
   document = std::move(read);
   if (details) *details = std::move(found);
   return true;
@@ -244,6 +260,13 @@ std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transp
   for (size_t i = 0; i < others.size(); ++i)
     text += std::string(i == 0 ? ": write " : i + 1 == others.size() ? " or " : ", ") + others[i];
   return others.empty() ? text : text + " instead";
+}
+
+std::string formatSizeProblem(ImageFileFormat format, int64_t width, int64_t height) {
+  constexpr int64_t kLargestJpegSide = 65500;  // libjpeg's JPEG_MAX_DIMENSION
+  if (format != ImageFileFormat::jpeg || (width <= kLargestJpegSide && height <= kLargestJpegSide)) return {};
+  return "JPEG holds at most " + std::to_string(kLargestJpegSide) + " pixels a side, not " + sizeText(width, height) +
+         ": write .png, .tif or .exr instead";
 }
 
 int16_t naturalDepth(ImageFileFormat format) {
@@ -292,10 +315,20 @@ bool writeImageFile(const std::string& path, const EngineDocument& document, std
     error = path + ": " + problem;
     return false;
   }
+  if (std::string problem = formatSizeProblem(format, document.width, document.height); !problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
   if (std::string problem = info->write(path, document, options); !problem.empty()) {
     error = path + ": " + problem;
     return false;
   }
+  if (options.metadata && options.metadata->holdsBlocks() && format != ImageFileFormat::exr)
+    if (std::string problem = writePictureMetadata(path, format, *options.metadata, document.width, document.height);
+        !problem.empty()) {
+      error = path + ": " + problem;
+      return false;
+    }
   return true;
 }
 

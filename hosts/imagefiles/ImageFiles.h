@@ -21,6 +21,9 @@ enum class ImageFileFormat { png, tiff, exr, jpeg, unknown };
 struct DocumentLimits {
   int64_t largestSide = 100000;             // the renderer's largest side
   int64_t largestBytes = int64_t(4) << 30;  // of samples: what a desktop holds beside the filter's own memory
+  // A decoder's own memory beside the document (a progressive JPEG keeps every coefficient);
+  // 0: a quarter of the machine's memory.
+  int64_t largestDecoderBytes = 0;
   // The file being read and the most samples its format can decode from a byte of it, so that a
   // damaged header cannot claim more than the file could hold (0: not known).
   int64_t fileBytes = 0;
@@ -30,10 +33,38 @@ struct DocumentLimits {
 // By extension, case-insensitive: .png .tif .tiff .exr .jpg .jpeg
 ImageFileFormat imageFileFormatFor(const std::string& path);
 
+// An OpenEXR header attribute as the file stores it, kept for a written OpenEXR file.
+struct ExrAttribute {
+  std::string name, type;
+  std::vector<uint8_t> value;
+};
+
+struct PngText {
+  std::string key, text;
+  bool international = false;  // UTF-8 (iTXt), else Latin-1
+};
+
+// What a picture says of itself beside its pixels, carried to the written result.
+struct PictureMetadata {
+  std::vector<uint8_t> exif;  // a TIFF-structured block, as after "Exif\0\0"
+  std::vector<uint8_t> iptc;  // IPTC datasets
+  std::string xmp;            // the XMP packet
+  // PNG text chunks other than those that hold the blocks above.
+  std::vector<PngText> pngTexts;
+  double dotsPerInchX = 0, dotsPerInchY = 0;  // 0: the file gives no resolution
+  bool turnedUpright = false;                 // the reader turned the stored rows
+  std::vector<ExrAttribute> exrAttributes;    // those that describe the picture, not its layout
+  bool hasDisplayWindow = false;              // OpenEXR's, kept when written as OpenEXR
+  int32_t displayWindow[4] = {};              // min x, min y, max x, max y
+
+  bool holdsBlocks() const { return !exif.empty() || !iptc.empty() || !xmp.empty(); }
+};
+
 // What a file holds beside its samples, kept from reading a picture to writing its result.
 struct PictureDetails {
   // Where the picture's first pixel lies: an OpenEXR data window's corner; 0, 0 elsewhere.
   int32_t originX = 0, originY = 0;
+  PictureMetadata metadata;
   // What the reader changed to make a document of the file, in the user's words ("16-bit
   // float samples read as 32-bit float"); written out as notes, never as failures.
   std::vector<std::string> notes;
@@ -52,6 +83,10 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
 // transparency; otherwise why not, with the formats that can. Asked before the work.
 std::string formatHoldProblem(ImageFileFormat format, int16_t depth, bool transparency);
 
+// Empty when a file of the format can hold a picture of this size (JPEG: 65,500 pixels a side);
+// otherwise why not. Asked before the work.
+std::string formatSizeProblem(ImageFileFormat format, int64_t width, int64_t height);
+
 // The depth a new picture for a file of this format is drawn at: 32 (float) for OpenEXR,
 // which holds light beyond white, 8 for the others.
 int16_t naturalDepth(ImageFileFormat format);
@@ -68,6 +103,8 @@ bool readMaskFile(const std::string& path, int32_t width, int32_t height, std::v
 // compress small; JPEG's quality is its own.
 enum class ImageCompression { none, fast, small };
 
+constexpr int32_t kDefaultJpegQuality = 95;
+
 struct WriteOptions {
   // Which format when the path has no extension (an unnamed file as /proc/self/fd/N).
   ImageFileFormat format = ImageFileFormat::unknown;
@@ -79,6 +116,9 @@ struct WriteOptions {
   // A 16-bit document's samples as its input file held them (PictureDetails::fileSamples16):
   // where the document still holds what such a sample was read as, it is written back as it was.
   const std::vector<uint16_t>* fileSamples16 = nullptr;
+  // What the picture read said of itself, written where the format holds it.
+  const PictureMetadata* metadata = nullptr;
+  int32_t jpegQuality = kDefaultJpegQuality;  // 1..100
 };
 
 constexpr const char kWriteCancelled[] = "writing was cancelled";

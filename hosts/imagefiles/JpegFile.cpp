@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+#include <unistd.h>
+
 #include "hosts/imagefiles/ImageCodecs.h"
 #include "hosts/imagefiles/Orientation.h"
 
@@ -19,17 +21,24 @@ namespace corvantix::hosts {
 
 namespace {
 
-constexpr int kWrittenQuality = 95;
-
 // A progressive file needs about ten scans; thousands of repeated ones would decode for a
 // minute. libjpeg-turbo's own fuzzers stop at the same number.
 constexpr int kMostScans = 500;
+
+// Scans go over the blocks of their components: the usual progressions go over a picture's
+// blocks five or six times in all, and any real file within this many.
+constexpr int64_t kMostPassesOverThePicture = 16;
+// Small pictures may take more scans (within kMostScans) at no real cost.
+constexpr int64_t kFreeBlockVisits = int64_t(1) << 20;
 
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = "";
   char warning[JMSG_LENGTH_MAX] = "";
+  // The work of decoding, in blocks visited by the scans so far, and its bound.
+  int64_t blockVisits = 0, mostBlockVisits = 0;
+  int lastScan = 0;
 };
 
 [[noreturn]] void onJpegError(j_common_ptr info) {
@@ -40,10 +49,24 @@ struct JpegErrors {
 
 // Called as libjpeg reads, between scans among other times.
 void onJpegProgress(j_common_ptr info) {
-  if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMostScans) return;
+  if (!info->is_decompressor) return;
+  const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
-  std::longjmp(errors->jump, 1);
+  if (decoder->input_scan_number > kMostScans) {
+    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
+    std::longjmp(errors->jump, 1);
+  }
+  if (decoder->input_scan_number == errors->lastScan) return;
+  errors->lastScan = decoder->input_scan_number;
+  for (int i = 0; i < decoder->comps_in_scan; ++i)
+    errors->blockVisits +=
+        int64_t(decoder->cur_comp_info[i]->width_in_blocks) * int64_t(decoder->cur_comp_info[i]->height_in_blocks);
+  if (errors->blockVisits > errors->mostBlockVisits) {
+    std::snprintf(errors->message, sizeof errors->message,
+                  "its %d scans go over the picture more than %d times, more than any JPEG needs",
+                  decoder->input_scan_number, int(kMostPassesOverThePicture));
+    std::longjmp(errors->jump, 1);
+  }
 }
 
 // Damaged data arrives as warnings (a truncated file reads as grey to its end); keep the first.
@@ -59,6 +82,7 @@ struct JpegHeader {
   JOCTET* profile = nullptr;  // from malloc: the caller frees it
   unsigned profileSize = 0;
   int orientation = 1;  // from EXIF
+  double dotsPerInchX = 0, dotsPerInchY = 0;
 };
 
 int markerOrientation(const jpeg_decompress_struct& info) {
@@ -79,6 +103,11 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   header.orientation = markerOrientation(info);
+  if (info.saw_JFIF_marker && info.X_density > 0 && info.Y_density > 0 && info.density_unit != 0) {
+    const double perInch = info.density_unit == 2 ? 2.54 : 1.0;  // 1: per inch, 2: per centimetre
+    header.dotsPerInchX = info.X_density * perInch;
+    header.dotsPerInchY = info.Y_density * perInch;
+  }
   header.space = info.jpeg_color_space;
   header.width = info.image_width;
   header.height = info.image_height;
@@ -86,13 +115,11 @@ bool readJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, FILE* file
   return true;
 }
 
-// Sets up decoding. A progressive file keeps every coefficient, two bytes a sample, in
-// libjpeg's memory, which may take twice the document's limit and its tables and rows besides;
-// beyond that it fails.
-bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t largestBytes, JpegHeader& header) {
+// Sets up decoding within `memoryLimit` of libjpeg's own memory: a progressive file keeps every
+// coefficient of the picture there.
+bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t memoryLimit, JpegHeader& header) {
   if (setjmp(errors.jump)) return false;
-  constexpr long kTablesAndRows = 16 << 20;
-  info.mem->max_memory_to_use = std::min<long>(largestBytes, std::numeric_limits<long>::max() / 4) * 2 + kTablesAndRows;
+  info.mem->max_memory_to_use = long(std::min<int64_t>(memoryLimit, std::numeric_limits<long>::max()));
   info.out_color_space = header.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
   header.width = info.output_width;
@@ -100,6 +127,55 @@ bool startJpegDecoding(jpeg_decompress_struct& info, JpegErrors& errors, int64_t
   header.components = info.output_components;
   jpeg_read_icc_profile(&info, &header.profile, &header.profileSize);
   return true;
+}
+
+// What decoding the file will take, from its header.
+struct JpegNeeds {
+  int64_t blocks = 0;            // 8 x 8 blocks of every component
+  bool buffered = false;         // progressive or one component a scan: every coefficient is kept
+  int64_t coefficientBytes = 0;  // kept, when buffered
+  static constexpr int64_t kTablesAndRows = 16 << 20;
+};
+
+JpegNeeds jpegNeeds(const jpeg_decompress_struct& info) {
+  JpegNeeds needs;
+  for (int i = 0; i < info.num_components; ++i)
+    needs.blocks += int64_t(info.comp_info[i].width_in_blocks) * int64_t(info.comp_info[i].height_in_blocks);
+  needs.buffered = info.progressive_mode || info.comps_in_scan < info.num_components;
+  if (needs.buffered) needs.coefficientBytes = needs.blocks * int64_t(DCTSIZE2 * sizeof(JCOEF));
+  return needs;
+}
+
+// A quarter of the machine's memory, for what libjpeg keeps of a picture beside the document:
+// the document has its own limit.
+int64_t machineMemoryForDecoding() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageBytes = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageBytes <= 0) return int64_t(1) << 30;
+  return int64_t(pages) / 4 * int64_t(pageBytes);
+}
+
+// Huffman coding spends at least a bit on every block (its DC difference), so a file holds at
+// most eight blocks a byte. Arithmetic coding has no such floor: it is held to the same, or to
+// a picture of 2 million blocks (85 megapixels of colour), whichever is more.
+constexpr int64_t kBlocksAByte = 8;
+constexpr int64_t kArithmeticBlocks = int64_t(1) << 21;
+
+std::string jpegNeedsProblem(const jpeg_decompress_struct& info, const JpegNeeds& needs, const DocumentLimits& limits,
+                             int64_t memoryLimit) {
+  const std::string size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height) + " pixels";
+  if (limits.fileBytes > 0 && needs.blocks > kBlocksAByte * limits.fileBytes) {
+    if (!info.arith_code)
+      return "damaged: its header says " + size + ", more than a file of " + std::to_string(limits.fileBytes) +
+             " bytes can hold";
+    if (needs.blocks > kArithmeticBlocks)
+      return "too large: an arithmetic-coded JPEG of " + size + " from a file of " + std::to_string(limits.fileBytes) +
+             " bytes is more than this reader decodes";
+  }
+  if (needs.buffered && needs.coefficientBytes + JpegNeeds::kTablesAndRows > memoryLimit)
+    return "too large: decoding this progressive JPEG of " + size + " takes " +
+           std::to_string((needs.coefficientBytes + JpegNeeds::kTablesAndRows) >> 20) +
+           " MiB beside the picture, more than the limit of " + std::to_string(memoryLimit >> 20) + " MiB";
+  return {};
 }
 
 bool readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, uint8_t* pixels, size_t rowBytes) {
@@ -123,7 +199,13 @@ bool writeJpegRows(jpeg_compress_struct& info, JpegErrors& errors, FILE* file, c
   info.input_components = document.colourPlanes;
   info.in_color_space = document.colourPlanes == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, kWrittenQuality, TRUE);
+  jpeg_set_quality(&info, std::clamp(options.jpegQuality, 1, 100), TRUE);
+  if (const PictureMetadata* metadata = options.metadata;
+      metadata && metadata->dotsPerInchX >= 1 && metadata->dotsPerInchY >= 1) {
+    info.density_unit = 1;
+    info.X_density = UINT16(std::min(metadata->dotsPerInchX + 0.5, 65535.0));
+    info.Y_density = UINT16(std::min(metadata->dotsPerInchY + 0.5, 65535.0));
+  }
   jpeg_start_compress(&info, TRUE);
   if (!document.iccProfile.empty())
     jpeg_write_icc_profile(&info, document.iccProfile.data(), unsigned(document.iccProfile.size()));
@@ -151,7 +233,7 @@ std::string problemOf(const char* what, const JpegErrors& errors) {
 }  // namespace
 
 std::string readJpegFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
-                         PictureDetails&) {
+                         PictureDetails& details) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
   JpegErrors errors;
@@ -172,18 +254,30 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
     }
   } release{info, header, file};
 
-  if (!readJpegHeader(info, errors, file, header)) return problemOf("damaged JPEG", errors);
+  if (!readJpegHeader(info, errors, file, header)) {
+    if (errors.manager.msg_code == JERR_BAD_PRECISION)
+      return "JPEG images of " + std::to_string(info.data_precision) +
+             "-bit samples are not supported, only 8-bit ones: convert it first";
+    return problemOf("damaged JPEG", errors);
+  }
   info.progress = &progress;  // creating the decompressor cleared it
   if (header.space == JCS_CMYK || header.space == JCS_YCCK)
     return "CMYK JPEG images are not supported: convert to RGB first";
   if (std::string problem = documentSizeProblem(header.width, header.height, header.components, 8, limits);
       !problem.empty())
     return problem;
-  if (!startJpegDecoding(info, errors, limits.largestBytes, header)) {
-    if (errors.manager.msg_code == JERR_NO_BACKING_STORE)
-      return "the JPEG needs more memory to decode than the limit allows";
+  const JpegNeeds needs = jpegNeeds(info);
+  const int64_t memoryLimit = limits.largestDecoderBytes > 0 ? limits.largestDecoderBytes : machineMemoryForDecoding();
+  if (std::string problem = jpegNeedsProblem(info, needs, limits, memoryLimit); !problem.empty()) return problem;
+  errors.mostBlockVisits = kFreeBlockVisits + kMostPassesOverThePicture * needs.blocks;
+  if (!startJpegDecoding(info, errors, needs.coefficientBytes + JpegNeeds::kTablesAndRows, header)) {
+    if (errors.manager.msg_code == JERR_NO_BACKING_STORE || errors.manager.msg_code == JERR_OUT_OF_MEMORY)
+      return "too large: there is not enough memory to decode this JPEG of " + std::to_string(header.width) + " x " +
+             std::to_string(header.height) + " pixels";
     return problemOf("damaged JPEG", errors);
   }
+  // A progressive file is decoded whole by now: damage found there needs no picture.
+  if (needs.buffered && errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
   if (std::string problem =
           allocateDocument(document, header.width, header.height, header.components == 3, 8, false, limits);
       !problem.empty())
@@ -192,6 +286,9 @@ std::string readJpegFile(const std::string& path, EngineDocument& document, cons
   if (!readJpegRows(info, errors, document.pixels.data(), size_t(documentRowBytes(document))))
     return problemOf("damaged JPEG", errors);
   if (errors.warning[0]) return std::string("damaged or truncated JPEG (") + errors.warning + ")";
+  details.metadata.dotsPerInchX = header.dotsPerInchX;
+  details.metadata.dotsPerInchY = header.dotsPerInchY;
+  details.metadata.turnedUpright = header.orientation != 1;
   return turnUpright(document, header.orientation);
 }
 

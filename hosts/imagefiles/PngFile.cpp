@@ -3,6 +3,8 @@
 // with memory of its own. The callers own the buffers and the file.
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/Orientation.h"
 #include "hosts/imagefiles/PngImageData.h"
 
 namespace corvantix::hosts {
@@ -41,7 +44,43 @@ struct PngHeader {
   bool palette = false;
   png_bytep profile = nullptr;  // owned by libpng's info
   png_uint_32 profileSize = 0;
+  int orientation = 1;  // from eXIf
 };
+
+constexpr double kMetresPerInch = 0.0254;
+
+// Text chunks that hold EXIF, IPTC or XMP travel as those blocks, not as text.
+bool holdsMetadataBlock(const char* key) {
+  for (const char* block : {"Raw profile type exif", "Raw profile type APP1", "Raw profile type iptc",
+                            "Raw profile type xmp", "XML:com.adobe.xmp"})
+    if (std::strcmp(key, block) == 0) return true;
+  return false;
+}
+
+void readPngDetails(PngSession& session, PngHeader& header, PictureMetadata& metadata) {
+  png_textp texts = nullptr;
+  const int count = png_get_text(session.png, session.info, &texts, nullptr);
+  for (int i = 0; i < count; ++i)
+    if (!holdsMetadataBlock(texts[i].key)) {
+      const bool international = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE;
+      metadata.pngTexts.push_back(
+          {texts[i].key, std::string(texts[i].text, international ? texts[i].itxt_length : texts[i].text_length),
+           international});
+    }
+  png_uint_32 x = 0, y = 0;
+  int unit = 0;
+  if (png_get_pHYs(session.png, session.info, &x, &y, &unit) && unit == PNG_RESOLUTION_METER) {
+    metadata.dotsPerInchX = double(x) * kMetresPerInch;
+    metadata.dotsPerInchY = double(y) * kMetresPerInch;
+  }
+  png_uint_32 exifSize = 0;
+  png_bytep exif = nullptr;
+  if (png_get_eXIf_1(session.png, session.info, &exifSize, &exif) && exif) {
+    std::vector<uint8_t> marked{'E', 'x', 'i', 'f', 0, 0};
+    marked.insert(marked.end(), exif, exif + exifSize);
+    header.orientation = exifOrientation(marked.data(), marked.size());
+  }
+}
 
 // Grey, grey + alpha, RGB or RGBA at 8 or 16 bits after these transforms: palettes become RGB,
 // a transparent colour becomes alpha, low-bit grey becomes 8-bit, 16-bit samples arrive in
@@ -73,7 +112,7 @@ bool readPngHeader(PngSession& session, PngHeader& header) {
 bool readPngRows(PngSession& session, png_bytepp rows) {
   if (setjmp(png_jmpbuf(session.png))) return false;
   png_read_image(session.png, rows);
-  png_read_end(session.png, nullptr);
+  png_read_end(session.png, session.info);  // text chunks after the image data too
   return true;
 }
 
@@ -82,7 +121,31 @@ struct PngLayout {
   int bitDepth, colourType;
   png_const_bytep profile;
   png_uint_32 profileSize;
+  const PictureMetadata* metadata;
 };
+
+// pHYs holds up to 2^31 - 1 a metre.
+png_uint_32 pixelsPerMetre(double dotsPerInch) {
+  return png_uint_32(std::lround(std::clamp(dotsPerInch / kMetresPerInch, 1.0, 2147483647.0)));
+}
+
+void writePngDetails(PngSession& session, const PictureMetadata& metadata) {
+  std::vector<png_text> texts(metadata.pngTexts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const PngText& text = metadata.pngTexts[i];
+    // Long texts deflated, as their writers mostly do.
+    const bool deflated = text.text.size() >= 1024;
+    texts[i].compression = text.international ? (deflated ? PNG_ITXT_COMPRESSION_zTXt : PNG_ITXT_COMPRESSION_NONE)
+                                              : (deflated ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE);
+    texts[i].key = const_cast<png_charp>(text.key.c_str());
+    texts[i].text = const_cast<png_charp>(text.text.c_str());
+    (text.international ? texts[i].itxt_length : texts[i].text_length) = text.text.size();
+  }
+  if (!texts.empty()) png_set_text(session.png, session.info, texts.data(), int(texts.size()));
+  if (metadata.dotsPerInchX > 0 && metadata.dotsPerInchY > 0)
+    png_set_pHYs(session.png, session.info, pixelsPerMetre(metadata.dotsPerInchX),
+                 pixelsPerMetre(metadata.dotsPerInchY), PNG_RESOLUTION_METER);
+}
 
 // Signature, header and colour profile through libpng, which checks the profile; the image data
 // is written by the caller.
@@ -97,6 +160,7 @@ bool writePngHeader(PngSession& session, const PngLayout& layout) {
     if (!png_get_valid(session.png, session.info, PNG_INFO_iCCP))
       png_error(session.png, session.warning[0] ? session.warning : "the colour profile was refused");
   }
+  if (layout.metadata) writePngDetails(session, *layout.metadata);
   png_write_info(session.png, session.info);
   png_write_flush(session.png);
   return true;
@@ -163,7 +227,7 @@ std::string chunkLengthProblem(FILE* file) {
 }  // namespace
 
 std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
-                        PictureDetails&) {
+                        PictureDetails& details) {
   PngSession session;
   session.file = std::fopen(path.c_str(), "rb");
   if (!session.file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
@@ -193,7 +257,9 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
   if (!readPngRows(session, rows.data())) return problemOf(session);
-  return {};
+  readPngDetails(session, header, details.metadata);
+  details.metadata.turnedUpright = header.orientation != 1;
+  return turnUpright(document, header.orientation);
 }
 
 std::string writePngFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
@@ -204,7 +270,8 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
                          document.depth,
                          kColourTypes[document.colourPlanes == 3][document.transparency],
                          document.iccProfile.empty() ? nullptr : document.iccProfile.data(),
-                         png_uint_32(document.iccProfile.size())};
+                         png_uint_32(document.iccProfile.size()),
+                         options.metadata};
   const RowsOfDocument source = rowsOfDocument(document, options);
   const PngRowSource rows{layout.height,
                           size_t(documentRowBytes(document)),

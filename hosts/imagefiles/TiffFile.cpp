@@ -198,8 +198,18 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
   if (TIFFGetField(tiff, kTiffIccProfileTag, &profileSize, &profile) && profile)
     document.iccProfile.assign(static_cast<uint8_t*>(profile), static_cast<uint8_t*>(profile) + profileSize);
   if (layout.note) details.notes.emplace_back(layout.note);
+  float x = 0, y = 0;
+  uint16_t unit = RESUNIT_INCH;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y) && x > 0 && y > 0 &&
+      unit != RESUNIT_NONE) {
+    const double perInch = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    details.metadata.dotsPerInchX = x * perInch;
+    details.metadata.dotsPerInchY = y * perInch;
+  }
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  details.metadata.turnedUpright = orientation >= 2 && orientation <= 8;
   return turnUpright(document, orientation);
 }
 
@@ -255,6 +265,12 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   if (document.transparency) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+  }
+  if (const PictureMetadata* metadata = options.metadata;
+      metadata && metadata->dotsPerInchX > 0 && metadata->dotsPerInchY > 0) {
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(metadata->dotsPerInchX));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(metadata->dotsPerInchY));
   }
   if (!document.iccProfile.empty())
     TIFFSetField(tiff, kTiffIccProfileTag, uint32_t(document.iccProfile.size()), document.iccProfile.data());

@@ -191,6 +191,16 @@ std::string progressiveJpegRepeatingItsLastScan(int scans) {
   return bytes.insert(end, repeated);
 }
 
+// The JPEG with the frame header `marker` (FFC0 baseline, FFC2 progressive) claiming another
+// size, or another sample precision.
+std::string withJpegFrame(std::string bytes, const char* marker, int width, int height, int precision = 8) {
+  const size_t frame = bytes.find(marker);  // length, precision, height, width
+  if (frame == std::string::npos) return {};
+  bytes[frame + 4] = char(precision);
+  bytes.replace(frame + 5, 4, std::string{char(height >> 8), char(height), char(width >> 8), char(width)});
+  return bytes;
+}
+
 // A TIFF of `pages` 8 x 6 grey pages, each a different shade.
 void writeMultiPageTiff(const fs::path& path, int pages) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
@@ -317,6 +327,15 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
       writeCutPicture(inputs / (std::string("cut") + extension), gradient(200, 150));
     writeZeroWidthPng(inputs / "zero.png");
     writeBytes(inputs / "many-scans.jpg", progressiveJpegRepeatingItsLastScan(30000));
+    // 30000 x 30000 from a few hundred bytes; 1024 x 1024 whose 400 scans would go over it 400 times.
+    writeBytes(inputs / "progressive-claims-gigabytes.jpg",
+               withJpegFrame(progressiveJpegRepeatingItsLastScan(1), "\xFF\xC2", 30000, 30000));
+    writeBytes(inputs / "scans-over-and-over.jpg",
+               withJpegFrame(progressiveJpegRepeatingItsLastScan(400), "\xFF\xC2", 1024, 1024));
+    writePicture(inputs / "twelve-bit.jpg", gradient(8, 6));
+    writeBytes(inputs / "twelve-bit.jpg", withJpegFrame(slurp(inputs / "twelve-bit.jpg"), "\xFF\xC0", 8, 6, 12));
+    writePicture(inputs / "wider-than-jpeg.png", gradient(65501, 1));
+    ASSERT_EQ(::mkfifo((inputs / "fifo.png").c_str(), 0600), 0);
     // Gigabytes within the limit of 4 GiB of samples: 3 GiB of 8-bit RGB, 3 GB of float RGB.
     for (const char* extension : {".png", ".tif", ".jpg"})
       writeClaimingSide(inputs / (std::string("claims-gigabytes") + extension), 32768);
@@ -474,6 +493,31 @@ const BadInput kRows[] = {
      {"apply", "in/many-scans.jpg", "out/o.png"},
      1,
      {"in/many-scans.jpg: damaged JPEG (more than 500 scans)"}},
+    {"ProgressiveJpegClaimingGigabytes",
+     {"apply", "in/progressive-claims-gigabytes.jpg", "out/o.png"},
+     1,
+     {"in/progressive-claims-gigabytes.jpg: damaged: its header says 30000 x 30000", "bytes can hold"}},
+    {"JpegScansGoingOverThePictureAgainAndAgain",
+     {"apply", "in/scans-over-and-over.jpg", "out/o.png"},
+     1,
+     {"in/scans-over-and-over.jpg: damaged JPEG (its ", " scans go over the picture more than 16 times"}},
+    {"TwelveBitJpeg",
+     {"apply", "in/twelve-bit.jpg", "out/o.png"},
+     1,
+     {"in/twelve-bit.jpg: JPEG images of 12-bit samples are not supported"}},
+    {"FifoAsInput", {"apply", "in/fifo.png", "out/o.png"}, 1, {"in/fifo.png: not a regular file"}},
+    {"FifoAsMask",
+     {"apply", "in/picture.png", "out/o.png", "--mask", "in/fifo.png"},
+     1,
+     {"in/fifo.png: not a regular file"}},
+    {"JpegWiderThanItsFormat",
+     {"apply", "in/wider-than-jpeg.png", "out/o.jpg"},
+     2,
+     {"out/o.jpg: JPEG holds at most 65500 pixels a side, not 65501 x 1 pixels"}},
+    {"QualityBeyondItsRange",
+     {"apply", "in/picture.png", "out/o.jpg", "--quality", "101"},
+     2,
+     {"--quality takes a whole number from 1 to 100, not 101"}},
     {"CmykTiff",
      {"apply", "in/cmyk.tif", "out/o.png"},
      1,

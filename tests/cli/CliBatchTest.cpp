@@ -2,6 +2,7 @@
 // named and passed over, collisions refused up front, Ctrl-C leaving only whole pictures.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -207,7 +208,10 @@ TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparen
           writeDocumentSample(expected, x, y, plane, std::round(std::clamp(inverted, 0.0, 1.0) * 255));
         }
     writePicture(std::string("expected-") + output, expected);
-    EXPECT_EQ(slurp(work() / "web" / output), slurp(work() / (std::string("expected-") + output))) << output;
+    // The pixels, as decoded: the batch's file also carries what the input said of itself.
+    EXPECT_EQ(readPicture("web/" + std::string(output)).pixels,
+              readPicture(std::string("expected-") + output).pixels)
+        << output;
   }
 }
 
@@ -314,10 +318,12 @@ TEST_F(CliBatchTest, CtrlCKeepsTheFinishedPicturesWholeWhileTheNextIsReadDuringT
   const EngineDocument a = pattern(8, 6, kPiModeRgb, false);
   writePicture("a.png", a);
   writePicture("b.png", pattern(8, 6, kPiModeRgb, false));
+  writePicture("c.png", pattern(8, 6, kPiModeRgb, false));
   writePicture("d.png", pattern(8, 6, kPiModeRgb, false));
-  // c.png is a pipe: opening it for writing succeeds only while the program has it open to read.
-  const fs::path pipe = work() / "c.png";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Pictures are read only as regular files: the kernel says when c.png has been read.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, (work() / "c.png").c_str(), IN_CLOSE_NOWRITE), 0);
   const fs::path ready = scratch / "ready";
   // --last: no defaults run, so b is the second run, the one that waits to be cancelled.
   const pid_t child =
@@ -325,17 +331,14 @@ TEST_F(CliBatchTest, CtrlCKeepsTheFinishedPicturesWholeWhileTheNextIsReadDuringT
             {"CLI_TEST_FILTER=wait", "CLI_TEST_FILTER_AT=2", "CLI_TEST_FILTER_READY=" + ready.string()});
   ASSERT_GT(child, 0);
   EXPECT_TRUE(waitFor([&] { return fs::exists(ready); })) << "b was never filtered";
-  int writer = -1;
-  EXPECT_TRUE(waitFor([&] { return (writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
-      << "c was not read while b was being filtered";
-  if (writer >= 0) ::close(writer);  // c reads as empty
+  EXPECT_TRUE(waitFor([&] {
+    inotify_event events[16];
+    return ::read(watch, events, sizeof events) > 0;
+  })) << "c was not read while b was being filtered";
+  ::close(watch);
   ::kill(child, SIGINT);
   int status = 0;
-  const bool ended = waitFor([&] {
-    // Should c be opened only now, its read ends at once.
-    if (const int late = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); late >= 0) ::close(late);
-    return ::waitpid(child, &status, WNOHANG) == child;
-  });
+  const bool ended = waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; });
   if (!ended) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);

@@ -56,6 +56,61 @@ TEST_F(DocumentLimitsTest, ProgressiveJpegsWithinTheLimitRead) {
   EXPECT_TRUE(readWithin(path("layered.jpg"), {300, 300 * 200 * 3}, error)) << error;
 }
 
+// Beyond the decoder's memory a progressive JPEG is too large, not damaged; a 12-megapixel
+// photograph from cjpeg reads within the machine's.
+TEST_F(DocumentLimitsTest, ProgressiveJpegsDecodeWithinTheDecodersMemory) {
+  REQUIRE_IMAGEMAGICK();
+  std::string output;
+  ASSERT_TRUE(runCommand("convert -size 4000x3000 gradient:navy-orange -depth 8 ppm:- | cjpeg -progressive > '" +
+                             path("twelve-megapixels.jpg") + "'",
+                         output));
+  std::string error;
+  EngineDocument document;
+  ASSERT_TRUE(readImageFile(path("twelve-megapixels.jpg"), document, error)) << error;
+  EXPECT_EQ(document.width, 4000);
+  EXPECT_EQ(document.height, 3000);
+  DocumentLimits small;
+  // 281,500 blocks of 128 bytes (4:2:0) and 16 MiB for tables and rows: 50 MiB.
+  small.largestDecoderBytes = 32 << 20;
+  ASSERT_FALSE(readImageFile(path("twelve-megapixels.jpg"), document, error, small));
+  EXPECT_EQ(error, path("twelve-megapixels.jpg") +
+                       ": too large: decoding this progressive JPEG of 4000 x 3000 pixels takes 50 MiB beside the "
+                       "picture, more than the limit of 32 MiB");
+  ASSERT_TRUE(
+      runCommand("convert -size 4000x3000 gradient: -depth 8 ppm:- | cjpeg > '" + path("baseline.jpg") + "'", output));
+  EXPECT_TRUE(readImageFile(path("baseline.jpg"), document, error, small)) << "decoded a row at a time: " << error;
+}
+
+// Arithmetic coding can hold a flat block in almost no bits: a header claiming more than
+// eight blocks a byte is read up to 2 million blocks.
+TEST_F(DocumentLimitsTest, ArithmeticJpegsClaimingHugePicturesAreRefused) {
+  REQUIRE_IMAGEMAGICK();
+  std::string output;
+  for (const char* name : {"flat.jpg", "grand.jpg"})
+    ASSERT_TRUE(runCommand(
+        "convert -size 64x64 xc:gray50 pgm:- | cjpeg -arithmetic -progressive > '" + path(name) + "'", output));
+  std::vector<uint8_t> bytes = fileBytes(path("grand.jpg"));
+  const uint8_t marker[] = {0xFF, 0xCA};  // an arithmetic-coded progressive frame
+  const auto frame = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
+  ASSERT_NE(frame, bytes.end());
+  // Height and width 20000: 6.25 million blocks.
+  for (size_t at : {5u, 7u}) {
+    frame[ptrdiff_t(at)] = uint8_t(20000 >> 8);
+    frame[ptrdiff_t(at) + 1] = uint8_t(20000 & 0xFF);
+  }
+  // A comment of 8 KB, so that the file may hold 400 MB as far as any JPEG can.
+  const std::vector<uint8_t> comment{0xFF, 0xFE, 0x20, 0x02};
+  bytes.insert(bytes.begin() + 2, 0x2000, 'c');
+  bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+  writeBytes(path("grand.jpg"), bytes);
+  std::string error;
+  EXPECT_TRUE(readWithin(path("flat.jpg"), {}, error)) << error;
+  EXPECT_FALSE(readWithin(path("grand.jpg"), {}, error));
+  EXPECT_NE(error.find(": too large: an arithmetic-coded JPEG of 20000 x 20000 pixels from a file of "),
+            std::string::npos)
+      << error;
+}
+
 TEST_F(DocumentLimitsTest, MasksAreReadWithinTheLimitsToo) {
   std::string error;
   ASSERT_TRUE(writeImageFile(path("mask.png"), patternDocument(6, 4, false, 8, false), error)) << error;

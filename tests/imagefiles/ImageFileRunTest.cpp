@@ -74,7 +74,8 @@ TEST_F(FileRuns, FloatFilesSurviveTheWriteBackFilterBitForBit) {
     for (bool alpha : {false, true}) {
       SCOPED_TRACE(std::string(extension) + (alpha ? " with alpha" : ""));
       const std::string input = path(std::string("in") + extension), output = path(std::string("out") + extension);
-      const EngineDocument original = patternDocument(260, 130, true, 32, alpha);
+      EngineDocument original = patternDocument(260, 130, true, 32, alpha);
+      if (std::string(extension) == ".exr") giveExactAlpha(original);
       std::string error;
       ASSERT_TRUE(writeImageFile(input, original, error)) << error;
       filterFile(WRITEBACK_FILTER, input, output);

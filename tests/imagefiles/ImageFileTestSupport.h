@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,12 @@ inline bool runCommand(const std::string& command, std::string& output) {
   char buffer[65536];
   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
   return ::pclose(pipe) == 0;
+}
+
+// The corvantix program, built beside the plug-in the tests are given.
+inline std::string corvantixProgram() {
+  const char* plugin = std::getenv("CORVANTIX_PLUGIN");
+  return (std::filesystem::path(plugin ? plugin : "").parent_path() / "corvantix").string();
 }
 
 inline bool haveImageMagick() {
@@ -99,6 +106,16 @@ inline EngineDocument patternDocument(int32_t width, int32_t height, bool colour
         writeDocumentSample(document, x, y, plane, value);
       }
   return document;
+}
+
+// Alpha of powers of two from 1/8 to 1: OpenEXR stores colour multiplied by alpha, and these
+// make the multiplication and the division on reading exact.
+inline void giveExactAlpha(EngineDocument& document) {
+  if (!document.transparency || document.depth != 32) return;
+  const int alphaPlane = documentPlanes(document) - 1;
+  for (int32_t y = 0; y < document.height; ++y)
+    for (int32_t x = 0; x < document.width; ++x)
+      writeDocumentSample(document, x, y, alphaPlane, 1.0 / double(1 << ((x + 2 * y) % 4)));
 }
 
 // A small but well-formed ICC profile (header, one copyright tag) of the given colour space.

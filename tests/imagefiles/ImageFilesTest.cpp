@@ -66,7 +66,8 @@ TEST_F(ImageFiles, LosslessFormatsKeepEverySampleAndShape) {
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(describe(shape));
-    const EngineDocument written = patternDocument(131, 7, shape.colour, shape.depth, shape.alpha);
+    EngineDocument written = patternDocument(131, 7, shape.colour, shape.depth, shape.alpha);
+    if (std::string(shape.extension) == ".exr") giveExactAlpha(written);
     const std::string file = path("kept" + std::string(shape.extension));
     std::string error;
     ASSERT_TRUE(writeImageFile(file, written, error)) << error;

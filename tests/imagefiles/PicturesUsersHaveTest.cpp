@@ -3,13 +3,18 @@
 // each read as ImageMagick (or OpenEXR's own reader) shows it; and writers that stop between
 // rows when asked.
 #include <ImfChannelList.h>
+#include <ImfChromaticitiesAttribute.h>
+#include <ImfDeepFrameBuffer.h>
+#include <ImfDeepScanLineOutputFile.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
+#include <ImfInputFile.h>
 #include <ImfMultiPartOutputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfPartType.h>
 #include <ImfRgbaFile.h>
+#include <ImfStandardAttributes.h>
 
 #include <algorithm>
 #include <atomic>
@@ -278,8 +283,13 @@ TEST_F(PicturesUsersHave, ExrChannelsAreFoundInLayersAndEitherCase) {
     const EngineDocument document = readOrFail(path("layered.exr"));
     EXPECT_EQ(document.colourPlanes, 3);
     EXPECT_EQ(document.transparency, c.alpha);
-    // Written in the order R, G, B(, A), the document's own.
-    for (size_t i = 0; i < 36 * c.names.size(); ++i) ASSERT_EQ(sampleAt(document, i), float(i % 13) * 0.25f) << i;
+    // Written in the order R, G, B(, A), the document's own; the file's colour is premultiplied.
+    const size_t planes = c.names.size();
+    for (size_t i = 0; i < 36 * planes; ++i) {
+      const float stored = float(i % 13) * 0.25f, alpha = c.alpha ? float((i / planes * planes + 3) % 13) * 0.25f : 1;
+      const bool colour = !c.alpha || i % planes != 3;
+      ASSERT_EQ(sampleAt(document, i), colour && alpha != 0 ? stored / alpha : stored) << i;
+    }
   }
 }
 
@@ -359,6 +369,135 @@ TEST_F(PicturesUsersHave, TheDataWindowsOriginIsKeptThroughAWrite) {
   EXPECT_EQ(again.originX, -50);
   EXPECT_EQ(again.originY, -30);
   EXPECT_TRUE(reread.pixels == document.pixels);
+}
+
+// A display window larger than the data, and what describes the picture, stay; the
+// compression and the windows are the writer's own.
+TEST_F(PicturesUsersHave, ExrKeepsItsDisplayWindowAndItsDescription) {
+  Imf::Header header(Imath::Box2i({0, 0}, {99, 99}), Imath::Box2i({0, 0}, {63, 47}));
+  header.channels().insert("Y", Imf::Channel(Imf::HALF));
+  Imf::addOwner(header, "Ada Lovelace");
+  Imf::addCapDate(header, "2026:05:01 10:11:12");
+  Imf::addChromaticities(header,
+                         Imf::Chromaticities({0.68f, 0.32f}, {0.265f, 0.69f}, {0.15f, 0.06f}, {0.314f, 0.351f}));
+  {
+    std::vector<half> grey(64 * 48, half(0.5f));
+    Imf::FrameBuffer frame;
+    frame.insert("Y", Imf::Slice(Imf::HALF, reinterpret_cast<char*>(grey.data()), sizeof(half), sizeof(half) * 64));
+    Imf::OutputFile out(path("display.exr").c_str(), header);
+    out.setFrameBuffer(frame);
+    out.writePixels(48);
+  }
+  PictureDetails details;
+  const EngineDocument document = readOrFail(path("display.exr"), &details);
+  ASSERT_EQ(document.width, 64);
+  WriteOptions options;
+  options.metadata = &details.metadata;
+  std::string error;
+  ASSERT_TRUE(writeImageFile(path("again.exr"), document, error, options)) << error;
+  const Imf::InputFile again(path("again.exr").c_str());
+  const Imf::Header& kept = again.header();
+  EXPECT_EQ(kept.displayWindow(), Imath::Box2i({0, 0}, {99, 99}));
+  EXPECT_EQ(kept.dataWindow(), Imath::Box2i({0, 0}, {63, 47}));
+  ASSERT_TRUE(Imf::hasOwner(kept) && Imf::hasCapDate(kept) && Imf::hasChromaticities(kept));
+  EXPECT_EQ(Imf::owner(kept), "Ada Lovelace");
+  EXPECT_EQ(Imf::capDate(kept), "2026:05:01 10:11:12");
+  EXPECT_EQ(Imf::chromaticities(kept).red, Imath::V2f(0.68f, 0.32f));
+  EXPECT_EQ(kept.compression(), Imf::ZIP_COMPRESSION);
+  EXPECT_NE(kept.channels().findChannel("Y"), nullptr) << "written as the document is";
+}
+
+// OpenEXR's colour is premultiplied: OpenEXR's own reader sees colour times alpha, and a file
+// it wrote reads back straight.
+TEST_F(PicturesUsersHave, ExrColourIsPremultipliedInTheFileAndStraightInTheDocument) {
+  EngineDocument straight = makeDocument(4, 1, kPiModeRgb96, true);
+  const float pixels[4][4] = {{0.8f, 0.4f, 2.0f, 0.5f}, {1, 1, 1, 0.25f}, {0.3f, 0.6f, 0.9f, 1}, {0.7f, 0, 0, 0}};
+  for (int x = 0; x < 4; ++x)
+    for (int plane = 0; plane < 4; ++plane) writeDocumentSample(straight, x, 0, plane, pixels[x][plane]);
+  std::string error;
+  ASSERT_TRUE(writeImageFile(path("straight.exr"), straight, error)) << error;
+  Imf::RgbaInputFile file(path("straight.exr").c_str());
+  std::vector<Imf::Rgba> stored(4);
+  file.setFrameBuffer(stored.data(), 1, 4);
+  file.readPixels(0, 0);
+  for (int x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    // Through halves, as this reader gives them.
+    EXPECT_EQ(float(stored[size_t(x)].r), float(half(pixels[x][0] * pixels[x][3])));
+    EXPECT_EQ(float(stored[size_t(x)].b), float(half(pixels[x][2] * pixels[x][3])));
+    EXPECT_EQ(float(stored[size_t(x)].a), pixels[x][3]);
+  }
+  const EngineDocument back = readOrFail(path("straight.exr"));
+  // Exact where alpha holds the colour; under alpha 0 no colour is stored.
+  for (int x = 0; x < 3; ++x)
+    for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(readDocumentSample(back, x, 0, plane), pixels[x][plane]);
+  EXPECT_EQ(readDocumentSample(back, 3, 0, 0), 0.0);
+}
+
+TEST_F(PicturesUsersHave, DeepExrIsRefusedAsUnsupported) {
+  Imf::Header header(2, 2);
+  for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+  header.setType(Imf::DEEPSCANLINE);
+  header.compression() = Imf::ZIPS_COMPRESSION;
+  {
+    std::vector<unsigned int> counts(4, 1);
+    std::vector<float> values(4, 0.5f);
+    std::vector<float*> samples{&values[0], &values[1], &values[2], &values[3]};
+    Imf::DeepFrameBuffer frame;
+    frame.insertSampleCountSlice(
+        Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()), sizeof(unsigned int), 2 * sizeof(unsigned int)));
+    for (const char* name : {"R", "G", "B", "A"})
+      frame.insert(name, Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(samples.data()), sizeof(float*),
+                                        2 * sizeof(float*), sizeof(float)));
+    Imf::DeepScanLineOutputFile out(path("deep.exr").c_str(), header);
+    out.setFrameBuffer(frame);
+    out.writePixels(2);
+  }
+  EngineDocument document;
+  std::string error;
+  ASSERT_FALSE(readImageFile(path("deep.exr"), document, error));
+  EXPECT_EQ(error,
+            path("deep.exr") + ": deep OpenEXR images (many samples a pixel) are not supported: flatten it first");
+}
+
+TEST_F(PicturesUsersHave, BigTiffIsRead) {
+  TIFF* tiff = TIFFOpen(path("big.tif").c_str(), "w8");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 9u);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4u);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  std::vector<uint8_t> row(9);
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (size_t x = 0; x < 9; ++x) row[x] = uint8_t(x * 20 + y);
+    ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+  }
+  TIFFClose(tiff);
+  ASSERT_EQ(fileBytes(path("big.tif"))[2], 43) << "a BigTIFF";
+  const EngineDocument document = readOrFail(path("big.tif"));
+  ASSERT_EQ(document.width, 9);
+  ASSERT_EQ(document.height, 4);
+  EXPECT_EQ(readDocumentSample(document, 8, 3, 0), 163);
+}
+
+// exiftool writes a PNG's EXIF as an eXIf chunk.
+TEST_F(PicturesUsersHave, PngExifOrientationIsHonoured) {
+  REQUIRE_IMAGEMAGICK();
+  REQUIRE_TOOLS("exiftool");
+  shell("convert " + shellQuoted(cornersTiff()) + " " + shellQuoted(path("turned.png")));
+  shell("exiftool -q -q -overwrite_original -n -Orientation=6 " + shellQuoted(path("turned.png")));
+  const std::vector<uint8_t> bytes = fileBytes(path("turned.png"));
+  ASSERT_NE(std::search(bytes.begin(), bytes.end(), std::begin("eXIf"), std::end("eXIf") - 1), bytes.end());
+  PictureDetails details;
+  const EngineDocument document = readOrFail(path("turned.png"), &details);
+  EXPECT_EQ(document.width, 5);
+  EXPECT_EQ(document.height, 7);
+  EXPECT_TRUE(details.metadata.turnedUpright);
+  // Turned a quarter clockwise, the red top-left corner is the top-right one.
+  EXPECT_EQ(readDocumentSample(document, 4, 0, 0), 255);
+  EXPECT_EQ(readDocumentSample(document, 4, 0, 1), 0);
 }
 
 // Counts the writer's questions; from the `firstYes`-th on the answer is yes.

@@ -111,7 +111,8 @@ TEST_F(WriterCompression, TiffAndExrOfManyStripsReadBackExactly) {
   const Shape shapes[] = {{".tif", true, 8, false},  {".tif", false, 16, true}, {".tif", true, 32, true},
                           {".exr", true, 32, false}, {".exr", false, 32, true}, {".exr", true, 16, false}};
   for (const Shape& shape : shapes) {
-    const EngineDocument written = bandedDocument(700, 640, shape.colour, shape.depth, shape.alpha);
+    EngineDocument written = bandedDocument(700, 640, shape.colour, shape.depth, shape.alpha);
+    if (std::string(shape.extension) == ".exr") giveExactAlpha(written);
     size_t noneBytes = 0;
     for (const ImageCompression compression : kCompressions) {
       SCOPED_TRACE(testing::Message() << shape.extension << " " << shape.depth << "-bit, " << nameOf(compression));
