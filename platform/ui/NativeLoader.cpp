@@ -48,8 +48,7 @@ bool loadTried = false;
 std::string ownFile() {
   Dl_info info{};
   link_map* map = nullptr;
-  if (!dladdr1(reinterpret_cast<void*>(&ownFile), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP))
-    return {};
+  if (!dladdr1(reinterpret_cast<void*>(&ownFile), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return {};
   if (map && map->l_name && map->l_name[0]) return map->l_name;
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());

@@ -44,7 +44,9 @@ constexpr NativeEntries kNativeEntries{
 }  // namespace
 
 bool sendMessage(Dialog& dialog, Message& message) { return core->sendMessage(dialog, message); }
-void mouseInput(Dialog& dialog, MessageKind kind, Point client, bool ctrl) { core->mouseInput(dialog, kind, client, ctrl); }
+void mouseInput(Dialog& dialog, MessageKind kind, Point client, bool ctrl) {
+  core->mouseInput(dialog, kind, client, ctrl);
+}
 void ctrlChanged(bool held) { core->ctrlChanged(held); }
 void enterPressed(Dialog& dialog) { core->enterPressed(dialog); }
 void escapePressed(Dialog& dialog) { core->escapePressed(dialog); }
