@@ -3,7 +3,7 @@
 // call does what it would do without a display.
 #include <dlfcn.h>
 #include <link.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -43,17 +43,18 @@ constexpr CoreEntries kCoreEntries{
 const NativeEntries* module = nullptr;
 bool loadTried = false;
 
-// The file this code was loaded from; a program's own is named by the kernel, since the loader
-// only knows the name it was started by.
+// The file this code was loaded from, links followed, so that the module is looked for beside
+// the real file; a program's own is named by the kernel, since the loader only knows the name it
+// was started by.
 std::string ownFile() {
   Dl_info info{};
   link_map* map = nullptr;
   if (!dladdr1(reinterpret_cast<void*>(&ownFile), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return {};
-  if (map && map->l_name && map->l_name[0]) return map->l_name;
-  std::string path(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || size_t(length) >= path.size()) return {};
-  path.resize(size_t(length));
+  const char* name = map && map->l_name && map->l_name[0] ? map->l_name : "/proc/self/exe";
+  char* real = realpath(name, nullptr);
+  if (!real) return {};
+  std::string path = real;
+  free(real);
   return path;
 }
 

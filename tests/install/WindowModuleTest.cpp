@@ -74,6 +74,15 @@ TEST_F(WithoutModule, ADialogRunEndsAsCannotOpenAndSaysWhy) {
   EXPECT_FALSE(fs::exists(scratch / "out.png"));
 }
 
+TEST_F(WithoutModule, ALinkToThePluginFindsTheModuleBesideTheRealFile) {
+  fs::create_symlink(kBin / "corvantix.so", alone / "linked.so");
+  const Shell run = shell("cd " + quote(scratch.string()) + " && env -u QT_QPA_PLATFORM CORVANTIX_DEBUG=1 " +
+                          quote((kBin / "corvantix").string()) + " apply in.png out.png --dialog --plugin " +
+                          quote((alone / "linked.so").string()));
+  EXPECT_EQ(run.status, 130) << run.output;  // no display, so the dialog cannot open either way
+  EXPECT_EQ(run.output.find("dialogs cannot open"), std::string::npos) << run.output;
+}
+
 TEST_F(WithoutModule, AModuleThatIsNotTheLayersIsRefusedAsCannotOpen) {
   fs::copy_file(kBin / "corvantix.so", alone / "corvantix-ui-qt.so");
   const Shell run = apply(alone / "corvantix.so", "out.png", "--dialog");
