@@ -1,4 +1,8 @@
 add_compile_options(-Wall -Wextra -Werror)
+# A fused multiply-add rounds once where the source rounds twice, so a compiler free to fuse (clang
+# by default, any compiler on a machine with FMA) paints other pixels from the same settings, and
+# the golden render hashes stop matching. Every build rounds as the source is written.
+add_compile_options(-ffp-contract=off)
 
 # GCC 12 at -O3 reports false -Wrestrict and -Wstringop-overflow inside libstdc++'s string code
 # (GCC bugs 105329 and 105651), which -Werror turns into failures; -O2 is clean, and is what

@@ -6,6 +6,9 @@ install(TARGETS corvantix_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The plug-in is only ever loaded, never run.
 install(TARGETS corvantix LIBRARY DESTINATION ${CORVANTIX_PLUGIN_INSTALL_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The dialogs' Qt module, which the plug-in loads from beside its own file.
+install(TARGETS corvantix_ui_qt LIBRARY DESTINATION ${CORVANTIX_PLUGIN_INSTALL_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # Manual pages are installed compressed; -n leaves out the time, so equal pages give equal files.
 find_program(GZIP_PROGRAM gzip REQUIRED)

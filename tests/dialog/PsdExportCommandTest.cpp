@@ -11,7 +11,7 @@
 #include "dialog/ProgressWindow.h"
 #include "export/PsdExport.h"
 #include "platform/ui/Cursors.h"
-#include "platform/ui/qt/QtWindow.h"
+#include "platform/ui/qt/QtAccess.h"
 #include "tests/dialog/FileDialogDriving.h"
 #include "tests/dialog/MainDialogFixture.h"
 
@@ -170,8 +170,8 @@ TEST_F(PsdExportCommand, AFileThatCannotBeWrittenIsReportedInAMessage) {
                          whenTitled("PSD file progress", [](QWidget&) { ui::advanceVirtualClock(1000); });
                          whenTitled("PSD file", [&](QWidget& box) {
                            progressGone = ProgressWindow() == nullptr;
-                           if (auto* window = dynamic_cast<ui::qt::DialogWindow*>(&box))
-                             shown = ui::controlText(window->dialog, kMessageTextId);
+                           if (ui::Dialog* message = ui::qt::dialogOfWidget(&box))
+                             shown = ui::controlText(*message, kMessageTextId);
                            QTest::keyClick(&box, Qt::Key_Return);
                          });
                          RunProgressWindow(chosen);

@@ -13,7 +13,8 @@
 #include "dialog/ThumbnailOpenHook.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "image/PixelAccess.h"
-#include "platform/ui/qt/QtWindow.h"
+#include "platform/ui/DialogRecords.h"
+#include "platform/ui/qt/QtAccess.h"
 #include "tests/dialog/FileDialogDriving.h"
 #include "tests/dialog/MainDialogFixture.h"
 
@@ -42,7 +43,7 @@ std::string corvantixProgram() {
 // The open dialog's extra area, as the window layer knows it.
 ui::Dialog* thumbnailArea(QFileDialog& fileDialog) {
   for (QWidget* child : fileDialog.findChildren<QWidget*>())
-    if (auto* window = dynamic_cast<ui::qt::DialogWindow*>(child)) return &window->dialog;
+    if (ui::Dialog* area = ui::qt::dialogOfWidget(child)) return area;
   return nullptr;
 }
 

@@ -118,7 +118,8 @@ class GimpBridge : public ::testing::Test {
     fs::create_directories(scratch / "cache");
     fs::create_directories(scratch / "config");
     const fs::path bin = std::getenv("CORVANTIX_BIN");
-    for (const char* file : {"corvantix-gimp", "corvantix.so"})
+    // As make install-gimp lays it out: the dialog case needs the window module beside the plug-in.
+    for (const char* file : {"corvantix-gimp", "corvantix.so", "corvantix-ui-qt.so"})
       fs::copy_file(bin / file, scratch / "profile" / "plug-ins" / "corvantix-gimp" / file);
     program = bin / "corvantix";
     writeProfile();

@@ -88,6 +88,13 @@ inline void expectProgramRuns(const fs::path& root, const fs::path& prefix) {
   EXPECT_FALSE(slurp(work / "installed.png").empty());
   EXPECT_EQ(slurp(work / "installed.png"), slurp(work / "built.png"));
 
+  // The plug-in finds its window module beside itself: a dialog run without a display ends
+  // cancelled, and not for want of the module.
+  EXPECT_TRUE(fs::exists(plugin.parent_path() / "corvantix-ui-qt.so"));
+  run = shell(inWork + alone("CORVANTIX_DEBUG=1 " + quote(program.string()) + " apply in.png dialog.png --dialog"));
+  EXPECT_EQ(run.status, 130) << run.output;
+  EXPECT_EQ(run.output.find("dialogs cannot open"), std::string::npos) << run.output;
+
   // A link to the program, as a user's ~/bin may hold, still leads to the plug-in.
   fs::create_symlink(program, work / "linked-corvantix");
   run = shell(inWork + alone("./linked-corvantix about"));

@@ -29,6 +29,7 @@ TEST_F(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImage
   ASSERT_EQ(contents.status, 0) << contents.output;
   for (const std::string& file :
        {std::string("./usr/") + BIN_DIR + "/corvantix", std::string("./usr/") + PLUGIN_DIR + "/corvantix.so",
+        std::string("./usr/") + PLUGIN_DIR + "/corvantix-ui-qt.so",
         std::string("./usr/") + MAN_DIR + "/man1/corvantix.1.gz",
         std::string("./usr/") + DATA_DIR + "/bash-completion/completions/corvantix",
         std::string("./usr/") + DATA_DIR + "/doc/corvantix/copyright"})
@@ -43,7 +44,8 @@ TEST_F(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImage
         std::string("  Corvantix is a filter plug-in")})
     EXPECT_NE(control.output.find(field), std::string::npos) << field << " not in\n" << control.output;
   const Shell depends = shell("dpkg-deb -f " + quote(package.string()) + " Depends");
-  for (const char* library : {"libc6", "libstdc++6", "libpng16-16", "libtiff", "libjpeg62-turbo", "libopenexr"})
+  for (const char* library :
+       {"libc6", "libstdc++6", "libpng16-16", "libtiff", "libjpeg62-turbo", "libopenexr", "libqt6widgets6"})
     EXPECT_NE(depends.output.find(library), std::string::npos) << library << " not in " << depends.output;
 
   const fs::path unpacked = scratch / "unpacked";

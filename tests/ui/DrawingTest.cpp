@@ -6,7 +6,7 @@
 #include "hosts/engine/Engine.h"
 #include "hosts/engine/EngineInternals.h"
 #include "platform/ui/Drawing.h"
-#include "platform/ui/qt/QtWindow.h"
+#include "platform/ui/qt/QtAccess.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/TestTemplates.h"
 #include "tests/ui/UiFixture.h"

@@ -1,6 +1,6 @@
 // Qt's libraries are not made to be unloaded: every load and unload loses some of their memory,
 // and state they keep would outlive the code it points into. So once they are loaded with the
-// plug-in, they stay loaded for the life of the process, whatever the host unloads.
+// module, they stay loaded for the life of the process, whatever the host unloads.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -21,5 +21,5 @@ bool pinQtLibraries() {
 
 }  // namespace
 
-// Named in the link options of corvantix_ui, so that every library linking the layer runs this.
+// Runs when the module is loaded.
 extern "C" const bool corvantixQtPinned = pinQtLibraries();

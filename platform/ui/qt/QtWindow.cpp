@@ -223,6 +223,11 @@ QWidget* controlWidget(Dialog& dialog, int32_t id) {
   return control ? widgetOf(*control) : nullptr;
 }
 
+Dialog* dialogOfWidget(QWidget* widget) {
+  auto* window = dynamic_cast<DialogWindow*>(widget);
+  return window ? &window->dialog : nullptr;
+}
+
 }  // namespace corvantix::ui::qt
 
 namespace corvantix::ui::native {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/ui/DialogRecords.h"
+#include "platform/ui/qt/QtAccess.h"
 
 namespace corvantix::ui::qt {
 
@@ -43,6 +44,5 @@ QWidget* widgetOf(const Control& control);
 void makeControlWidget(DialogWindow& window, Control& control);
 
 QImage imageOf(const Picture& picture);
-const QFont& dialogFont();
 
 }  // namespace corvantix::ui::qt
