@@ -209,8 +209,7 @@ TEST_F(CliBatchTest, ABatchToJpegWritesDeeperPicturesAt8BitsAndRefusesTransparen
         }
     writePicture(std::string("expected-") + output, expected);
     // The pixels, as decoded: the batch's file also carries what the input said of itself.
-    EXPECT_EQ(readPicture("web/" + std::string(output)).pixels,
-              readPicture(std::string("expected-") + output).pixels)
+    EXPECT_EQ(readPicture("web/" + std::string(output)).pixels, readPicture(std::string("expected-") + output).pixels)
         << output;
   }
 }
