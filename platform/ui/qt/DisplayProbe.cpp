@@ -1,16 +1,13 @@
 #include "platform/ui/qt/DisplayProbe.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <QLibraryInfo>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
+
+#include "platform/display/DisplayReach.h"
 
 namespace corvantix::ui::qt {
 
@@ -38,42 +35,6 @@ const char* environment(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-// An X server whose last client leaves resets itself and refuses connections meanwhile (a fresh
-// Xvfb does), so the probe's connection stays open until Qt has made its own.
-xcb_connection_t* heldConnection = nullptr;
-
-bool xServerAnswers() {
-  if (!environment("DISPLAY")) return false;
-  releaseProbeConnection();
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  if (connection && xcb_connection_has_error(connection) == 0) {
-    heldConnection = connection;
-    return true;
-  }
-  if (connection) xcb_disconnect(connection);
-  return false;
-}
-
-bool waylandAnswers() {
-  const char* display = environment("WAYLAND_DISPLAY");
-  if (!display) display = "wayland-0";
-  std::string path = display;
-  if (display[0] != '/') {
-    const char* runtime = environment("XDG_RUNTIME_DIR");
-    if (!runtime) return false;
-    path = std::string(runtime) + "/" + display;
-  }
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) return false;
-  const bool answered = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(socketFd);
-  return answered;
-}
-
 std::vector<std::filesystem::path> pluginFolders() {
   std::vector<std::filesystem::path> folders;
   if (const char* direct = environment("QT_QPA_PLATFORM_PLUGIN_PATH")) folders.emplace_back(direct);
@@ -96,8 +57,8 @@ bool usable(std::string_view name) {
     if (candidate.name == name) entry = &candidate;
   if (!entry) return false;
   const bool reached = entry->reach == Reach::none  ? true
-                       : entry->reach == Reach::x11 ? xServerAnswers()
-                                                    : waylandAnswers();
+                       : entry->reach == Reach::x11 ? display::xServerAnswers()
+                                                    : display::waylandAnswers();
   if (!reached) return false;
   std::error_code error;
   for (const auto& folder : pluginFolders())
@@ -108,10 +69,7 @@ bool usable(std::string_view name) {
 
 }  // namespace
 
-void releaseProbeConnection() {
-  if (heldConnection) xcb_disconnect(heldConnection);
-  heldConnection = nullptr;
-}
+void releaseProbeConnection() { display::releaseXServer(); }
 
 std::optional<std::string> reachablePlatform() {
   if (const char* requested = environment("QT_QPA_PLATFORM")) {
