@@ -34,10 +34,10 @@ Commands:
              settings over every picture IN and write each into DIR (see Batches below).
   render     run the filter over a new, fully transparent picture of WIDTH x HEIGHT pixels
              (each side at most 100000), so the light comes out as a layer whose opacity
-             follows its brightness (glue "composite" unless --set glue=... says otherwise,
-             also over presets and actions). It is drawn at OUT's depth: 32-bit float
-             for OpenEXR, so that light brighter than white reaches the file, 8 bits for
-             PNG and TIFF unless --depth says otherwise. A 32-bit layer takes its opacity
+             follows its brightness (glue "composite", also over presets and actions; the
+             other glues change colour, not coverage, so they are refused here). It is
+             drawn at OUT's depth: 32-bit float for OpenEXR, so that light brighter than
+             white reaches the file, 8 bits for PNG and TIFF unless --depth says otherwise. A 32-bit layer takes its opacity
              from a second run at 16 bits; OpenEXR stores its colour premultiplied, as
              compositors expect
   animate    run the filter over a sequence of frames, its parameters moving from keyframe

@@ -9,6 +9,23 @@
 
 namespace corvantix::hosts {
 
+namespace {
+
+// The glue's name when the descriptor holds another than "composite", else empty.
+std::string glueOtherThanComposite(const ParameterCatalog& catalog, const Descriptor& descriptor) {
+  const CatalogParameter* glue = findParameter(catalog, "glue");
+  if (!glue) return {};
+  Descriptor composite = descriptor;
+  std::string error;
+  applyAssignment(catalog, "glue=composite", composite, error);
+  for (size_t i = 0; i < descriptor.size(); ++i)
+    if (descriptor[i].key == glue->key && descriptor[i].enumValue != composite[i].enumValue)
+      return formatParameterValue(*glue, descriptor[i]);
+  return {};
+}
+
+}  // namespace
+
 int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, Descriptor& descriptor) {
   descriptor = catalog.defaults;
   std::string error;
@@ -30,6 +47,12 @@ int buildDescriptor(const CliOptions& options, const ParameterCatalog& catalog, 
   if (options.command == "render") applyAssignment(catalog, "glue=composite", descriptor, error);
   for (const std::string& assignment : options.assignments)
     if (!applyAssignment(catalog, assignment, descriptor, error)) return failWith(kExitUsage, error);
+  if (options.command == "render")
+    if (const std::string glue = glueOtherThanComposite(catalog, descriptor); !glue.empty())
+      return failWith(kExitUsage, "render: glue \"" + glue +
+                                      "\" changes the picture's colour, not its coverage, so over the new "
+                                      "transparent picture it would draw nothing; render takes glue \"composite\" "
+                                      "(its default), and apply takes any glue over a picture");
   return kExitSuccess;
 }
 

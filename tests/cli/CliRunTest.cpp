@@ -186,7 +186,7 @@ TEST_F(CliRunTest, CtrlCCancelsTheRunAndWritesNothing) {
   EXPECT_EQ(workFiles(), std::vector<std::string>{"in.png"});
 }
 
-TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueUnlessSetSaysOtherwise) {
+TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueAndRefusesTheGluesThatWouldDrawNothing) {
   Outcome outcome = run("render 24x16 r.png --record r.json " + withPlugin());
   ASSERT_EQ(outcome.code, 0) << outcome.err;
   const EngineDocument rendered = readPicture("r.png");
@@ -195,9 +195,12 @@ TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueUnlessSetSaysO
   EXPECT_TRUE(rendered.transparency);
   EXPECT_EQ(recordedValues("r.json")["sgky"], "sg11");
 
+  // The other glues keep the transparent picture's coverage: nothing would be seen.
   outcome = run("render 24x16 s.png --set glue=screen --record s.json " + withPlugin());
-  ASSERT_EQ(outcome.code, 0) << outcome.err;
-  EXPECT_EQ(recordedValues("s.json")["sgky"], "sg10");
+  EXPECT_EQ(outcome.code, 2);
+  EXPECT_NE(outcome.err.find("render: glue \"screen\" changes the picture's colour, not its coverage"),
+            std::string::npos)
+      << outcome.err;
 
   struct Case {
     const char* arguments;
@@ -213,7 +216,7 @@ TEST_F(CliRunTest, RenderMakesATransparentPictureWithCompositeGlueUnlessSetSaysO
     EXPECT_EQ(outcome.code, 2) << c.arguments;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
   }
-  EXPECT_EQ(workFiles(), (std::vector<std::string>{"r.json", "r.png", "s.json", "s.png"}));
+  EXPECT_EQ(workFiles(), (std::vector<std::string>{"r.json", "r.png"}));
 }
 
 TEST_F(CliRunTest, TimeAndProgressGoToStandardErrorOnlyWhenAsked) {
