@@ -33,17 +33,6 @@ struct PictureSize {
   int32_t width = 0, height = 0;
 };
 
-// One file by two names: the same file when both exist, else the same place.
-bool sameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code unknown;
-  if (fs::equivalent(a, b, unknown)) return true;
-  const fs::path first = fs::weakly_canonical(a, unknown);
-  if (unknown) return false;
-  const fs::path second = fs::weakly_canonical(b, unknown);
-  return !unknown && first == second;
-}
-
 // Neither output may replace a file the run reads, by any name or link: the record is written
 // last, so over a picture of the run it would replace it with text. OUT may be IN, which is
 // read whole before OUT is written.

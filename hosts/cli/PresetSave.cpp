@@ -13,6 +13,7 @@
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/PresetValues.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/ReadFiles.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "hosts/parameters/ThrowawayCache.h"
 #include "image/Thumbnail.h"
@@ -31,15 +32,6 @@ std::string samplePicture() {
   std::error_code failure;
   const fs::path program = fs::read_symlink("/proc/self/exe", failure);
   return (program.parent_path() / kSampleFromProgram).lexically_normal().string();
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code unknown;
-  if (fs::equivalent(a, b, unknown)) return true;
-  const fs::path first = fs::weakly_canonical(a, unknown);
-  if (unknown) return false;
-  const fs::path second = fs::weakly_canonical(b, unknown);
-  return !unknown && first == second;
 }
 
 // Catalogs and the dialog's Load find settings files by their extension (".r4u" alone is a

@@ -1,8 +1,20 @@
 #include "hosts/cli/ReadFiles.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace corvantix::hosts {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  if (fs::equivalent(a, b, unknown)) return true;
+  const fs::path first = fs::weakly_canonical(a, unknown);
+  if (unknown) return false;
+  const fs::path second = fs::weakly_canonical(b, unknown);
+  return !unknown && first == second;
+}
 
 ReadFiles identifyReadFiles(const std::vector<NamedFile>& files) {
   ReadFiles identified;

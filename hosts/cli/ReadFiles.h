@@ -18,6 +18,9 @@ struct NamedFile {
 
 using ReadFiles = std::map<std::pair<dev_t, ino_t>, NamedFile>;
 
+// One file by two names: the same file when both exist, else the same place.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Files that cannot be looked at are left out: reading them fails on its own.
 ReadFiles identifyReadFiles(const std::vector<NamedFile>& files);
 

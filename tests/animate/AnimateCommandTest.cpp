@@ -85,29 +85,6 @@ class AnimateCommandTest : public cli_test::CliFixture {
     return line;
   }
 
-  pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& variables) const {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-      if (std::string(*variable).rfind("CORVANTIX_PLUGIN=", 0) != 0) environment.push_back(*variable);
-    environment.push_back("XDG_CACHE_HOME=" + (scratch / "cache").string());
-    environment.insert(environment.end(), variables.begin(), variables.end());
-    arguments.insert(arguments.begin(), program.string());
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    const std::string errors = (scratch / "err").string();
-    const pid_t child = fork();
-    if (child == 0) {
-      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(work().c_str()) != 0) _exit(99);
-      ::execve(argv[0], argv.data(), envp.data());
-      _exit(98);
-    }
-    return child;
-  }
-
   // Runs animate with the test filter waiting at frame 2 (its fourth run, after the defaults'),
   // presses Ctrl-C there and returns the exit code.
   int interruptedAtFrame2(const std::vector<std::string>& arguments) const {
