@@ -7,6 +7,7 @@
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/DrawablePixels.h"
 #include "hosts/gimp/LastValues.h"
+#include "hosts/gimp/ModifiableDrawable.h"
 #include "hosts/gimp/ProcedureArguments.h"
 #include "hosts/gimp/SelectionMask.h"
 #include "hosts/parameters/DefaultsProbe.h"
@@ -50,6 +51,29 @@ BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
   return failure("Corvantix failed with code " + std::to_string(result));
 }
 
+bool displayAvailable() {
+  const gchar* x11 = g_getenv("DISPLAY");
+  const gchar* wayland = g_getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The drawable's pixels and the selection under it, as they are now.
+bool readDocument(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
+                  std::string& error) {
+  return readDrawable(image, drawable, document, original, error) &&
+         selectionUnderDrawable(image, drawable, document.mask, error);
+}
+
+// One run of the filter over the document; with the dialog when interactive.
+BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive) {
+  engine.document = std::move(document);
+  setEngineDescriptor(engine, descriptor);
+  engine.controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
+  engine.controls.progressObserver = showProgress;
+  gimp_progress_init("Corvantix");
+  return judgeRun(engine, engineRun(engine, interactive));
+}
+
 }  // namespace
 
 std::string pluginBesideProgram() {
@@ -62,18 +86,23 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (count < kLeadingArguments) return failure(procedure + " takes a run mode, an image and a drawable");
   const auto mode = GimpRunMode(arguments[0].data.d_int32);
   const gint32 image = arguments[1].data.d_image, drawable = arguments[2].data.d_drawable;
+  const bool interactive = mode == GIMP_RUN_INTERACTIVE;
+  if (std::string refusal = whyNotModifiable(drawable); !refusal.empty()) return failure(refusal);
+  if (interactive && !displayAvailable())
+    return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
   gegl_init(nullptr, nullptr);
   EngineDocument document;
+  std::vector<uint16_t> original;
   std::string error;
-  if (!readDrawable(image, drawable, document, error)) return failure(error);
+  if (!readDocument(image, drawable, document, original, error)) return failure(error);
 
   sessionEngine = openEngine(pluginBesideProgram(), error).release();
   if (!sessionEngine) return failure("Corvantix cannot be loaded: " + error);
-  Engine* const engine = sessionEngine;
+  Engine& engine = *sessionEngine;
   Descriptor defaults;
-  if (!recordDefaults(*engine, defaults, error)) return failure(error);
-  const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
+  if (!recordDefaults(engine, defaults, error)) return failure(error);
+  const ParameterCatalog catalog = buildCatalog(engine.plugin, defaults);
   // GIMP's menus pass only the leading three; scripts pass what the registration promised.
   if (mode == GIMP_RUN_NONINTERACTIVE && count != expectedArguments(procedure, catalog))
     return failure(procedure + " was called with " + std::to_string(count) + " arguments but the filter takes " +
@@ -82,20 +111,22 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
 
   Descriptor descriptor;
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
+  if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, interactive);
+      outcome.status != GIMP_PDB_SUCCESS)
+    return outcome;
+  descriptor = engineDescriptor(engine).value_or(descriptor);
+  if (interactive) {
+    // The image may have been edited while the dialog was open: the result is made from the
+    // pixels as they are at OK, with the settings the dialog ended with.
+    if (!readDocument(image, drawable, document, original, error)) return failure(error);
+    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
+        outcome.status != GIMP_PDB_SUCCESS)
+      return outcome;
+  }
 
-  document.mask = selectionUnderDrawable(image, drawable);
-  engine->document = std::move(document);
-  setEngineDescriptor(*engine, descriptor);
-  const bool interactive = mode == GIMP_RUN_INTERACTIVE;
-  engine->controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
-  engine->controls.progressObserver = showProgress;
-  gimp_progress_init("Corvantix");
-  const PiResult result = engineRun(*engine, interactive);
-  if (BridgeOutcome outcome = judgeRun(*engine, result); outcome.status != GIMP_PDB_SUCCESS) return outcome;
-
-  keepLastValues(catalog, engineDescriptor(*engine).value_or(descriptor));
-  writeShadow(image, drawable, engine->document);
-  mergeShadowUnmasked(image, drawable);
+  if (!writeShadow(image, drawable, engine.document, original, error) || !mergeShadowUnmasked(image, drawable, error))
+    return failure(error);
+  keepLastValues(catalog, descriptor);
   if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
   return {};
 }

@@ -49,11 +49,15 @@ void install(const char* name, const char* blurb, const FilterFacts& facts,
     definitions.push_back(
         {argument.type, const_cast<gchar*>(argument.name.c_str()), const_cast<gchar*>(argument.description.c_str())});
   const bool inMenu = std::string(name) == kFilterProcedure;
+  // GIMP names a run's undo step after the procedure's label, else after the program: the
+  // procedure for scripts has the filter's name as its label, though no menu shows it.
+  std::string label = facts.label;
+  if (!inMenu && label.ends_with("...")) label.resize(label.size() - 3);
   gimp_install_procedure(name, blurb,
                          "Paints a fantasy sun into the drawable with the Corvantix filter, masked by the selection; "
                          "the sun's place is measured on the whole layer.",
-                         "Corvantix", "Corvantix", "2026", inMenu ? facts.label.c_str() : nullptr, "RGB*, GRAY*",
-                         GIMP_PLUGIN, gint(definitions.size()), 0, definitions.data(), nullptr);
+                         "Corvantix", "Corvantix", "2026", label.c_str(), "RGB*, GRAY*", GIMP_PLUGIN,
+                         gint(definitions.size()), 0, definitions.data(), nullptr);
   if (inMenu) {
     const std::string menu = "<Image>/Filters/" + facts.category;
     gimp_plugin_menu_register(name, menu.c_str());

@@ -106,8 +106,9 @@ bool descriptorFromAssignments(const ParameterCatalog& catalog, const std::strin
   size_t start = 0;
   while (start <= assignments.size()) {
     const size_t end = assignments.find_first_of(";\n", start);
-    const std::string assignment =
-        assignments.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string assignment = assignments.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Lines from Windows end in CR LF.
+    if (!assignment.empty() && assignment.back() == '\r') assignment.pop_back();
     const bool blank = assignment.find_first_not_of(" \t\r") == std::string::npos;
     if (!blank && !applyAssignment(catalog, assignment, descriptor, error)) return false;
     if (end == std::string::npos) break;

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include "PngSamples.h"
+#include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/imagefiles/ImageFiles.h"
 #include "hosts/parameters/DefaultsProbe.h"
 #include "hosts/parameters/ParameterCatalog.h"
@@ -29,7 +31,9 @@ namespace fs = std::filesystem;
 
 // dialog: an interactive run, whose dialog (on the test's own X server) is accepted as it opens.
 enum class Call { arguments, assignments, lastValues, dialog };
-enum class Setup { none, featheredSelection, smallLayer };
+// linear16: the image in 16-bit linear precision first, whose samples are not the ones a
+// 15-bit scale gives back; nothingSelected: the small layer with a selection beside it.
+enum class Setup { none, featheredSelection, smallLayer, linear16, nothingSelected };
 
 struct BridgeCase {
   const char* name;
@@ -63,6 +67,10 @@ const BridgeCase kCases[] = {
     {"float", "float.exr", Call::assignments, "glue=add;master brightness=90"},
     {"feathered", "rgb8.png", Call::assignments, "glue=screen;X center=0.7", Setup::featheredSelection},
     {"smalllayer", "rgb8.png", Call::arguments, "glue=sg10;sun radius=20", Setup::smallLayer},
+    {"crlf", "rgb8.png", Call::assignments, "glue=screen\r\nsun radius=40\r\n"},
+    {"linear16", "rgb16.png", Call::assignments, "glue=overlay;sun radius=30", Setup::linear16},
+    {"unselected16", "rgb16.png", Call::assignments, "glue=screen", Setup::nothingSelected},
+    {"dark16", "rgb16.png", Call::assignments, "glue=screen;master brightness=0", Setup::linear16},
     {"set", "rgba8.png", Call::assignments, "glue=overlay;sun type=eclipse;spike count=40"},
     {"repeat", "rgba8.png", Call::lastValues, "glue=overlay;sun type=eclipse;spike count=40"},
     {"dialog", "rgba8.png", Call::dialog, "glue=overlay;sun type=eclipse;spike count=40"},
@@ -73,7 +81,10 @@ std::vector<std::string> splitAssignments(const std::string& text) {
   std::stringstream stream(text);
   for (std::string line; std::getline(stream, line);) {
     std::stringstream inner(line);
-    for (std::string part; std::getline(inner, part, ';');) parts.push_back(part);
+    for (std::string part; std::getline(inner, part, ';');) {
+      if (!part.empty() && part.back() == '\r') part.pop_back();
+      if (!part.empty()) parts.push_back(part);
+    }
   }
   return parts;
 }
@@ -84,7 +95,7 @@ std::string schemeString(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+    quoted += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
   }
   return quoted + "\"";
 }
@@ -192,8 +203,12 @@ class GimpBridge : public ::testing::Test {
   }
 
   // What the command line filters: the input as GIMP loaded it, or the layer GIMP cut from it.
+  static bool exportsBefore(const BridgeCase& bridgeCase) {
+    return bridgeCase.setup == Setup::smallLayer || bridgeCase.setup == Setup::linear16 ||
+           bridgeCase.setup == Setup::nothingSelected;
+  }
   static fs::path cliInput(const BridgeCase& bridgeCase) {
-    if (bridgeCase.setup != Setup::smallLayer) return at(bridgeCase.input);
+    if (!exportsBefore(bridgeCase)) return at(bridgeCase.input);
     return at(std::string(bridgeCase.name) + "-before.png");
   }
 
@@ -204,13 +219,20 @@ class GimpBridge : public ::testing::Test {
     std::string scheme = "(let* ((image (car (gimp-image-duplicate (corvantix-source " +
                          schemeString(bridgeCase.input) +
                          "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n";
-    if (bridgeCase.setup == Setup::smallLayer) {
+    const bool smallLayer = bridgeCase.setup == Setup::smallLayer || bridgeCase.setup == Setup::nothingSelected;
+    if (smallLayer)
       scheme += "  (gimp-layer-resize drawable " + std::to_string(kLayerWidth) + " " + std::to_string(kLayerHeight) +
                 " " + std::to_string(-kLayerX) + " " + std::to_string(-kLayerY) + ")\n";
+    if (bridgeCase.setup == Setup::linear16 || bridgeCase.setup == Setup::nothingSelected)
+      scheme += "  (gimp-image-convert-precision image PRECISION-U16-LINEAR)\n";
+    if (exportsBefore(bridgeCase))
       scheme += "  (corvantix-export image drawable " + schemeString(cliInput(bridgeCase)) + ")\n";
-    }
-    if (bridgeCase.setup != Setup::none) {
-      scheme += "  (corvantix-feathered-ellipse image)\n";
+    if (bridgeCase.setup == Setup::nothingSelected)
+      scheme += "  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 0 0 " + std::to_string(kLayerX) + " " +
+                std::to_string(kLayerY) + ")\n";
+    if (bridgeCase.setup == Setup::featheredSelection || bridgeCase.setup == Setup::smallLayer ||
+        bridgeCase.setup == Setup::nothingSelected) {
+      if (bridgeCase.setup != Setup::nothingSelected) scheme += "  (corvantix-feathered-ellipse image)\n";
       scheme += "  (corvantix-save-selection image " + schemeString(at(name + "-selection-before.png")) + ")\n";
     }
     scheme += "  (corvantix-run " + schemeString(name) + " (lambda () " + schemeCall(bridgeCase) + "))\n";
@@ -406,6 +428,28 @@ void expectSamePicture(const EngineDocument& gimp, const EngineDocument& cli, co
   EXPECT_EQ(differing, 0) << what << ": samples differ, first at " << first;
 }
 
+PngSamples readSamples(const fs::path& path) {
+  PngSamples picture;
+  std::string error;
+  EXPECT_TRUE(readPngSamples(path, picture, error)) << error;
+  return picture;
+}
+
+// The command line keeps a 16-bit file's own sample where the filter left it alone, as the
+// bridge does; samples compared with all 16 bits.
+void expectSameSixteenBitFile(const fs::path& gimpFile, const fs::path& cliFile, const fs::path& inputFile) {
+  const PngSamples gimp = readSamples(gimpFile), cli = readSamples(cliFile), input = readSamples(inputFile);
+  ASSERT_EQ(gimp.samples.size(), cli.samples.size()) << gimpFile;
+  ASSERT_EQ(input.samples.size(), cli.samples.size()) << inputFile;
+  int differing = 0;
+  for (size_t i = 0; i < cli.samples.size(); ++i) {
+    const uint16_t untouched = fileSampleFromHost16(hostSampleFromFile16(input.samples[i]));
+    const uint16_t expected = cli.samples[i] == untouched ? input.samples[i] : cli.samples[i];
+    differing += gimp.samples[i] != expected;
+  }
+  EXPECT_EQ(differing, 0) << gimpFile << ": 16-bit samples differ from the command line's";
+}
+
 TEST_F(GimpBridge, TheSessionRanEveryCaseWithoutAnExecutionErrorOrACrash) {
   EXPECT_EQ(log.find("execution error"), std::string::npos) << log;
   EXPECT_EQ(log.find("Plug-in crashed"), std::string::npos) << log;
@@ -424,8 +468,8 @@ TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
                         quote(at(name + "-cli" + extension).string()) + " --compression none";
   for (const std::string& assignment : splitAssignments(bridgeCase.assignments))
     command += " --set " + quote(assignment);
-  if (bridgeCase.setup != Setup::none) {
-    const bool small = bridgeCase.setup == Setup::smallLayer;
+  if (bridgeCase.setup != Setup::none && bridgeCase.setup != Setup::linear16) {
+    const bool small = bridgeCase.setup == Setup::smallLayer || bridgeCase.setup == Setup::nothingSelected;
     cropMask(at(name + "-selection-before.png"), at(name + "-mask.png"), small ? kLayerX : 0, small ? kLayerY : 0,
              small ? kLayerWidth : 80, small ? kLayerHeight : 60);
     command += " --mask " + quote(at(name + "-mask.png").string());
@@ -437,6 +481,7 @@ TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
 
   const EngineDocument gimp = readPicture(at(name + "-gimp" + extension));
   expectSamePicture(gimp, readPicture(at(name + "-cli" + extension)), name);
+  if (gimp.depth == 16) expectSameSixteenBitFile(at(name + "-gimp.png"), at(name + "-cli.png"), cliInput(bridgeCase));
   if (bridgeCase.setup == Setup::smallLayer) {
     EXPECT_EQ(gimp.width, kLayerWidth);
   }
@@ -451,6 +496,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, GimpBridgeCase, ::testing::ValuesIn(kCases),
 
 TEST_F(GimpBridge, RepeatGivesTheRunBefore) {
   expectSamePicture(readPicture(at("repeat-gimp.png")), readPicture(at("set-gimp.png")), "repeat");
+}
+
+// Neither a run where nothing is selected nor one without light may change a 16-bit sample.
+TEST_F(GimpBridge, SixteenBitSamplesTheFilterLeavesAloneComeBackBitIdentical) {
+  for (const char* name : {"unselected16", "dark16"}) {
+    const PngSamples before = readSamples(at(std::string(name) + "-before.png"));
+    const PngSamples after = readSamples(at(std::string(name) + "-gimp.png"));
+    ASSERT_EQ(before.bitDepth, 16) << name;
+    ASSERT_EQ(after.samples.size(), before.samples.size()) << name;
+    size_t changed = 0;
+    for (size_t i = 0; i < before.samples.size(); ++i) changed += after.samples[i] != before.samples[i];
+    EXPECT_EQ(changed, 0u) << name << ": of " << before.samples.size() << " samples";
+  }
 }
 
 TEST_F(GimpBridge, TheFloatPictureKeepsLightAboveFullScale) {
