@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,18 +57,19 @@ constexpr Size kLinearSelection = {50, 40};
 
 // Assignments with a value the filter does not know.
 constexpr char kMisspelt[] = "sun radius=40;glue=sparkly";
+// A value far too long to be quoted whole.
+constexpr int kLongValueBytes = 100000;
 
 const BridgeCase kCases[] = {
     {"rgb8", "rgb8.png", Call::arguments, "glue=sg10;sun radius=33;X center=0.3;flip bow=0;sun type=flat"},
     {"rgba8", "rgba8.png", Call::assignments, "glue=screen;sun radius=40"},
     {"grey8", "grey8.png", Call::assignments, "glue=add;Y center=0.6"},
-    {"rgb16", "rgb16.png", Call::assignments, "glue=screen\nsun radius=25"},
+    {"rgb16", "rgb16.png", Call::assignments, "glue=screen\r\nsun radius=25\r\n"},
     {"rgba16", "rgba16.png", Call::assignments, "glue=lighten;halo radius=80"},
     {"grey16", "grey16.png", Call::arguments, "glue=sg07;master brightness=60"},
     {"float", "float.exr", Call::assignments, "glue=add;master brightness=90"},
     {"feathered", "rgb8.png", Call::assignments, "glue=screen;X center=0.7", Setup::featheredSelection},
     {"smalllayer", "rgb8.png", Call::arguments, "glue=sg10;sun radius=20", Setup::smallLayer},
-    {"crlf", "rgb8.png", Call::assignments, "glue=screen\r\nsun radius=40\r\n"},
     {"linear16", "rgb16.png", Call::assignments, "glue=overlay;sun radius=30", Setup::linear16},
     {"unselected16", "rgb16.png", Call::assignments, "glue=screen", Setup::nothingSelected},
     {"dark16", "rgb16.png", Call::assignments, "glue=screen;master brightness=0", Setup::linear16},
@@ -119,20 +121,60 @@ EngineDocument makePicture(int16_t imageMode, bool transparency) {
   return document;
 }
 
+// What every script of the session starts with.
+constexpr char kSchemeHelpers[] = R"((define (corvantix-try thunk)
+  (let ((saved *error-hook*))
+    (call-with-current-continuation
+      (lambda (leave)
+        (set! *error-hook* (lambda args (set! *error-hook* saved) (leave (cons 'failed args))))
+        (let ((value (thunk))) (set! *error-hook* saved) (cons 'ran value))))))
+(define (corvantix-run name thunk)
+  (let ((outcome (corvantix-try thunk)))
+    (gimp-message (string-append "corvantix-case " name " "
+                                 (if (eq? (car outcome) 'ran) "ran" (string-append "refused: " (cadr outcome)))))))
+(define (corvantix-export image drawable path)
+  (if (string=? (substring path (- (string-length path) 4) (string-length path)) ".exr")
+      (file-exr-save RUN-NONINTERACTIVE image drawable path path)
+      (file-png-save2 RUN-NONINTERACTIVE image drawable path path 0 1 0 0 0 0 0 0 1)))
+(define (corvantix-save-selection image path)
+  (let ((channel (car (gimp-selection-save image))))
+    (file-png-save2 RUN-NONINTERACTIVE image channel path path 0 1 0 0 0 0 0 0 0)
+    (gimp-image-remove-channel image channel)))
+(define (corvantix-feathered-ellipse image)
+  (gimp-context-push)
+  (gimp-context-set-feather TRUE)
+  (gimp-context-set-feather-radius 14 14)
+  (gimp-image-select-ellipse image CHANNEL-OP-REPLACE 18 10 50 36)
+  (gimp-context-pop))
+; A linear 8-bit image exports as 8-bit non-linear samples, which would hide a change of one
+; linear step; at 16 bits every step shows.
+(define (corvantix-export-16 image path)
+  (let* ((copy (car (gimp-image-duplicate image))) (drawable (car (gimp-image-get-active-drawable copy))))
+    (gimp-image-convert-precision copy PRECISION-U16-LINEAR)
+    (corvantix-export copy drawable path)
+    (gimp-image-delete copy)))
+(define corvantix-sources '())
+(define (corvantix-load name path)
+  (set! corvantix-sources (cons (cons name (car (gimp-file-load RUN-NONINTERACTIVE path path))) corvantix-sources)))
+(define (corvantix-source name) (cdr (assoc name corvantix-sources)))
+)";
+
 // The session every test looks at, run once for the whole program (see main).
 class GimpBridge : public ::testing::Test {
  public:
   static void startSession() {
     scratch = fs::temp_directory_path() / ("corvantix-gimp-" + std::to_string(getpid()));
     fs::remove_all(scratch);
-    fs::create_directories(scratch / "profile" / "plug-ins" / "corvantix-gimp");
+    const fs::path bin = std::getenv("CORVANTIX_BIN");
+    for (const char* profile : {"profile", "profile-without-display"}) {
+      fs::create_directories(at(profile) / "plug-ins" / "corvantix-gimp");
+      for (const char* file : {"corvantix-gimp", "corvantix.so"})
+        fs::copy_file(bin / file, at(profile) / "plug-ins" / "corvantix-gimp" / file);
+    }
     fs::create_directories(scratch / "cache");
     fs::create_directories(scratch / "config");
-    const fs::path bin = std::getenv("CORVANTIX_BIN");
-    for (const char* file : {"corvantix-gimp", "corvantix.so"})
-      fs::copy_file(bin / file, scratch / "profile" / "plug-ins" / "corvantix-gimp" / file);
     program = bin / "corvantix";
-    writeProfile();
+    writeProfiles();
     makeInputs();
     loadCatalog(bin / "corvantix.so");
     writeScript();
@@ -244,42 +286,7 @@ class GimpBridge : public ::testing::Test {
 
   static void writeScript() {
     std::ofstream script(at("cases.scm"));
-    script << R"((define (corvantix-try thunk)
-  (let ((saved *error-hook*))
-    (call-with-current-continuation
-      (lambda (leave)
-        (set! *error-hook* (lambda args (set! *error-hook* saved) (leave (cons 'failed args))))
-        (let ((value (thunk))) (set! *error-hook* saved) (cons 'ran value))))))
-(define (corvantix-run name thunk)
-  (let ((outcome (corvantix-try thunk)))
-    (gimp-message (string-append "corvantix-case " name " "
-                                 (if (eq? (car outcome) 'ran) "ran" (string-append "refused: " (cadr outcome)))))))
-(define (corvantix-export image drawable path)
-  (if (string=? (substring path (- (string-length path) 4) (string-length path)) ".exr")
-      (file-exr-save RUN-NONINTERACTIVE image drawable path path)
-      (file-png-save2 RUN-NONINTERACTIVE image drawable path path 0 1 0 0 0 0 0 0 1)))
-(define (corvantix-save-selection image path)
-  (let ((channel (car (gimp-selection-save image))))
-    (file-png-save2 RUN-NONINTERACTIVE image channel path path 0 1 0 0 0 0 0 0 0)
-    (gimp-image-remove-channel image channel)))
-(define (corvantix-feathered-ellipse image)
-  (gimp-context-push)
-  (gimp-context-set-feather TRUE)
-  (gimp-context-set-feather-radius 14 14)
-  (gimp-image-select-ellipse image CHANNEL-OP-REPLACE 18 10 50 36)
-  (gimp-context-pop))
-; A linear 8-bit image exports as 8-bit non-linear samples, which would hide a change of one
-; linear step; at 16 bits every step shows.
-(define (corvantix-export-16 image path)
-  (let* ((copy (car (gimp-image-duplicate image))) (drawable (car (gimp-image-get-active-drawable copy))))
-    (gimp-image-convert-precision copy PRECISION-U16-LINEAR)
-    (corvantix-export copy drawable path)
-    (gimp-image-delete copy)))
-(define corvantix-sources '())
-(define (corvantix-load name path)
-  (set! corvantix-sources (cons (cons name (car (gimp-file-load RUN-NONINTERACTIVE path path))) corvantix-sources)))
-(define (corvantix-source name) (cdr (assoc name corvantix-sources)))
-)";
+    script << kSchemeHelpers;
     std::vector<std::string> loaded;
     for (const BridgeCase& bridgeCase : kCases) {
       if (std::find(loaded.begin(), loaded.end(), bridgeCase.input) != loaded.end()) continue;
@@ -287,7 +294,10 @@ class GimpBridge : public ::testing::Test {
       script << "(corvantix-load " << schemeString(bridgeCase.input) << " " << schemeString(at(bridgeCase.input))
              << ")\n";
     }
-    for (const BridgeCase& bridgeCase : kCases) script << schemeCase(bridgeCase);
+    for (const BridgeCase& bridgeCase : kCases) {
+      if (bridgeCase.call == Call::lastValues) script << refusedRuns();
+      script << schemeCase(bridgeCase);
+    }
     // An indexed image is refused and left as it was.
     script << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
            << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
@@ -313,14 +323,51 @@ class GimpBridge : public ::testing::Test {
            << "  (corvantix-run \"misspelt\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image (car "
               "(gimp-image-get-active-drawable image)) "
            << schemeString(kMisspelt) << ")))\n"
+           << "  (corvantix-run \"long\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image (car "
+              "(gimp-image-get-active-drawable image)) (string-append \"sun radius=\" (make-string "
+           << kLongValueBytes << " #\\x)))))\n"
            << "  (gimp-image-delete image))\n"
            << "(gimp-message \"corvantix-cases done\")\n";
+    // Without a display the dialog cannot open, and the run must fail saying so.
+    std::ofstream(at("without-display.scm"))
+        << kSchemeHelpers << "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE " << schemeString(at("rgb8.png"))
+        << " \"rgb8.png\")))\n       (drawable (car (gimp-image-get-active-drawable image))))\n"
+        << "  (corvantix-run \"without-display\" (lambda () (plug-in-corvantix-set RUN-INTERACTIVE image drawable "
+           "\"\")))\n"
+        << "  (corvantix-export image drawable " << schemeString(at("without-display-gimp.png")) << "))\n";
+  }
+
+  // Between a run and its repeat, so the repeat shows that a refused run leaves the last values
+  // alone: a group layer, and a layer whose contents are locked (left as it was).
+  static std::string refusedRuns() {
+    return "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
+           "       (layer (car (gimp-image-get-active-drawable image)))\n"
+           "       (group (car (gimp-layer-group-new image))))\n"
+           "  (gimp-image-insert-layer image group 0 0)\n"
+           "  (gimp-item-set-name group \"Corvantix group\")\n"
+           "  (gimp-image-reorder-item image layer group 0)\n"
+           "  (corvantix-run \"group\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image group "
+           "\"glue=add;sun radius=70\")))\n"
+           "  (gimp-image-delete image))\n"
+           "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
+           "       (drawable (car (gimp-image-get-active-drawable image))))\n"
+           "  (gimp-item-set-name drawable \"Corvantix locked\")\n"
+           "  (gimp-item-set-lock-content drawable TRUE)\n"
+           "  (corvantix-export image drawable " +
+           schemeString(at("locked-before.png")) +
+           ")\n"
+           "  (corvantix-run \"locked\" (lambda () (plug-in-corvantix-set RUN-NONINTERACTIVE image drawable "
+           "\"glue=add;sun radius=70\")))\n"
+           "  (corvantix-export image drawable " +
+           schemeString(at("locked-gimp.png")) +
+           ")\n"
+           "  (gimp-image-delete image))\n";
   }
 
   // GIMP queries every plug-in of a new profile at its start and Script-Fu loads every script
   // at each of its own, so this profile sees only the plug-ins the cases use and no scripts
   // but Script-Fu's own.
-  static void writeProfile() {
+  static void writeProfiles() {
     const fs::path plugins = scratch / "system-plug-ins", scripts = scratch / "scripts";
     fs::create_directories(plugins);
     fs::create_directories(scripts);
@@ -328,12 +375,14 @@ class GimpBridge : public ::testing::Test {
       fs::create_directory_symlink(fs::path(GIMP_PLUGIN_DIR) / plugin, plugins / plugin);
     for (const char* init : {"script-fu.init", "script-fu-compat.init", "plug-in-compat.init"})
       fs::create_symlink(fs::path(GIMP_SCRIPT_DIR) / init, scripts / init);
-    // GIMP writes its data folders at exit and complains of any that is missing.
-    for (const char* folder : {"brushes", "dynamics", "gradients", "palettes", "patterns", "tool-presets"})
-      fs::create_directories(at("profile") / folder);
-    std::ofstream(at("profile") / "gimprc")
-        << "(plug-in-path \"" << (at("profile") / "plug-ins").string() << ":" << plugins.string()
-        << "\")\n(script-fu-path \"" << scripts.string() << "\")\n";
+    for (const char* profile : {"profile", "profile-without-display"}) {
+      // GIMP writes its data folders at exit and complains of any that is missing.
+      for (const char* folder : {"brushes", "dynamics", "gradients", "palettes", "patterns", "tool-presets"})
+        fs::create_directories(at(profile) / folder);
+      std::ofstream(at(profile) / "gimprc")
+          << "(plug-in-path \"" << (at(profile) / "plug-ins").string() << ":" << plugins.string()
+          << "\")\n(script-fu-path \"" << scripts.string() << "\")\n";
+    }
   }
 
   // Presses the dialog's OK once it has opened, after a look at it.
@@ -351,22 +400,31 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
 )script";
   }
 
-  // GIMP without its interface, on an X server of its own for the plug-in's dialog.
+  // GIMP without its interface, with a profile of the scratch folder, running a script.
+  static std::string gimpCommand(const char* profile, const char* script) {
+    // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
+    return "env -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at(profile).string()) +
+           " XDG_CACHE_HOME=" + quote(at("cache").string()) + " XDG_CONFIG_HOME=" + quote(at("config").string()) +
+           " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
+           quote("(load " + schemeString(at(script)) + ")") + " -b '(gimp-quit 0)' </dev/null";
+  }
+
+  // The cases on an X server of their own for the plug-in's dialog; beside them, a session
+  // without any display.
   static void runGimp() {
     writeDialogAccepter();
-    // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
-    const std::string gimp = "env -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at("profile").string()) +
-                             " XDG_CACHE_HOME=" + quote(at("cache").string()) +
-                             " XDG_CONFIG_HOME=" + quote(at("config").string()) +
-                             " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
-                             quote("(load " + schemeString(at("cases.scm")) + ")") + " -b '(gimp-quit 0)' </dev/null";
-    const std::string command = "cd " + quote(scratch.string()) +
-                                " && { Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
+    const std::string command = "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
+                                gimpCommand("profile-without-display", "without-display.scm") +
+                                " >without-display.log 2>&1 & alone=$!; "
+                                "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
                                 "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
                                 "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
-                                gimp + "; kill $accepter $xvfb 2>/dev/null; }";
+                                gimpCommand("profile", "cases.scm") +
+                                "; kill $accepter $xvfb 2>/dev/null; wait $alone; }";
     int status = 0;
     log = runCommand(command, status);
+    std::ifstream alone(at("without-display.log"));
+    log += std::string(std::istreambuf_iterator<char>(alone), {});
     std::ofstream(at("gimp.log")) << log;
   }
 
@@ -547,16 +605,52 @@ TEST_F(GimpBridge, ALinearImageKeepsEverySampleTheFilterLeavesAlone) {
   EXPECT_EQ(changedOutside, 0);
 }
 
-TEST_F(GimpBridge, AMisspeltAssignmentIsRefusedWithTheCommandLinesMessage) {
-  int status = 0;
-  std::string words = runCommand(quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
-                                     quote(at("misspelt.png").string()) + " --set 'sun radius=40' --set glue=sparkly",
-                                 status);
-  ASSERT_NE(status, 0);
-  words = words.substr(words.find("--set"));
-  words.erase(words.find_last_not_of('\n') + 1);
-  EXPECT_THAT(reported("misspelt"),
-              ::testing::EndsWith("Procedure execution of plug-in-corvantix-set failed: " + words));
+// Quoted as the command line quotes it: a long value in at most 40 bytes.
+TEST_F(GimpBridge, ABadAssignmentIsRefusedWithTheCommandLinesMessage) {
+  const struct {
+    const char* name;
+    std::string value;
+  } refusals[] = {{"misspelt", "glue=sparkly"}, {"long", "sun radius=" + std::string(kLongValueBytes, 'x')}};
+  for (const auto& refusal : refusals) {
+    int status = 0;
+    std::string words =
+        runCommand(quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
+                       quote(at("misspelt.png").string()) + " --set 'sun radius=40' --set " + quote(refusal.value),
+                   status);
+    ASSERT_NE(status, 0);
+    words = words.substr(words.find("--set"));
+    words.erase(words.find_last_not_of('\n') + 1);
+    EXPECT_EQ(words.find(std::string(41, 'x')), std::string::npos) << refusal.name;
+    EXPECT_THAT(reported(refusal.name),
+                ::testing::EndsWith("Procedure execution of plug-in-corvantix-set failed: " + words));
+  }
+}
+
+TEST_F(GimpBridge, AGroupOrALockedLayerIsRefusedInGimpsWordsAndLeftAsItWas) {
+  EXPECT_THAT(reported("group"),
+              ::testing::ContainsRegex("failed: Item 'Corvantix group' \\([0-9]+\\) cannot be modified because it "
+                                       "is a group item$"));
+  EXPECT_THAT(reported("locked"),
+              ::testing::ContainsRegex("failed: Item 'Corvantix locked' \\([0-9]+\\) cannot be modified because "
+                                       "its contents are locked$"));
+  expectSamePicture(readPicture(at("locked-gimp.png")), readPicture(at("locked-before.png")), "locked");
+}
+
+TEST_F(GimpBridge, AnInteractiveRunWithoutADisplayFailsSayingSo) {
+  EXPECT_THAT(reported("without-display"), ::testing::EndsWith("failed: Corvantix cannot open its dialog: there is "
+                                                               "no display; call it with RUN-NONINTERACTIVE"));
+  expectSamePicture(readPicture(at("without-display-gimp.png")), readPicture(at("rgb8.png")), "without display");
+}
+
+// GIMP names a plug-in's undo step after its procedure's label, and after the program without
+// one. GIMP's registry lists a procedure's blurb, help, author, copyright, date, then its label.
+TEST_F(GimpBridge, TheProcedureForScriptsIsLabelledCorvantixForItsUndoStep) {
+  std::ifstream file(at("profile") / "pluginrc");
+  const std::string registry{std::istreambuf_iterator<char>(file), {}};
+  const std::regex definition(R"re(\(proc-def "plug-in-corvantix-set" [0-9]+(\s+"[^"]*"){5}\s+"([^"]*)")re");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(registry, found, definition)) << at("profile") / "pluginrc";
+  EXPECT_EQ(found[2].str(), "Corvantix");
 }
 
 class GimpSession : public ::testing::Environment {
