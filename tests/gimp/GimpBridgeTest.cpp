@@ -653,6 +653,34 @@ TEST_F(GimpBridge, TheProcedureForScriptsIsLabelledCorvantixForItsUndoStep) {
   EXPECT_EQ(found[2].str(), "Corvantix");
 }
 
+// What the procedure browser shows of each argument, as GIMP's registry keeps it.
+std::string argumentDescription(const std::string& registry, const std::string& argument) {
+  const std::regex definition("\\(proc-arg [0-9]+ \"" + argument + "\" \"((?:[^\"\\\\]|\\\\.)*)\"");
+  std::smatch found;
+  return std::regex_search(registry, found, definition) ? found[1].str() : "(no such argument)";
+}
+
+TEST_F(GimpBridge, TheProcedureBrowserGivesEachArgumentsRangeChoicesAndDefault) {
+  std::ifstream file(at("profile") / "pluginrc");
+  const std::string registry{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_THAT(argumentDescription(registry, "sun-radius"),
+              ::testing::AllOf(::testing::HasSubstr("0 <= sun-radius <= 100"), ::testing::EndsWith("default 38")));
+  EXPECT_THAT(argumentDescription(registry, "sun-red"), ::testing::HasSubstr("0 <= sun-red <= 255"));
+  EXPECT_THAT(argumentDescription(registry, "flare-x"),
+              ::testing::AllOf(::testing::HasSubstr("-1 <= flare-x <= 1"), ::testing::EndsWith("default -0.3")));
+  EXPECT_THAT(argumentDescription(registry, "x-center"), ::testing::EndsWith("default 0.65"));
+  EXPECT_THAT(argumentDescription(registry, "vortices"), ::testing::HasSubstr("1 or 0"));
+  EXPECT_THAT(argumentDescription(registry, "glue"),
+              ::testing::AllOf(::testing::HasSubstr("screen"), ::testing::HasSubstr("composite")));
+  EXPECT_THAT(argumentDescription(registry, "sun-type"), ::testing::HasSubstr("eclipse"));
+  const std::regex argument("\\(proc-arg [0-9]+ \"([^\"]*)\" \"((?:[^\"\\\\]|\\\\.)*)\"");
+  int described = 0;
+  for (auto found = std::sregex_iterator(registry.begin(), registry.end(), argument); found != std::sregex_iterator();
+       ++found, ++described)
+    EXPECT_THAT((*found)[2].str(), ::testing::Not(::testing::ContainsRegex("0000|9999|a whole number"))) << (*found)[1];
+  EXPECT_GT(described, int(catalog.parameters.size()));
+}
+
 class GimpSession : public ::testing::Environment {
  public:
   void SetUp() override { GimpBridge::startSession(); }
