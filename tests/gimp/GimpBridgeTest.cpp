@@ -171,6 +171,9 @@ class GimpBridge : public ::testing::Test {
       for (const char* file : {"corvantix-gimp", "corvantix.so"})
         fs::copy_file(bin / file, at(profile) / "plug-ins" / "corvantix-gimp" / file);
     }
+    fs::create_directories(at("profile") / "plug-ins" / "corvantix-test-editor");
+    fs::copy_file(bin / "corvantix-test-editor",
+                  at("profile") / "plug-ins" / "corvantix-test-editor" / "corvantix-test-editor");
     fs::create_directories(scratch / "cache");
     fs::create_directories(scratch / "config");
     program = bin / "corvantix";
@@ -250,6 +253,8 @@ class GimpBridge : public ::testing::Test {
            bridgeCase.setup == Setup::nothingSelected;
   }
   static fs::path cliInput(const BridgeCase& bridgeCase) {
+    // The image the dialog's OK was pressed over, edited while the dialog was open.
+    if (bridgeCase.call == Call::dialog) return at("dialog-edited.png");
     if (!exportsBefore(bridgeCase)) return at(bridgeCase.input);
     return at(std::string(bridgeCase.name) + "-before.png");
   }
@@ -385,7 +390,8 @@ class GimpBridge : public ::testing::Test {
     }
   }
 
-  // Presses the dialog's OK once it has opened, after a look at it.
+  // Presses the dialog's OK once it has opened, after a look at it and an edit of the image
+  // behind it.
   static void writeDialogAccepter() {
     std::ofstream(at("accept-dialog.sh")) << R"script(for i in $(seq 1200); do
   id=$(xdotool search --onlyvisible --name '^Corvantix$' 2>/dev/null | head -1)
@@ -395,6 +401,8 @@ done
 [ -n "$id" ] || exit 1
 sleep 1
 import -window root dialog.png
+touch edit-request
+for i in $(seq 100); do [ -e edit-done ] && break; sleep 0.1; done
 eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool mousemove $((X + 905)) $((Y + 622)) click 1
 )script";
@@ -403,8 +411,9 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
   // GIMP without its interface, with a profile of the scratch folder, running a script.
   static std::string gimpCommand(const char* profile, const char* script) {
     // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
-    return "env -u WAYLAND_DISPLAY GIMP2_DIRECTORY=" + quote(at(profile).string()) +
-           " XDG_CACHE_HOME=" + quote(at("cache").string()) + " XDG_CONFIG_HOME=" + quote(at("config").string()) +
+    return "env -u WAYLAND_DISPLAY CORVANTIX_TEST_SCRATCH=" + quote(scratch.string()) +
+           " GIMP2_DIRECTORY=" + quote(at(profile).string()) + " XDG_CACHE_HOME=" + quote(at("cache").string()) +
+           " XDG_CONFIG_HOME=" + quote(at("config").string()) +
            " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
            quote("(load " + schemeString(at(script)) + ")") + " -b '(gimp-quit 0)' </dev/null";
   }
@@ -551,6 +560,13 @@ TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GimpBridgeCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BridgeCase>& info) { return info.param.name; });
+
+// The edit made while the dialog was open: its result above is made from it.
+TEST_F(GimpBridge, AnEditWhileTheDialogIsOpenIsKept) {
+  const EngineDocument edited = readPicture(at("dialog-edited.png")), input = readPicture(at("rgba8.png"));
+  ASSERT_EQ(edited.pixels.size(), input.pixels.size());
+  EXPECT_NE(edited.pixels, input.pixels);
+}
 
 TEST_F(GimpBridge, RepeatGivesTheRunBefore) {
   expectSamePicture(readPicture(at("repeat-gimp.png")), readPicture(at("set-gimp.png")), "repeat");
