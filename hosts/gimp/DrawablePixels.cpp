@@ -112,4 +112,31 @@ bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, 
   return true;
 }
 
+bool readsAsFloat(gint32 image) { return encodingFor(image).depth == 32; }
+
+EngineDocument emptyDocument(gint32 image, int32_t width, int32_t height, bool colour, bool alpha) {
+  return makeDocument(width, height, imageModeFor(encodingFor(image).depth, colour), alpha);
+}
+
+bool writeLayer(gint32 image, gint32 layer, const EngineDocument& document, std::string& error) {
+  GeglBuffer* buffer = gimp_drawable_get_buffer(layer);
+  if (!buffer) {
+    error = gimpCallError("write the new layer");
+    return false;
+  }
+  const GeglRectangle whole = {0, 0, document.width, document.height};
+  const Babl* format = bufferFormat(image, layer);
+  if (document.depth == 16) {
+    std::vector<uint16_t> samples(sampleCount(document));
+    std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
+    for (uint16_t& sample : samples) sample = fileSampleFromHost16(sample);
+    gegl_buffer_set(buffer, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+  } else {
+    gegl_buffer_set(buffer, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
+  }
+  gegl_buffer_flush(buffer);
+  g_object_unref(buffer);
+  return true;
+}
+
 }  // namespace corvantix::hosts

@@ -25,4 +25,14 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
 bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, const std::vector<uint16_t>& original,
                  std::string& error);
 
+// Whether readDrawable gives the image's drawables as linear float.
+bool readsAsFloat(gint32 image);
+
+// An empty document of this size in the depth readDrawable gives the image's drawables: every
+// sample 0, so a transparent picture when it has alpha.
+EngineDocument emptyDocument(gint32 image, int32_t width, int32_t height, bool colour, bool alpha);
+
+// The document into a new layer's own buffer, in the format readDrawable reads the layer in.
+bool writeLayer(gint32 image, gint32 layer, const EngineDocument& document, std::string& error);
+
 }  // namespace corvantix::hosts

@@ -9,6 +9,7 @@
 #include "hosts/gimp/LastValues.h"
 #include "hosts/gimp/ModifiableDrawable.h"
 #include "hosts/gimp/ProcedureArguments.h"
+#include "hosts/gimp/ResultLayer.h"
 #include "hosts/gimp/SelectionMask.h"
 #include "hosts/parameters/DefaultsProbe.h"
 
@@ -27,21 +28,31 @@ void showProgress(int32_t done, int32_t total) {
 }
 
 int expectedArguments(const std::string& procedure, const ParameterCatalog& catalog) {
-  return procedure == kAssignmentsProcedure ? kLeadingArguments + 1
-                                            : kLeadingArguments + int(catalog.parameters.size());
+  return procedure == kFilterProcedure ? kLeadingArguments + int(catalog.parameters.size()) : kLeadingArguments + 1;
+}
+
+// A layer of its own starts from glue "composite", as `corvantix render` draws it, so its
+// opacity follows the light.
+void startAsLayer(const ParameterCatalog& catalog, Descriptor& descriptor) {
+  std::string ignored;
+  applyAssignment(catalog, "glue=composite", descriptor, ignored);
 }
 
 // The descriptor the run mode asks for; false and a message when the arguments do not make one.
 bool chooseDescriptor(const std::string& procedure, GimpRunMode mode, const GimpParam* arguments,
                       const ParameterCatalog& catalog, Descriptor& descriptor, std::string& error) {
+  const bool layer = procedure == kLayerProcedure;
   if (mode != GIMP_RUN_NONINTERACTIVE) {
     descriptor = lastValues(catalog);
+    if (layer) startAsLayer(catalog, descriptor);
     return true;
   }
   const GimpParam* given = arguments + kLeadingArguments;
-  if (procedure == kAssignmentsProcedure)
-    return descriptorFromAssignments(catalog, given->data.d_string ? given->data.d_string : "", descriptor, error);
-  return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
+  if (procedure == kFilterProcedure)
+    return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
+  ParameterCatalog start = catalog;
+  if (layer) startAsLayer(catalog, start.defaults);
+  return descriptorFromAssignments(start, given->data.d_string ? given->data.d_string : "", descriptor, error);
 }
 
 BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
@@ -74,6 +85,44 @@ BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descri
   return judgeRun(engine, engineRun(engine, interactive));
 }
 
+// Where the result goes: into the drawable; into a new transparent layer the size of the
+// image; or, for a float image, whose final render is the light alone, into a new layer over
+// the drawable that adds the light to what is below.
+enum class Placement { inPlace, newLayer, addedLight };
+
+Placement placementFor(const std::string& procedure, gint32 image) {
+  if (procedure == kLayerProcedure) return Placement::newLayer;
+  return readsAsFloat(image) ? Placement::addedLight : Placement::inPlace;
+}
+
+GeglRectangle resultArea(Placement placement, gint32 image, gint32 drawable) {
+  if (placement == Placement::newLayer) return {0, 0, gimp_image_width(image), gimp_image_height(image)};
+  gint x = 0, y = 0;
+  gimp_drawable_offsets(drawable, &x, &y);
+  return {x, y, gimp_drawable_width(drawable), gimp_drawable_height(drawable)};
+}
+
+// What the final render works on: the drawable as it is now, or an empty layer (transparent
+// for a new layer; black, so that adding it adds the light alone) with the selection over it.
+bool finalDocument(Placement placement, gint32 image, gint32 drawable, EngineDocument& document,
+                   std::vector<uint16_t>& original, std::string& error) {
+  if (placement == Placement::inPlace) return readDocument(image, drawable, document, original, error);
+  const GeglRectangle area = resultArea(placement, image, drawable);
+  const bool colour = placement == Placement::newLayer ? gimp_image_base_type(image) != GIMP_GRAY
+                                                       : bool(gimp_drawable_is_rgb(drawable));
+  document = emptyDocument(image, area.width, area.height, colour, placement == Placement::newLayer);
+  original.clear();
+  return selectionInRectangle(image, area, document.mask, error);
+}
+
+bool placeResult(Placement placement, gint32 image, gint32 drawable, const EngineDocument& document,
+                 const std::vector<uint16_t>& original, std::string& error) {
+  if (placement == Placement::inPlace)
+    return writeShadow(image, drawable, document, original, error) && mergeShadowUnmasked(image, drawable, error);
+  const GimpLayerMode mode = placement == Placement::newLayer ? GIMP_LAYER_MODE_NORMAL : GIMP_LAYER_MODE_ADDITION;
+  return addResultLayer(image, drawable, resultArea(placement, image, drawable), mode, document, error);
+}
+
 }  // namespace
 
 std::string pluginBesideProgram() {
@@ -87,7 +136,9 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   const auto mode = GimpRunMode(arguments[0].data.d_int32);
   const gint32 image = arguments[1].data.d_image, drawable = arguments[2].data.d_drawable;
   const bool interactive = mode == GIMP_RUN_INTERACTIVE;
-  if (std::string refusal = whyNotModifiable(drawable); !refusal.empty()) return failure(refusal);
+  const Placement placement = placementFor(procedure, image);
+  if (placement == Placement::inPlace)
+    if (std::string refusal = whyNotModifiable(drawable); !refusal.empty()) return failure(refusal);
   if (interactive && !displayAvailable())
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
@@ -95,6 +146,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   EngineDocument document;
   std::vector<uint16_t> original;
   std::string error;
+  // The dialog shows the drawable's pixels; an indexed one is refused before the plug-in loads.
   if (!readDocument(image, drawable, document, original, error)) return failure(error);
 
   sessionEngine = openEngine(pluginBesideProgram(), error).release();
@@ -111,21 +163,20 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
 
   Descriptor descriptor;
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
-  if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, interactive);
-      outcome.status != GIMP_PDB_SUCCESS)
-    return outcome;
-  descriptor = engineDescriptor(engine).value_or(descriptor);
   if (interactive) {
-    // The image may have been edited while the dialog was open: the result is made from the
-    // pixels as they are at OK, with the settings the dialog ended with.
-    if (!readDocument(image, drawable, document, original, error)) return failure(error);
-    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
+    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, true);
         outcome.status != GIMP_PDB_SUCCESS)
       return outcome;
+    descriptor = engineDescriptor(engine).value_or(descriptor);
   }
-
-  if (!writeShadow(image, drawable, engine.document, original, error) || !mergeShadowUnmasked(image, drawable, error))
-    return failure(error);
+  // Made from the image as it is now: it may have been edited while the dialog was open.
+  if (interactive || placement != Placement::inPlace)
+    if (!finalDocument(placement, image, drawable, document, original, error)) return failure(error);
+  if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
+      outcome.status != GIMP_PDB_SUCCESS)
+    return outcome;
+  if (!interactive) descriptor = engineDescriptor(engine).value_or(descriptor);
+  if (!placeResult(placement, image, drawable, engine.document, original, error)) return failure(error);
   keepLastValues(catalog, descriptor);
   if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
   return {};

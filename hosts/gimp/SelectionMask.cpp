@@ -21,20 +21,24 @@ const Babl* maskFormat(gint32 selection) {
 }  // namespace
 
 bool selectionUnderDrawable(gint32 image, gint32 drawable, std::vector<uint8_t>& mask, std::string& error) {
-  mask.clear();
-  if (gimp_selection_is_empty(image)) return true;
   gint x = 0, y = 0;
   gimp_drawable_offsets(drawable, &x, &y);
-  const GeglRectangle under = {x, y, gimp_drawable_width(drawable), gimp_drawable_height(drawable)};
+  return selectionInRectangle(image, {x, y, gimp_drawable_width(drawable), gimp_drawable_height(drawable)}, mask,
+                              error);
+}
+
+bool selectionInRectangle(gint32 image, const GeglRectangle& area, std::vector<uint8_t>& mask, std::string& error) {
+  mask.clear();
+  if (gimp_selection_is_empty(image)) return true;
   const gint32 selection = gimp_image_get_selection(image);
   GeglBuffer* buffer = selection == -1 ? nullptr : gimp_drawable_get_buffer(selection);
   if (!buffer) {
     error = gimpCallError("read the selection");
     return false;
   }
-  mask.resize(size_t(under.width) * size_t(under.height));
+  mask.resize(size_t(area.width) * size_t(area.height));
   // Outside the image nothing is selected.
-  gegl_buffer_get(buffer, &under, 1.0, maskFormat(selection), mask.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+  gegl_buffer_get(buffer, &area, 1.0, maskFormat(selection), mask.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
   g_object_unref(buffer);
   return true;
 }

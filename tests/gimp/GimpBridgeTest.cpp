@@ -67,7 +67,6 @@ const BridgeCase kCases[] = {
     {"rgb16", "rgb16.png", Call::assignments, "glue=screen\r\nsun radius=25\r\n"},
     {"rgba16", "rgba16.png", Call::assignments, "glue=lighten;halo radius=80"},
     {"grey16", "grey16.png", Call::arguments, "glue=sg07;master brightness=60"},
-    {"float", "float.exr", Call::assignments, "glue=add;master brightness=90"},
     {"feathered", "rgb8.png", Call::assignments, "glue=screen;X center=0.7", Setup::featheredSelection},
     {"smalllayer", "rgb8.png", Call::arguments, "glue=sg10;sun radius=20", Setup::smallLayer},
     {"linear16", "rgb16.png", Call::assignments, "glue=overlay;sun radius=30", Setup::linear16},
@@ -76,6 +75,22 @@ const BridgeCase kCases[] = {
     {"set", "rgba8.png", Call::assignments, "glue=overlay;sun type=eclipse;spike count=40"},
     {"repeat", "rgba8.png", Call::lastValues, "glue=overlay;sun type=eclipse;spike count=40"},
     {"dialog", "rgba8.png", Call::dialog, "glue=overlay;sun type=eclipse;spike count=40"},
+};
+
+// Runs whose result is a new layer "Corvantix": the layer procedure's, and the plain one's over
+// a float image, whose final render is the light alone, added to the picture by the layer's mode.
+struct LayerCase {
+  const char* name;
+  const char* input;
+  bool floatLight;  // the plain procedure over a float image
+  const char* assignments;
+  int depth;  // of the picture `corvantix render` draws for it
+};
+
+const LayerCase kLayerCases[] = {
+    {"layer", "rgb8.png", false, "sun radius=30;X center=0.4", 8},
+    {"layer16", "rgba16.png", false, "halo radius=80;sun type=flat", 16},
+    {"float", "float.exr", true, "glue=add;master brightness=90", 32},
 };
 
 std::vector<std::string> splitAssignments(const std::string& text) {
@@ -133,6 +148,8 @@ constexpr char kSchemeHelpers[] = R"((define (corvantix-try thunk)
     (gimp-message (string-append "corvantix-case " name " "
                                  (if (eq? (car outcome) 'ran) "ran" (string-append "refused: " (cadr outcome)))))))
 (define (corvantix-export image drawable path)
+  ; The OpenEXR export writes the active layer, whatever drawable it is given.
+  (if (= (car (gimp-item-is-layer drawable)) TRUE) (gimp-image-set-active-layer image drawable))
   (if (string=? (substring path (- (string-length path) 4) (string-length path)) ".exr")
       (file-exr-save RUN-NONINTERACTIVE image drawable path path)
       (file-png-save2 RUN-NONINTERACTIVE image drawable path path 0 1 0 0 0 0 0 0 1)))
@@ -293,16 +310,19 @@ class GimpBridge : public ::testing::Test {
     std::ofstream script(at("cases.scm"));
     script << kSchemeHelpers;
     std::vector<std::string> loaded;
-    for (const BridgeCase& bridgeCase : kCases) {
-      if (std::find(loaded.begin(), loaded.end(), bridgeCase.input) != loaded.end()) continue;
-      loaded.emplace_back(bridgeCase.input);
-      script << "(corvantix-load " << schemeString(bridgeCase.input) << " " << schemeString(at(bridgeCase.input))
-             << ")\n";
+    std::vector<std::string> inputs;
+    for (const BridgeCase& bridgeCase : kCases) inputs.emplace_back(bridgeCase.input);
+    for (const LayerCase& layerCase : kLayerCases) inputs.emplace_back(layerCase.input);
+    for (const std::string& input : inputs) {
+      if (std::find(loaded.begin(), loaded.end(), input) != loaded.end()) continue;
+      loaded.push_back(input);
+      script << "(corvantix-load " << schemeString(input) << " " << schemeString(at(input)) << ")\n";
     }
     for (const BridgeCase& bridgeCase : kCases) {
       if (bridgeCase.call == Call::lastValues) script << refusedRuns();
       script << schemeCase(bridgeCase);
     }
+    for (const LayerCase& layerCase : kLayerCases) script << schemeLayerCase(layerCase);
     // An indexed image is refused and left as it was.
     script << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
            << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
@@ -340,6 +360,31 @@ class GimpBridge : public ::testing::Test {
         << "  (corvantix-run \"without-display\" (lambda () (plug-in-corvantix-set RUN-INTERACTIVE image drawable "
            "\"\")))\n"
         << "  (corvantix-export image drawable " << schemeString(at("without-display-gimp.png")) << "))\n";
+  }
+
+  // The new layer and the drawable under it exported apart, and what the image's layers are.
+  static std::string schemeLayerCase(const LayerCase& layerCase) {
+    const std::string name = layerCase.name, extension = fs::path(layerCase.input).extension().string();
+    const std::string procedure = layerCase.floatLight ? "plug-in-corvantix-set" : "plug-in-corvantix-layer";
+    return "(let* ((image (car (gimp-image-duplicate (corvantix-source " + schemeString(layerCase.input) +
+           "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n" +
+           "  (corvantix-export image drawable " + schemeString(at(name + "-before" + extension)) +
+           ")\n  (corvantix-run " + schemeString(name) + " (lambda () (" + procedure +
+           " RUN-NONINTERACTIVE image drawable " + schemeString(layerCase.assignments) +
+           ")))\n"
+           "  (let ((layer (car (gimp-image-get-layer-by-name image \"Corvantix\"))))\n"
+           "    (gimp-message (string-append \"corvantix-layer " +
+           name +
+           " \" (number->string (car (gimp-image-get-layers image))) \" layers, mode \"\n"
+           "      (if (= (car (gimp-layer-get-mode layer)) LAYER-MODE-ADDITION) \"addition\" \"normal\")\n"
+           "      \", \" (number->string (car (gimp-drawable-width layer))) \"x\"\n"
+           "      (number->string (car (gimp-drawable-height layer)))\n"
+           "      (if (= (car (gimp-image-get-active-layer image)) layer) \", active\" \"\")))\n"
+           "    (corvantix-export image layer " +
+           schemeString(at(name + "-gimp" + extension)) +
+           "))\n"
+           "  (corvantix-export image drawable " +
+           schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
   }
 
   // Between a run and its repeat, so the repeat shows that a refused run leaves the last values
@@ -438,8 +483,8 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
   }
 
   // The line the script printed for the case, after its name.
-  static std::string reported(const std::string& name) {
-    const std::string marker = "corvantix-case " + name + " ";
+  static std::string reported(const std::string& name, const std::string& kind = "case") {
+    const std::string marker = "corvantix-" + kind + " " + name + " ";
     const size_t found = log.find(marker);
     if (found == std::string::npos) return "(no report)";
     const size_t start = found + marker.size();
@@ -561,6 +606,60 @@ TEST_P(GimpBridgeCase, GivesExactlyWhatTheCommandLineWrites) {
 INSTANTIATE_TEST_SUITE_P(Cases, GimpBridgeCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BridgeCase>& info) { return info.param.name; });
 
+void expectSameColour(const EngineDocument& gimp, const EngineDocument& cli, const std::string& what) {
+  ASSERT_EQ(gimp.width, cli.width) << what;
+  ASSERT_EQ(gimp.height, cli.height) << what;
+  ASSERT_EQ(gimp.colourPlanes, cli.colourPlanes) << what;
+  int differing = 0;
+  for (int y = 0; y < gimp.height; ++y)
+    for (int x = 0; x < gimp.width; ++x)
+      for (int plane = 0; plane < gimp.colourPlanes; ++plane)
+        differing += readDocumentSample(gimp, x, y, plane) != readDocumentSample(cli, x, y, plane);
+  EXPECT_EQ(differing, 0) << what << ": colour samples differ";
+}
+
+class GimpLayerCase : public GimpBridge, public ::testing::WithParamInterface<LayerCase> {};
+
+// The layer equals what the command line draws for the same settings: `render` for a new layer,
+// the light alone for a float picture (apply's --light-only, where the command line has it, else
+// apply itself, which then gives the light alone); the drawable is left as it was.
+TEST_P(GimpLayerCase, AddsALayerEqualToTheCommandLinesAndLeavesTheDrawableAlone) {
+  const LayerCase& layerCase = GetParam();
+  const std::string name = layerCase.name, extension = fs::path(layerCase.input).extension().string();
+  ASSERT_EQ(reported(name), "ran");
+  EXPECT_EQ(reported(name, "layer"),
+            std::string("2 layers, mode ") + (layerCase.floatLight ? "addition" : "normal") + ", 80x60, active");
+
+  std::string command = quote(program.string());
+  if (layerCase.floatLight) {
+    int status = 0;
+    const bool lightOnly =
+        runCommand(quote(program.string()) + " --help", status).find("--light-only") != std::string::npos;
+    command += " apply " + quote(at(layerCase.input).string()) + " " + quote(at(name + "-cli.exr").string()) +
+               (lightOnly ? " --light-only" : "");
+  } else {
+    command += " render 80x60 " + quote(at(name + "-cli.png").string()) + " --depth " + std::to_string(layerCase.depth);
+  }
+  for (const std::string& assignment : splitAssignments(layerCase.assignments))
+    command += " --set " + quote(assignment);
+  int status = 0;
+  const std::string output = runCommand(
+      "env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " + command + " --compression none", status);
+  ASSERT_EQ(status, 0) << command << "\n" << output;
+  const EngineDocument gimp = readPicture(at(name + "-gimp" + extension));
+  const EngineDocument cli = readPicture(at(name + "-cli" + extension));
+  if (layerCase.floatLight)
+    expectSameColour(gimp, cli, name);
+  else
+    expectSamePicture(gimp, cli, name);
+  // Both through GIMP's export, which drops the colour of transparent float pixels.
+  expectSamePicture(readPicture(at(name + "-original" + extension)), readPicture(at(name + "-before" + extension)),
+                    name + ": the drawable");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, GimpLayerCase, ::testing::ValuesIn(kLayerCases),
+                         [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
+
 // The edit made while the dialog was open: its result above is made from it.
 TEST_F(GimpBridge, AnEditWhileTheDialogIsOpenIsKept) {
   const EngineDocument edited = readPicture(at("dialog-edited.png")), input = readPicture(at("rgba8.png"));
@@ -663,7 +762,8 @@ TEST_F(GimpBridge, AnInteractiveRunWithoutADisplayFailsSayingSo) {
 TEST_F(GimpBridge, TheProcedureForScriptsIsLabelledCorvantixForItsUndoStep) {
   std::ifstream file(at("profile") / "pluginrc");
   const std::string registry{std::istreambuf_iterator<char>(file), {}};
-  const std::regex definition(R"re(\(proc-def "plug-in-corvantix-set" [0-9]+(\s+"[^"]*"){5}\s+"([^"]*)")re");
+  const std::regex definition(
+      R"re(\(proc-def "plug-in-corvantix-set" [0-9]+(\s+"(?:[^"\\]|\\.)*"){5}\s+"((?:[^"\\]|\\.)*)")re");
   std::smatch found;
   ASSERT_TRUE(std::regex_search(registry, found, definition)) << at("profile") / "pluginrc";
   EXPECT_EQ(found[2].str(), "Corvantix");
