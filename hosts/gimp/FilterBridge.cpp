@@ -42,16 +42,15 @@ void startAsLayer(const ParameterCatalog& catalog, Descriptor& descriptor) {
 bool chooseDescriptor(const std::string& procedure, GimpRunMode mode, const GimpParam* arguments,
                       const ParameterCatalog& catalog, Descriptor& descriptor, std::string& error) {
   const bool layer = procedure == kLayerProcedure;
+  ParameterCatalog start = catalog;
+  if (layer) startAsLayer(catalog, start.defaults);
   if (mode != GIMP_RUN_NONINTERACTIVE) {
-    descriptor = lastValues(catalog);
-    if (layer) startAsLayer(catalog, descriptor);
+    descriptor = lastValues(start, layer ? kLayerProcedure : kFilterProcedure);
     return true;
   }
   const GimpParam* given = arguments + kLeadingArguments;
   if (procedure == kFilterProcedure)
     return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
-  ParameterCatalog start = catalog;
-  if (layer) startAsLayer(catalog, start.defaults);
   return descriptorFromAssignments(start, given->data.d_string ? given->data.d_string : "", descriptor, error);
 }
 
@@ -177,7 +176,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
     return outcome;
   if (!interactive) descriptor = engineDescriptor(engine).value_or(descriptor);
   if (!placeResult(placement, image, drawable, engine.document, original, error)) return failure(error);
-  keepLastValues(catalog, descriptor);
+  keepLastValues(catalog, descriptor, procedure == kLayerProcedure ? kLayerProcedure : kFilterProcedure);
   if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
   return {};
 }
