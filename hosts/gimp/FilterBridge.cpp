@@ -141,6 +141,8 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (interactive && !displayAvailable())
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
+  // The bridge only moves pixels through GEGL buffers: none of GEGL's operations is loaded.
+  g_setenv("GEGL_PATH", "", TRUE);
   gegl_init(nullptr, nullptr);
   EngineDocument document;
   std::vector<uint16_t> original;
