@@ -141,8 +141,11 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (interactive && !displayAvailable())
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
-  // The bridge only moves pixels through GEGL buffers: none of GEGL's operations is loaded.
+  // The bridge only moves pixels through GEGL buffers, in the drawable's own format for every
+  // precision GIMP names: none of GEGL's operations is loaded, nor babl's cache of conversion
+  // paths, whose reading took 0.15 s of every call.
   g_setenv("GEGL_PATH", "", TRUE);
+  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
   gegl_init(nullptr, nullptr);
   EngineDocument document;
   std::vector<uint16_t> original;
