@@ -10,6 +10,7 @@
 #include "host/SourceProxy.h"
 #include "image/Dispatcher.h"
 #include "platform/ProcessorCount.h"
+#include "platform/ui/Dialog.h"
 #include "render/RenderSun.h"
 #include "settings/SettingsHistory.h"
 #include "settings/SettingsRecord.h"
@@ -51,8 +52,10 @@ bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
   host.imageMode = record.imageMode;
   host.hasAdvanceState = record.advanceState != nullptr;
   host.samplingSupport = record.samplingSupport != kPiSamplingNone;
-  // The host's platform window is none of the layer's windows: the dialog runs without an owner.
+  // The host's platform window is none of the layer's windows: the dialog runs without an owner,
+  // kept above the host's window.
   host.owner = nullptr;
+  ui::setHostWindow(reinterpret_cast<uintptr_t>(record.platformData));
   host.showAboutBox = runAbout;
   host.random = &processRandom;
   host.copySourceProxy = copySourceProxy;

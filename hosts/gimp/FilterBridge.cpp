@@ -67,6 +67,17 @@ bool displayAvailable() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The X window of the display the procedure was called from, else of the first display GIMP
+// has open (in its single-window mode all are one window); 0 without one.
+gint gimpWindow() {
+  constexpr gint32 kDisplaysLookedAt = 64;
+  const gint32 called = gimp_default_display();
+  if (called > 0 && gimp_display_is_valid(called)) return gimp_display_get_window_handle(called);
+  for (gint32 display = 1; display <= kDisplaysLookedAt; ++display)
+    if (gimp_display_is_valid(display)) return gimp_display_get_window_handle(display);
+  return 0;
+}
+
 // The drawable's pixels and the selection under it, as they are now.
 bool readDocument(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
                   std::string& error) {
@@ -168,6 +179,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   Descriptor descriptor;
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
   if (interactive) {
+    engine.controls.parentWindow = reinterpret_cast<void*>(uintptr_t(gimpWindow()));
     if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, true);
         outcome.status != GIMP_PDB_SUCCESS)
       return outcome;

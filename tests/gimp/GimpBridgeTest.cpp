@@ -183,7 +183,7 @@ class GimpBridge : public ::testing::Test {
     scratch = fs::temp_directory_path() / ("corvantix-gimp-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     const fs::path bin = std::getenv("CORVANTIX_BIN");
-    for (const char* profile : {"profile", "profile-without-display"}) {
+    for (const char* profile : {"profile", "profile-without-display", "profile-with-interface"}) {
       fs::create_directories(at(profile) / "plug-ins" / "corvantix-gimp");
       for (const char* file : {"corvantix-gimp", "corvantix.so"})
         fs::copy_file(bin / file, at(profile) / "plug-ins" / "corvantix-gimp" / file);
@@ -353,6 +353,16 @@ class GimpBridge : public ::testing::Test {
            << kLongValueBytes << " #\\x)))))\n"
            << "  (gimp-image-delete image))\n"
            << "(gimp-message \"corvantix-cases done\")\n";
+    // With GIMP's windows, the dialog is kept above the image's.
+    std::ofstream(at("with-interface.scm"))
+        << "(gimp-message-set-handler CONSOLE)\n"
+        << kSchemeHelpers << "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE " << schemeString(at("rgb8.png"))
+        << " \"rgb8.png\")))\n       (drawable (car (gimp-image-get-active-drawable image)))\n"
+        << "       (display (car (gimp-display-new image))))\n"
+        << "  (gimp-message (string-append \"corvantix-window image \" (number->string (car "
+           "(gimp-display-get-window-handle display)))))\n"
+        << "  (corvantix-run \"with-interface\" (lambda () (plug-in-corvantix-set RUN-INTERACTIVE image drawable "
+           "\"\"))))\n";
     // Without a display the dialog cannot open, and the run must fail saying so.
     std::ofstream(at("without-display.scm"))
         << kSchemeHelpers << "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE " << schemeString(at("rgb8.png"))
@@ -425,7 +435,7 @@ class GimpBridge : public ::testing::Test {
       fs::create_directory_symlink(fs::path(GIMP_PLUGIN_DIR) / plugin, plugins / plugin);
     for (const char* init : {"script-fu.init", "script-fu-compat.init", "plug-in-compat.init"})
       fs::create_symlink(fs::path(GIMP_SCRIPT_DIR) / init, scripts / init);
-    for (const char* profile : {"profile", "profile-without-display"}) {
+    for (const char* profile : {"profile", "profile-without-display", "profile-with-interface"}) {
       // GIMP writes its data folders at exit and complains of any that is missing.
       for (const char* folder : {"brushes", "dynamics", "gradients", "palettes", "patterns", "tool-presets"})
         fs::create_directories(at(profile) / folder);
@@ -453,33 +463,57 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
 )script";
   }
 
-  // GIMP without its interface, with a profile of the scratch folder, running a script.
-  static std::string gimpCommand(const char* profile, const char* script) {
+  // GIMP, without its interface unless asked, with a profile of the scratch folder, running a
+  // script. With its windows, GIMP would ask whether to drop the unsaved images at the end.
+  static std::string gimpCommand(const char* profile, const char* script, bool withInterface = false) {
     // A sanitizer build's plug-in process ends inside GLib, which keeps its memory to the end.
     return "env -u WAYLAND_DISPLAY CORVANTIX_TEST_SCRATCH=" + quote(scratch.string()) +
            " GIMP2_DIRECTORY=" + quote(at(profile).string()) + " XDG_CACHE_HOME=" + quote(at("cache").string()) +
-           " XDG_CONFIG_HOME=" + quote(at("config").string()) +
-           " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp -i -d -f -b " +
-           quote("(load " + schemeString(at(script)) + ")") + " -b '(gimp-quit 0)' </dev/null";
+           " XDG_CONFIG_HOME=" + quote(at("config").string()) + " ASAN_OPTIONS=detect_leaks=0 timeout 100 gimp " +
+           (withInterface ? "" : "-i ") + "-d -f -b " + quote("(load " + schemeString(at(script)) + ")") +
+           (withInterface ? " -b '(gimp-quit 1)'" : " -b '(gimp-quit 0)'") + " </dev/null";
   }
 
   // The cases on an X server of their own for the plug-in's dialog; beside them, a session
   // without any display.
   static void runGimp() {
     writeDialogAccepter();
-    const std::string command = "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
-                                gimpCommand("profile-without-display", "without-display.scm") +
-                                " >without-display.log 2>&1 & alone=$!; "
-                                "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
-                                "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
-                                "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
-                                gimpCommand("profile", "cases.scm") +
-                                "; kill $accepter $xvfb 2>/dev/null; wait $alone; }";
+    writeWindowWatcher();
+    const std::string command =
+        "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
+        gimpCommand("profile-without-display", "without-display.scm") +
+        " >without-display.log 2>&1 & alone=$!; "
+        "{ Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>display-interface 2>/dev/null & "
+        "xvfb=$!; for i in $(seq 100); do [ -s display-interface ] && break; sleep 0.1; done; "
+        "export DISPLAY=:$(cat display-interface); sh watch-window.sh & watcher=$!; " +
+        gimpCommand("profile-with-interface", "with-interface.scm", true) +
+        " >with-interface.log 2>&1; kill $watcher $xvfb 2>/dev/null; } & interface=$!; "
+        "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
+        "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
+        "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
+        gimpCommand("profile", "cases.scm") + "; kill $accepter $xvfb 2>/dev/null; wait $alone $interface; }";
     int status = 0;
     log = runCommand(command, status);
-    std::ifstream alone(at("without-display.log"));
-    log += std::string(std::istreambuf_iterator<char>(alone), {});
+    for (const char* other : {"without-display.log", "with-interface.log"}) {
+      std::ifstream file(at(other));
+      log += std::string(std::istreambuf_iterator<char>(file), {});
+    }
     std::ofstream(at("gimp.log")) << log;
+  }
+
+  // In GIMP with its windows: notes which window the dialog is kept above, then cancels it.
+  static void writeWindowWatcher() {
+    std::ofstream(at("watch-window.sh")) << R"script(for i in $(seq 1200); do
+  id=$(xdotool search --onlyvisible --name '^Corvantix$' 2>/dev/null | head -1)
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || exit 1
+sleep 0.5
+xprop -id "$id" WM_TRANSIENT_FOR >transient-for.txt
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool mousemove $((X + 729)) $((Y + 622)) click 1
+)script";
   }
 
   // The line the script printed for the case, after its name.
@@ -755,6 +789,17 @@ TEST_F(GimpBridge, AnInteractiveRunWithoutADisplayFailsSayingSo) {
   EXPECT_THAT(reported("without-display"), ::testing::EndsWith("failed: Corvantix cannot open its dialog: there is "
                                                                "no display; call it with RUN-NONINTERACTIVE"));
   expectSamePicture(readPicture(at("without-display-gimp.png")), readPicture(at("rgb8.png")), "without display");
+}
+
+// A click on GIMP's window cannot hide the dialog behind it.
+TEST_F(GimpBridge, TheDialogIsKeptAboveGimpsImageWindow) {
+  const std::string window = reported("image", "window");
+  ASSERT_NE(window, "(no report)") << log;
+  std::ifstream file(at("transient-for.txt"));
+  const std::string transientFor{std::istreambuf_iterator<char>(file), {}};
+  const size_t hex = transientFor.find("0x");
+  ASSERT_NE(hex, std::string::npos) << "the dialog names no window it stays above: " << transientFor;
+  EXPECT_EQ(std::stoul(transientFor.substr(hex), nullptr, 16), std::stoul(window)) << transientFor;
 }
 
 // GIMP names a plug-in's undo step after its procedure's label, and after the program without

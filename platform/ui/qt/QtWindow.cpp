@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/qt/QtAccess.h"
@@ -119,6 +121,15 @@ namespace corvantix::ui::native {
 void createWindow(Dialog& dialog) {
   auto* window = new qt::DialogWindow(dialog, nullptr);
   dialog.native = window;
+  // Above the host application's window, as its own dialogs are; the foreign window's stand-in
+  // goes with the dialog's.
+  if (!dialog.child && !ownerOf(dialog) && hostWindow() && QGuiApplication::platformName() == "xcb") {
+    window->winId();
+    if (QWindow* host = QWindow::fromWinId(WId(hostWindow()))) {
+      static_cast<QObject*>(host)->setParent(window);
+      window->windowHandle()->setTransientParent(host);
+    }
+  }
   for (Control& control : dialog.controls)
     if (control.controlClass != ControlClass::staticText) qt::makeControlWidget(*window, control);
 }
