@@ -58,12 +58,15 @@ size_t sampleCount(const EngineDocument& document) {
 
 }  // namespace
 
+bool filterTakes(gint32 drawable, std::string& error) {
+  if (!gimp_drawable_is_indexed(drawable)) return true;
+  error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
+  return false;
+}
+
 bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
                   std::string& error) {
-  if (gimp_drawable_is_indexed(drawable)) {
-    error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
-    return false;
-  }
+  if (!filterTakes(drawable, error)) return false;
   GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
   if (!buffer) {
     error = gimpCallError("read the drawable");

@@ -18,6 +18,8 @@ namespace corvantix::hosts {
 // drawable the filter cannot take (indexed) or GIMP cannot give.
 bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
                   std::string& error);
+// Whether the filter takes the drawable's kind of pixels; false and why not (indexed).
+bool filterTakes(gint32 drawable, std::string& error);
 
 // The document into the drawable's shadow buffer, in the format it was read in; merging is
 // the caller's (see SelectionMask.h). Where a 16-bit sample is what reading made of the

@@ -161,8 +161,11 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   EngineDocument document;
   std::vector<uint16_t> original;
   std::string error;
-  // The dialog shows the drawable's pixels; an indexed one is refused before the plug-in loads.
-  if (!readDocument(image, drawable, document, original, error)) return failure(error);
+  // The dialog shows the drawable's pixels, and an in-place result is made from them; an
+  // indexed drawable is refused before the plug-in loads.
+  if (!filterTakes(drawable, error)) return failure(error);
+  if ((interactive || placement == Placement::inPlace) && !readDocument(image, drawable, document, original, error))
+    return failure(error);
 
   sessionEngine = openEngine(pluginBesideProgram(), error).release();
   if (!sessionEngine) return failure("Corvantix cannot be loaded: " + error);
