@@ -25,13 +25,14 @@ install: build
 # Touching the program makes GIMP query it again at its next start, so a changed filter
 # registers its parameters anew.
 GIMP_PROFILE ?= $(or $(GIMP2_DIRECTORY),$(HOME)/.config/GIMP/2.10)
+# The program, and everything it loads from beside itself.
+GIMP_BRIDGE_FILES = corvantix-gimp corvantix.so corvantix-ui-qt.so
 # Configured again, so a build made before libgimp was installed finds it now.
 install-gimp: bootstrap $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target corvantix_gimp corvantix_ui_qt
 	install -d "$(GIMP_PROFILE)/plug-ins/corvantix-gimp"
-	install -m 755 $(BUILD)/bin/corvantix-gimp $(BUILD)/bin/corvantix.so $(BUILD)/bin/corvantix-ui-qt.so \
-		"$(GIMP_PROFILE)/plug-ins/corvantix-gimp/"
+	install -m 755 $(addprefix $(BUILD)/bin/,$(GIMP_BRIDGE_FILES)) "$(GIMP_PROFILE)/plug-ins/corvantix-gimp/"
 	touch "$(GIMP_PROFILE)/plug-ins/corvantix-gimp/corvantix-gimp"
 
 # The Debian package, $(BUILD)/corvantix_VERSION_ARCH.deb.

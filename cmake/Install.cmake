@@ -23,8 +23,20 @@ install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/bash-completion/corvantix
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/corvantix RENAME copyright)
-# The GIMP bridge is not built yet; its rules belong here once it is: its program and a copy of
-# the plug-in into ${CMAKE_INSTALL_LIBDIR}/gimp/2.0/plug-ins/corvantix-gimp/.
+# The GIMP bridge, where it is built: into GIMP's own plug-in folder (the one `gimptool-2.0
+# --gimpplugindir` names, where GIMP finds plug-ins for every user), with a copy of everything the
+# program loads from beside itself: the plug-in, and whatever the plug-in loads from beside itself.
+set(CORVANTIX_BESIDE_PLUGIN corvantix corvantix_ui_qt CACHE STRING "targets installed beside the plug-in wherever it goes")
+if(TARGET corvantix_gimp)
+  install(TARGETS corvantix_gimp RUNTIME DESTINATION ${CORVANTIX_GIMP_PLUGIN_DIR})
+  foreach(beside IN LISTS CORVANTIX_BESIDE_PLUGIN)
+    install(TARGETS ${beside} LIBRARY DESTINATION ${CORVANTIX_GIMP_PLUGIN_DIR}
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  # The bridge's libraries come into Depends from the linker's view; GIMP itself is only
+  # recommended, as the program and the plug-in work without it.
+  set(gimp_recommended ", gimp")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvantix)
@@ -44,6 +56,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The dependencies are the libraries the program and the plug-in link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # animate reads and writes videos through the ffmpeg program; everything else works without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ffmpeg)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg${gimp_recommended}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -131,6 +131,7 @@ bool RunMainDialog(const MainDialogRun& run, const MainDialogHost& host) {
   session.run = run;
   session.host = host;
   *run.dialogOpen = 1;
+  ui::setHostWindow(host.hostWindow);
   const ui::ModalRequest request{dialogTemplate, mainDialogProcedure, run.state, host.owner, resourceBitmap};
   const int code = ui::runModalDialog(request);
   run.state->window = nullptr;

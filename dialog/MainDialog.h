@@ -51,6 +51,8 @@ struct MainDialogHost {
   bool hasAdvanceState;
   bool samplingSupport;  // the host delivers reduced input
   ui::Dialog* owner;     // the host's window, or null
+  // The host application's platform window (an X11 window id), or 0: the dialog stays above it.
+  uintptr_t hostWindow;
   void (*showAboutBox)();
   RandomGenerator* random;  // the process's generator, for Dice and Ecce
   // Replaces the preview pixels by the source of the preview rectangle, without the sun.

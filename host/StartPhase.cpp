@@ -51,8 +51,10 @@ bool runMainDialog(RunState& run, SettingsRecord& settings, WorkArea& work) {
   host.imageMode = record.imageMode;
   host.hasAdvanceState = record.advanceState != nullptr;
   host.samplingSupport = record.samplingSupport != kPiSamplingNone;
-  // The host's platform window is none of the layer's windows: the dialog runs without an owner.
+  // The host's platform window is none of the layer's windows: the dialog runs without an owner,
+  // kept above the host's window.
   host.owner = nullptr;
+  host.hostWindow = reinterpret_cast<uintptr_t>(record.platformData);
   host.showAboutBox = runAbout;
   host.random = &processRandom;
   host.copySourceProxy = copySourceProxy;

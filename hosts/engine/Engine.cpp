@@ -46,6 +46,7 @@ void refreshRecord(Engine& engine, int16_t selector) {
   record.haveMask = !document.mask.empty();
   record.samplingSupport = controls.noSamplingSupport ? kPiSamplingNone : kPiSamplingIntegral;
   record.hostSig = controls.hostSignature;
+  record.platformData = controls.parentWindow;
   record.advanceState = controls.noAdvanceState ? nullptr : shielded<advanceStateService>;
   record.displayPixels = controls.noDisplayPixels ? nullptr : shielded<displayPixelsService>;
   record.colorServices = controls.colourPicker ? shielded<colourServicesService> : nullptr;

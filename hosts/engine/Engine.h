@@ -57,7 +57,8 @@ struct EngineControls {
   bool noBufferProcs = false;
   bool refuseBuffers = false;  // the buffer suite is there but every allocation fails
   PiKey hostSignature = piKey("8BIM");
-  int16_t filterCase = 0;  // 0: from the document (floating 3, transparency 4/5, selection 2/5, else 1)
+  void* parentWindow = nullptr;  // platformData: the host's window the plug-in's dialogs stay above
+  int16_t filterCase = 0;        // 0: from the document (floating 3, transparency 4/5, selection 2/5, else 1)
   // 32-bit rectangles only, the 16-bit ones read as empty. Documents wider or taller than
   // kEngineLargest16BitSide use them whatever this says.
   bool bigDocument = false;

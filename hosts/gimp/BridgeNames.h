@@ -5,6 +5,8 @@ namespace corvantix::hosts {
 
 inline constexpr char kFilterProcedure[] = "plug-in-corvantix";
 inline constexpr char kAssignmentsProcedure[] = "plug-in-corvantix-set";
+// The sun as a layer of its own above the active one; assignments as kAssignmentsProcedure's.
+inline constexpr char kLayerProcedure[] = "plug-in-corvantix-layer";
 // Where the plug-in library is, beside the program.
 inline constexpr char kPluginFileName[] = "corvantix.so";
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/engine/SixteenBitSamples.h"
+#include "hosts/gimp/GimpCallError.h"
 
 namespace corvantix::hosts {
 
@@ -57,44 +58,88 @@ size_t sampleCount(const EngineDocument& document) {
 
 }  // namespace
 
-bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::string& error) {
-  if (gimp_drawable_is_indexed(drawable)) {
-    error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
+bool filterTakes(gint32 drawable, std::string& error) {
+  if (!gimp_drawable_is_indexed(drawable)) return true;
+  error = "Corvantix works on RGB and grey images; convert this indexed image with Image > Mode first";
+  return false;
+}
+
+bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
+                  std::string& error) {
+  if (!filterTakes(drawable, error)) return false;
+  GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
+  if (!buffer) {
+    error = gimpCallError("read the drawable");
     return false;
   }
   const int16_t depth = encodingFor(image).depth;
   const bool alpha = gimp_drawable_has_alpha(drawable);
   document = makeDocument(gimp_drawable_width(drawable), gimp_drawable_height(drawable),
                           imageModeFor(depth, gimp_drawable_is_rgb(drawable)), alpha);
-  GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
   const GeglRectangle whole = {0, 0, document.width, document.height};
   const Babl* format = bufferFormat(image, drawable);
   if (depth == 16) {
-    std::vector<uint16_t> samples(sampleCount(document));
-    gegl_buffer_get(buffer, &whole, 1.0, format, samples.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-    for (uint16_t& sample : samples) sample = hostSampleFromFile16(sample);
-    std::memcpy(document.pixels.data(), samples.data(), document.pixels.size());
+    original.resize(sampleCount(document));
+    gegl_buffer_get(buffer, &whole, 1.0, format, original.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    std::vector<uint16_t> host(original.size());
+    for (size_t i = 0; i < original.size(); ++i) host[i] = hostSampleFromFile16(original[i]);
+    std::memcpy(document.pixels.data(), host.data(), document.pixels.size());
   } else {
+    original.clear();
     gegl_buffer_get(buffer, &whole, 1.0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
   }
   g_object_unref(buffer);
   return true;
 }
 
-void writeShadow(gint32 image, gint32 drawable, const EngineDocument& document) {
+bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, const std::vector<uint16_t>& original,
+                 std::string& error) {
   GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
+  if (!shadow) {
+    error = gimpCallError("write the drawable");
+    return false;
+  }
   const GeglRectangle whole = {0, 0, document.width, document.height};
   const Babl* format = bufferFormat(image, drawable);
-  if (document.depth == 16) {
-    std::vector<uint16_t> samples(sampleCount(document));
+  if (document.depth == 16 && original.size() == sampleCount(document)) {
+    std::vector<uint16_t> samples(original.size());
     std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
-    for (uint16_t& sample : samples) sample = fileSampleFromHost16(sample);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = samples[i] == hostSampleFromFile16(original[i]) ? original[i] : fileSampleFromHost16(samples[i]);
     gegl_buffer_set(shadow, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
   } else {
     gegl_buffer_set(shadow, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
   }
   gegl_buffer_flush(shadow);
   g_object_unref(shadow);
+  return true;
+}
+
+bool readsAsFloat(gint32 image) { return encodingFor(image).depth == 32; }
+
+EngineDocument emptyDocument(gint32 image, int32_t width, int32_t height, bool colour, bool alpha) {
+  return makeDocument(width, height, imageModeFor(encodingFor(image).depth, colour), alpha);
+}
+
+bool writeLayer(gint32 image, gint32 layer, const EngineDocument& document, std::string& error) {
+  GeglBuffer* buffer = gimp_drawable_get_buffer(layer);
+  if (!buffer) {
+    error = gimpCallError("write the new layer");
+    return false;
+  }
+  const GeglRectangle whole = {0, 0, document.width, document.height};
+  const Babl* format = bufferFormat(image, layer);
+  if (document.depth == 16) {
+    std::vector<uint16_t> samples(sampleCount(document));
+    std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
+    for (uint16_t& sample : samples) sample = fileSampleFromHost16(sample);
+    gegl_buffer_set(buffer, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+  } else {
+    gegl_buffer_set(buffer, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
+  }
+  gegl_buffer_flush(buffer);
+  g_object_unref(buffer);
+  return true;
 }
 
 }  // namespace corvantix::hosts

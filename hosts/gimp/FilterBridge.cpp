@@ -7,7 +7,9 @@
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/DrawablePixels.h"
 #include "hosts/gimp/LastValues.h"
+#include "hosts/gimp/ModifiableDrawable.h"
 #include "hosts/gimp/ProcedureArguments.h"
+#include "hosts/gimp/ResultLayer.h"
 #include "hosts/gimp/SelectionMask.h"
 #include "hosts/parameters/DefaultsProbe.h"
 
@@ -26,21 +28,30 @@ void showProgress(int32_t done, int32_t total) {
 }
 
 int expectedArguments(const std::string& procedure, const ParameterCatalog& catalog) {
-  return procedure == kAssignmentsProcedure ? kLeadingArguments + 1
-                                            : kLeadingArguments + int(catalog.parameters.size());
+  return procedure == kFilterProcedure ? kLeadingArguments + int(catalog.parameters.size()) : kLeadingArguments + 1;
+}
+
+// A layer of its own starts from glue "composite", as `corvantix render` draws it, so its
+// opacity follows the light.
+void startAsLayer(const ParameterCatalog& catalog, Descriptor& descriptor) {
+  std::string ignored;
+  applyAssignment(catalog, "glue=composite", descriptor, ignored);
 }
 
 // The descriptor the run mode asks for; false and a message when the arguments do not make one.
 bool chooseDescriptor(const std::string& procedure, GimpRunMode mode, const GimpParam* arguments,
                       const ParameterCatalog& catalog, Descriptor& descriptor, std::string& error) {
+  const bool layer = procedure == kLayerProcedure;
+  ParameterCatalog start = catalog;
+  if (layer) startAsLayer(catalog, start.defaults);
   if (mode != GIMP_RUN_NONINTERACTIVE) {
-    descriptor = lastValues(catalog);
+    descriptor = lastValues(start, layer ? kLayerProcedure : kFilterProcedure);
     return true;
   }
   const GimpParam* given = arguments + kLeadingArguments;
-  if (procedure == kAssignmentsProcedure)
-    return descriptorFromAssignments(catalog, given->data.d_string ? given->data.d_string : "", descriptor, error);
-  return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
+  if (procedure == kFilterProcedure)
+    return descriptorFromArguments(catalog, given, int(catalog.parameters.size()), descriptor, error);
+  return descriptorFromAssignments(start, given->data.d_string ? given->data.d_string : "", descriptor, error);
 }
 
 BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
@@ -48,6 +59,78 @@ BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
   if (result == kPiUserCancelled) return {GIMP_PDB_CANCEL, "Corvantix was cancelled"};
   if (result == kEngineRefused) return failure("Corvantix cannot run on this drawable: " + engine.refusal);
   return failure("Corvantix failed with code " + std::to_string(result));
+}
+
+bool displayAvailable() {
+  const gchar* x11 = g_getenv("DISPLAY");
+  const gchar* wayland = g_getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The X window of the display the procedure was called from, else of the first display GIMP
+// has open (in its single-window mode all are one window); 0 without one.
+gint gimpWindow() {
+  constexpr gint32 kDisplaysLookedAt = 64;
+  const gint32 called = gimp_default_display();
+  if (called > 0 && gimp_display_is_valid(called)) return gimp_display_get_window_handle(called);
+  for (gint32 display = 1; display <= kDisplaysLookedAt; ++display)
+    if (gimp_display_is_valid(display)) return gimp_display_get_window_handle(display);
+  return 0;
+}
+
+// The drawable's pixels and the selection under it, as they are now.
+bool readDocument(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
+                  std::string& error) {
+  return readDrawable(image, drawable, document, original, error) &&
+         selectionUnderDrawable(image, drawable, document.mask, error);
+}
+
+// One run of the filter over the document; with the dialog when interactive.
+BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive) {
+  engine.document = std::move(document);
+  setEngineDescriptor(engine, descriptor);
+  engine.controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
+  engine.controls.progressObserver = showProgress;
+  gimp_progress_init("Corvantix");
+  return judgeRun(engine, engineRun(engine, interactive));
+}
+
+// Where the result goes: into the drawable; into a new transparent layer the size of the
+// image; or, for a float image, whose final render is the light alone, into a new layer over
+// the drawable that adds the light to what is below.
+enum class Placement { inPlace, newLayer, addedLight };
+
+Placement placementFor(const std::string& procedure, gint32 image) {
+  if (procedure == kLayerProcedure) return Placement::newLayer;
+  return readsAsFloat(image) ? Placement::addedLight : Placement::inPlace;
+}
+
+GeglRectangle resultArea(Placement placement, gint32 image, gint32 drawable) {
+  if (placement == Placement::newLayer) return {0, 0, gimp_image_width(image), gimp_image_height(image)};
+  gint x = 0, y = 0;
+  gimp_drawable_offsets(drawable, &x, &y);
+  return {x, y, gimp_drawable_width(drawable), gimp_drawable_height(drawable)};
+}
+
+// What the final render works on: the drawable as it is now, or an empty layer (transparent
+// for a new layer; black, so that adding it adds the light alone) with the selection over it.
+bool finalDocument(Placement placement, gint32 image, gint32 drawable, EngineDocument& document,
+                   std::vector<uint16_t>& original, std::string& error) {
+  if (placement == Placement::inPlace) return readDocument(image, drawable, document, original, error);
+  const GeglRectangle area = resultArea(placement, image, drawable);
+  const bool colour = placement == Placement::newLayer ? gimp_image_base_type(image) != GIMP_GRAY
+                                                       : bool(gimp_drawable_is_rgb(drawable));
+  document = emptyDocument(image, area.width, area.height, colour, placement == Placement::newLayer);
+  original.clear();
+  return selectionInRectangle(image, area, document.mask, error);
+}
+
+bool placeResult(Placement placement, gint32 image, gint32 drawable, const EngineDocument& document,
+                 const std::vector<uint16_t>& original, std::string& error) {
+  if (placement == Placement::inPlace)
+    return writeShadow(image, drawable, document, original, error) && mergeShadowUnmasked(image, drawable, error);
+  const GimpLayerMode mode = placement == Placement::newLayer ? GIMP_LAYER_MODE_NORMAL : GIMP_LAYER_MODE_ADDITION;
+  return addResultLayer(image, drawable, resultArea(placement, image, drawable), mode, document, error);
 }
 
 }  // namespace
@@ -62,18 +145,34 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (count < kLeadingArguments) return failure(procedure + " takes a run mode, an image and a drawable");
   const auto mode = GimpRunMode(arguments[0].data.d_int32);
   const gint32 image = arguments[1].data.d_image, drawable = arguments[2].data.d_drawable;
+  const bool interactive = mode == GIMP_RUN_INTERACTIVE;
+  const Placement placement = placementFor(procedure, image);
+  if (placement == Placement::inPlace)
+    if (std::string refusal = whyNotModifiable(drawable); !refusal.empty()) return failure(refusal);
+  if (interactive && !displayAvailable())
+    return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
+  // The bridge only moves pixels through GEGL buffers, in the drawable's own format for every
+  // precision GIMP names: none of GEGL's operations is loaded, nor babl's cache of conversion
+  // paths, whose reading took 0.15 s of every call.
+  g_setenv("GEGL_PATH", "", TRUE);
+  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
   gegl_init(nullptr, nullptr);
   EngineDocument document;
+  std::vector<uint16_t> original;
   std::string error;
-  if (!readDrawable(image, drawable, document, error)) return failure(error);
+  // The dialog shows the drawable's pixels, and an in-place result is made from them; an
+  // indexed drawable is refused before the plug-in loads.
+  if (!filterTakes(drawable, error)) return failure(error);
+  if ((interactive || placement == Placement::inPlace) && !readDocument(image, drawable, document, original, error))
+    return failure(error);
 
   sessionEngine = openEngine(pluginBesideProgram(), error).release();
   if (!sessionEngine) return failure("Corvantix cannot be loaded: " + error);
-  Engine* const engine = sessionEngine;
+  Engine& engine = *sessionEngine;
   Descriptor defaults;
-  if (!recordDefaults(*engine, defaults, error)) return failure(error);
-  const ParameterCatalog catalog = buildCatalog(engine->plugin, defaults);
+  if (!recordDefaults(engine, defaults, error)) return failure(error);
+  const ParameterCatalog catalog = buildCatalog(engine.plugin, defaults);
   // GIMP's menus pass only the leading three; scripts pass what the registration promised.
   if (mode == GIMP_RUN_NONINTERACTIVE && count != expectedArguments(procedure, catalog))
     return failure(procedure + " was called with " + std::to_string(count) + " arguments but the filter takes " +
@@ -82,20 +181,22 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
 
   Descriptor descriptor;
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
-
-  document.mask = selectionUnderDrawable(image, drawable);
-  engine->document = std::move(document);
-  setEngineDescriptor(*engine, descriptor);
-  const bool interactive = mode == GIMP_RUN_INTERACTIVE;
-  engine->controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
-  engine->controls.progressObserver = showProgress;
-  gimp_progress_init("Corvantix");
-  const PiResult result = engineRun(*engine, interactive);
-  if (BridgeOutcome outcome = judgeRun(*engine, result); outcome.status != GIMP_PDB_SUCCESS) return outcome;
-
-  keepLastValues(catalog, engineDescriptor(*engine).value_or(descriptor));
-  writeShadow(image, drawable, engine->document);
-  mergeShadowUnmasked(image, drawable);
+  if (interactive) {
+    engine.controls.parentWindow = reinterpret_cast<void*>(uintptr_t(gimpWindow()));
+    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, true);
+        outcome.status != GIMP_PDB_SUCCESS)
+      return outcome;
+    descriptor = engineDescriptor(engine).value_or(descriptor);
+  }
+  // Made from the image as it is now: it may have been edited while the dialog was open.
+  if (interactive || placement != Placement::inPlace)
+    if (!finalDocument(placement, image, drawable, document, original, error)) return failure(error);
+  if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
+      outcome.status != GIMP_PDB_SUCCESS)
+    return outcome;
+  if (!interactive) descriptor = engineDescriptor(engine).value_or(descriptor);
+  if (!placeResult(placement, image, drawable, engine.document, original, error)) return failure(error);
+  keepLastValues(catalog, descriptor, procedure == kLayerProcedure ? kLayerProcedure : kFilterProcedure);
   if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
   return {};
 }

@@ -19,8 +19,8 @@ namespace {
 
 // What GIMP learns at registration: the filter's name, category and parameters from its file.
 struct FilterFacts {
-  std::unique_ptr<Engine> engine;  // the catalogue's enumerations point into its plug-in file
-  std::string label = "Corvantix...", category;
+  std::unique_ptr<Engine> engine;                // the catalogue's enumerations point into its plug-in file
+  std::string label = "Corvantix...", category;  // the menu's label, as the filter names itself
   ParameterCatalog catalog;
 };
 
@@ -41,31 +41,54 @@ FilterFacts readFilterFacts() {
   return facts;
 }
 
-void install(const char* name, const char* blurb, const FilterFacts& facts,
+// What each procedure registers: its menu entry (after the filter's name) or none, and its help.
+struct ProcedureFacts {
+  const char* name;
+  const char* blurb;
+  const char* help;
+  const char* menuSuffix;  // null: no menu entry
+};
+
+constexpr char kInPlaceHelp[] =
+    "Paints a fantasy sun into the drawable with the Corvantix filter, masked by the selection; the sun's place is "
+    "measured on the whole layer. In a floating-point image the light goes into a new layer named \"Corvantix\" "
+    "in Addition mode above the drawable instead, so the picture is kept.";
+constexpr char kLayerHelp[] =
+    "Adds the fantasy sun of the Corvantix filter as a new transparent layer named \"Corvantix\", the size of the "
+    "image, above the active layer, which is left as it is; the selection masks the sun. The assignments are over "
+    "the defaults and glue \"composite\", so the layer's opacity follows the light's brightness.";
+
+void install(const ProcedureFacts& procedure, const FilterFacts& facts,
              const std::vector<ProcedureArgument>& arguments) {
   std::vector<GimpParamDef> definitions;
   definitions.reserve(arguments.size());
   for (const ProcedureArgument& argument : arguments)
     definitions.push_back(
         {argument.type, const_cast<gchar*>(argument.name.c_str()), const_cast<gchar*>(argument.description.c_str())});
-  const bool inMenu = std::string(name) == kFilterProcedure;
-  gimp_install_procedure(name, blurb,
-                         "Paints a fantasy sun into the drawable with the Corvantix filter, masked by the selection; "
-                         "the sun's place is measured on the whole layer.",
-                         "Corvantix", "Corvantix", "2026", inMenu ? facts.label.c_str() : nullptr, "RGB*, GRAY*",
-                         GIMP_PLUGIN, gint(definitions.size()), 0, definitions.data(), nullptr);
-  if (inMenu) {
+  // GIMP names a run's undo step after the procedure's label, else after the program: the
+  // procedure for scripts has the filter's name as its label, though no menu shows it.
+  std::string name = facts.label;
+  if (name.ends_with("...")) name.resize(name.size() - 3);
+  const std::string label = procedure.menuSuffix ? name + procedure.menuSuffix : name;
+  gimp_install_procedure(procedure.name, procedure.blurb, procedure.help, "Corvantix", "Corvantix", "2026",
+                         label.c_str(), "RGB*, GRAY*", GIMP_PLUGIN, gint(definitions.size()), 0, definitions.data(),
+                         nullptr);
+  if (procedure.menuSuffix) {
     const std::string menu = "<Image>/Filters/" + facts.category;
-    gimp_plugin_menu_register(name, menu.c_str());
+    gimp_plugin_menu_register(procedure.name, menu.c_str());
   }
 }
 
 void query() {
   try {
     const FilterFacts facts = readFilterFacts();
-    install(kFilterProcedure, "Draws fantasy suns", facts, filterArguments(facts.catalog));
-    install(kAssignmentsProcedure, "Draws fantasy suns, with the parameters given as NAME=VALUE text", facts,
-            assignmentArguments());
+    install({kFilterProcedure, "Draws fantasy suns", kInPlaceHelp, "..."}, facts, filterArguments(facts.catalog));
+    install({kAssignmentsProcedure, "Draws fantasy suns, with the parameters given as NAME=VALUE text", kInPlaceHelp,
+             nullptr},
+            facts, assignmentArguments());
+    install({kLayerProcedure, "Draws a fantasy sun as a new layer, with the parameters given as NAME=VALUE text",
+             kLayerHelp, " as a New Layer..."},
+            facts, assignmentArguments());
   } catch (const std::exception& problem) {
     std::fprintf(stderr, "corvantix-gimp: cannot register: %s\n", problem.what());
   } catch (...) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "settings/ParameterTable.h"
+
 namespace corvantix::hosts {
 
 namespace {
@@ -15,24 +17,45 @@ GimpPDBArgType argumentType(const CatalogParameter& parameter) {
   return GIMP_PDB_INT32;
 }
 
-// What the argument takes in GIMP's terms: the range of an INT32 goes without saying, and a
-// boolean is an INT32 too.
-std::string takes(const CatalogParameter& parameter) {
-  switch (parameter.valueType) {
-    case kPiTypeInteger: return "a whole number";
-    case kPiTypeBoolean: return "1 or 0";
-    case kPiTypeFloat: return "a decimal number";
-  }
-  return expectedValues(parameter) + ", by name or code";
+// The parameter's row of the settings table, for its ranges; none for a parameter the table
+// does not know (a newer terminology).
+const SettingsParameter* tableRow(PiKey key) {
+  for (const SettingsParameter& row : kSettingsParameters)
+    if (row.key == key) return &row;
+  return nullptr;
+}
+
+// As short as the value allows: the filter keeps floats, so -0.3 rather than -0.30000001192092896.
+std::string shortNumber(double value) {
+  char digits[32];
+  const auto [end, failure] = std::to_chars(digits, digits + sizeof digits, float(value));
+  return failure == std::errc() ? std::string(digits, end) : std::string("?");
+}
+
+// What the argument takes in GIMP's terms, as GIMP's own filters say it ("0 <= radius <= 100").
+std::string takes(const CatalogParameter& parameter, const std::string& name) {
+  const SettingsParameter* row = tableRow(parameter.key);
+  if (parameter.valueType == kPiTypeEnumerated) return expectedValues(parameter) + ", by name or code";
+  if (parameter.valueType == kPiTypeBoolean || (row && row->type == ParameterType::flag)) return "1 or 0";
+  if (!row) return parameter.valueType == kPiTypeFloat ? "a decimal number" : "a whole number";
+  std::string range = shortNumber(row->range.low) + " <= " + name + " <= " + shortNumber(row->range.high);
+  if (row->renderLimit)
+    range += " in the dialog; from " + std::to_string(row->renderLimit->low) + " to " +
+             std::to_string(row->renderLimit->high) + " drawn";
+  if (row->type == ParameterType::centre) range += ", a share of the layer's side";
+  if (row->type == ParameterType::direction) range += ", a component of the direction";
+  return range;
 }
 
 std::string describeArgument(const ParameterCatalog& catalog, const CatalogParameter& parameter) {
-  std::string description = describeParameter(parameter) + ": " + takes(parameter);
+  std::string description = describeParameter(parameter) + ": " + takes(parameter, gimpArgumentName(parameter.name));
   for (const DescriptorValue& value : catalog.defaults) {
     if (value.key != parameter.key) continue;
-    const bool boolean = parameter.valueType == kPiTypeBoolean;
-    description +=
-        "; default " + (boolean ? std::string(value.integer ? "1" : "0") : formatParameterValue(parameter, value));
+    switch (value.type) {
+      case kPiTypeBoolean: description += std::string("; default ") + (value.integer ? "1" : "0"); break;
+      case kPiTypeFloat: description += "; default " + shortNumber(value.number); break;
+      default: description += "; default " + formatParameterValue(parameter, value);
+    }
   }
   return description;
 }
@@ -106,8 +129,9 @@ bool descriptorFromAssignments(const ParameterCatalog& catalog, const std::strin
   size_t start = 0;
   while (start <= assignments.size()) {
     const size_t end = assignments.find_first_of(";\n", start);
-    const std::string assignment =
-        assignments.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string assignment = assignments.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Lines from Windows end in CR LF.
+    if (!assignment.empty() && assignment.back() == '\r') assignment.pop_back();
     const bool blank = assignment.find_first_not_of(" \t\r") == std::string::npos;
     if (!blank && !applyAssignment(catalog, assignment, descriptor, error)) return false;
     if (end == std::string::npos) break;

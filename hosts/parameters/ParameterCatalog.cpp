@@ -233,19 +233,19 @@ bool applyAssignment(const ParameterCatalog& catalog, const std::string& assignm
                      std::string& error) {
   const size_t equals = assignment.find('=');
   if (equals == std::string::npos) {
-    error = "--set " + assignment + ": write NAME=VALUE";
+    error = "--set " + excerpt(assignment) + ": write NAME=VALUE";
     return false;
   }
   const std::string name = assignment.substr(0, equals);
   const CatalogParameter* parameter = findParameter(catalog, name);
   if (!parameter) {
-    error = "--set " + assignment + ": the filter has no parameter \"" + name + "\"; its parameters are " +
-            listParameterChoices(catalog);
+    error = "--set " + excerpt(assignment) + ": the filter has no parameter \"" + excerpt(name) +
+            "\"; its parameters are " + listParameterChoices(catalog);
     return false;
   }
   DescriptorValue value;
   if (!parseParameterValue(*parameter, assignment.substr(equals + 1), value, error)) {
-    error = "--set " + assignment + ": " + error;
+    error = "--set " + excerpt(assignment) + ": " + error;
     return false;
   }
   putDescriptorValue(descriptor, value);

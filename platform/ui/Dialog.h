@@ -28,6 +28,11 @@ struct ModalRequest {
   PictureLookup pictures = nullptr;
 };
 
+// The host application's window (an X11 window id), or 0 for none: dialogs without an owner of
+// their own are kept above it, as the host's own dialogs are.
+void setHostWindow(uintptr_t window);
+uintptr_t hostWindow();
+
 // Whether dialogs can open: a display answers (or the offscreen platform is asked for).
 bool windowSystemAvailable();
 

@@ -35,6 +35,13 @@ void retire(Dialog& dialog) {
 
 }  // namespace
 
+namespace {
+uintptr_t hostApplicationWindow = 0;
+}  // namespace
+
+void setHostWindow(uintptr_t window) { hostApplicationWindow = window; }
+uintptr_t hostWindow() { return hostApplicationWindow; }
+
 bool windowSystemAvailable() { return native::open(); }
 
 int runModalDialog(const ModalRequest& request) {

@@ -39,6 +39,8 @@ constexpr CoreEntries kCoreEntries{
     static_cast<Control* (*)(Dialog&, int32_t)>(findControl),
     borderWidth,
     controlWindowRect,
+    ownerOf,
+    hostWindow,
 };
 
 const NativeEntries* module = nullptr;

@@ -15,7 +15,7 @@ namespace corvantix::ui {
 constexpr const char* kNativeModuleFile = "corvantix-ui-qt.so";
 constexpr const char* kNativeModuleEntry = "corvantixUiQtAttach";
 // Raised whenever a table changes; the sizes catch a change that forgot to.
-constexpr uint32_t kNativeModuleVersion = 2;
+constexpr uint32_t kNativeModuleVersion = 3;
 
 struct CoreEntries {
   bool (*sendMessage)(Dialog&, Message&);
@@ -41,6 +41,8 @@ struct CoreEntries {
   Control* (*findControl)(Dialog&, int32_t);
   int32_t (*borderWidth)(const Control&);
   Rect (*controlWindowRect)(const Dialog&, int32_t);
+  Dialog* (*ownerOf)(const Dialog&);
+  uintptr_t (*hostWindow)();
 };
 
 struct NativeEntries {

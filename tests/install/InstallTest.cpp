@@ -36,6 +36,15 @@ Shell InstallTest::installed;
 
 TEST_F(InstallTest, TheInstalledProgramRunsWithItsOwnPlugin) { expectProgramRuns(*root, kPrefix); }
 
+#ifdef GIMP_BRIDGE_DIR
+// GIMP looks for plug-ins for every user in its own folder only, whatever the prefix.
+TEST_F(InstallTest, TheGimpBridgeGoesIntoGimpsFolderWithThePluginBesideIt) {
+  const fs::path bridge = *root / fs::path(GIMP_BRIDGE_DIR).relative_path();
+  EXPECT_TRUE(fs::exists(bridge / "corvantix-gimp")) << bridge;
+  EXPECT_EQ(slurp(bridge / "corvantix.so"), slurp(place(std::string(PLUGIN_DIR) + "/corvantix.so")));
+}
+#endif
+
 // The commands and options --help lists.
 std::set<std::string> helpTerms() {
   const Shell help = shell(quote(BUILD_DIR "/bin/corvantix") + " --help");

@@ -108,4 +108,32 @@ inline void expectProgramRuns(const fs::path& root, const fs::path& prefix) {
   }
 }
 
+#ifdef GIMP_BRIDGE_DIR
+// The GIMP bridge in GIMP's folder under root, with the plug-in it loads beside it; a GIMP with a
+// fresh profile that looks there (and at Script-Fu, to be asked) registers both procedures.
+inline void expectGimpRegistersTheBridge(const fs::path& root) {
+  const fs::path bridge = root / fs::path(GIMP_BRIDGE_DIR).relative_path();
+  ASSERT_TRUE(fs::exists(bridge / "corvantix-gimp")) << bridge;
+  ASSERT_TRUE(fs::exists(bridge / "corvantix.so")) << bridge;
+  const fs::path profile = root.parent_path() / (root.filename().string() + "-gimp-profile");
+  const fs::path others = profile / "system-plug-ins";
+  fs::create_directories(others);
+  fs::create_directory_symlink(fs::path(GIMP_SYSTEM_PLUGIN_DIR) / "script-fu", others / "script-fu");
+  for (const char* folder : {"brushes", "dynamics", "gradients", "palettes", "patterns", "tool-presets"})
+    fs::create_directories(profile / folder);
+  std::ofstream(profile / "gimprc") << "(plug-in-path \"" << bridge.parent_path().string() << ":" << others.string()
+                                    << "\")\n";
+  const std::string ask =
+      "(gimp-message (string-append \"corvantix procedures \" (number->string (+ (car "
+      "(gimp-procedural-db-proc-exists \"plug-in-corvantix\")) (car (gimp-procedural-db-proc-exists "
+      "\"plug-in-corvantix-set\"))))))";
+  const Shell gimp = shell("env -u DISPLAY GIMP2_DIRECTORY=" + quote(profile.string()) +
+                           " XDG_CONFIG_HOME=" + quote((profile / "config").string()) +
+                           " XDG_CACHE_HOME=" + quote((profile / "cache").string()) + " timeout 60 gimp -i -d -f -b " +
+                           quote(ask) + " -b '(gimp-quit 0)' </dev/null");
+  fs::remove_all(profile);
+  EXPECT_NE(gimp.output.find("corvantix procedures 2"), std::string::npos) << gimp.output;
+}
+#endif
+
 }  // namespace corvantix::install_test

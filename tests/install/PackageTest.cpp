@@ -52,6 +52,15 @@ TEST_F(PackageTest, HoldsTheProgramPluginManualAndCompletionAndDependsOnTheImage
   const Shell extracted = shell("dpkg-deb -x " + quote(package.string()) + " " + quote(unpacked.string()));
   ASSERT_EQ(extracted.status, 0) << extracted.output;
   expectProgramRuns(unpacked, "/usr");
+#ifdef GIMP_BRIDGE_DIR
+  EXPECT_NE(contents.output.find(std::string(" .") + GIMP_BRIDGE_DIR + "/corvantix-gimp\n"), std::string::npos)
+      << contents.output;
+  EXPECT_EQ(shell("dpkg-deb -f " + quote(package.string()) + " Recommends").output, "ffmpeg, gimp\n");
+  EXPECT_NE(contents.output.find(std::string(" .") + GIMP_BRIDGE_DIR + "/corvantix-ui-qt.so\n"), std::string::npos)
+      << contents.output;
+  EXPECT_NE(depends.output.find("libgimp2.0"), std::string::npos) << depends.output;
+  expectGimpRegistersTheBridge(unpacked);
+#endif
 }
 
 }  // namespace

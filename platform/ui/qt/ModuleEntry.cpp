@@ -71,6 +71,8 @@ std::vector<Dialog*>& liveDialogs() { return core->liveDialogs(); }
 Control* findControl(Dialog& dialog, int32_t id) { return core->findControl(dialog, id); }
 int32_t borderWidth(const Control& control) { return core->borderWidth(control); }
 Rect controlWindowRect(const Dialog& dialog, int32_t id) { return core->controlWindowRect(dialog, id); }
+Dialog* ownerOf(const Dialog& dialog) { return core->ownerOf(dialog); }
+uintptr_t hostWindow() { return core->hostWindow(); }
 
 }  // namespace corvantix::ui
 

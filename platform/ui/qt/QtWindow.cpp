@@ -13,7 +13,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWindow>
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/qt/QtAccess.h"
@@ -232,6 +234,24 @@ Dialog* dialogOfWidget(QWidget* widget) {
 
 namespace corvantix::ui::native {
 
+namespace {
+
+// Above the host application's window, as its own dialogs are: the window on screen (the face's,
+// or the scrolling one that holds it) is made transient for it, and the foreign window's stand-in
+// goes with it.
+void keepAboveHostWindow(qt::DialogWindow& window) {
+  const Dialog& dialog = window.dialog;
+  if (dialog.child || ownerOf(dialog) || !hostWindow() || QGuiApplication::platformName() != "xcb") return;
+  QWidget* frame = window.frame();
+  frame->winId();
+  if (QWindow* host = QWindow::fromWinId(WId(hostWindow()))) {
+    static_cast<QObject*>(host)->setParent(frame);
+    frame->windowHandle()->setTransientParent(host);
+  }
+}
+
+}  // namespace
+
 void createWindow(Dialog& dialog) {
   qt::watchForeignDestruction();
   auto* window = new qt::DialogWindow(dialog, nullptr);
@@ -239,6 +259,7 @@ void createWindow(Dialog& dialog) {
   for (Control& control : dialog.controls)
     if (control.controlClass != ControlClass::staticText) qt::makeControlWidget(*window, control);
   qt::fitToWorkArea(*window);
+  keepAboveHostWindow(*window);
 }
 
 void destroyWindow(Dialog& dialog) {
