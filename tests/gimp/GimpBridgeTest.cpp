@@ -484,12 +484,12 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
         "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
         gimpCommand("profile-without-display", "without-display.scm") +
         " >without-display.log 2>&1 & alone=$!; "
-        "{ Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>display-interface 2>/dev/null & "
+        "{ Xvfb -displayfd 4 -noreset -screen 0 1280x1024x24 -nolisten tcp 4>display-interface 2>/dev/null & "
         "xvfb=$!; for i in $(seq 100); do [ -s display-interface ] && break; sleep 0.1; done; "
         "export DISPLAY=:$(cat display-interface); sh watch-window.sh & watcher=$!; " +
         gimpCommand("profile-with-interface", "with-interface.scm", true) +
         " >with-interface.log 2>&1; kill $watcher $xvfb 2>/dev/null; } & interface=$!; "
-        "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
+        "Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
         "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
         "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
         gimpCommand("profile", "cases.scm") + "; kill $accepter $xvfb 2>/dev/null; wait $alone $interface; }";
