@@ -6,16 +6,6 @@
 
 namespace corvantix::dialog {
 
-constexpr int32_t kDiceId = 72;
-constexpr int32_t kEcceId = 75;
-constexpr int32_t kResetId = 17;
-constexpr int32_t kUndoId = 29;
-constexpr int32_t kLoadId = 35;
-constexpr int32_t kSaveId = 26;
-constexpr int32_t kPresetsPageId = 150;
-constexpr int32_t kInfoId = 116;
-constexpr int32_t kPsdExportId = 117;
-
 // Whether OK or Cancel closed the main dialog, perhaps from inside a nested loop a command runs:
 // the command then stops where it is.
 bool MainDialogEnded();

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "dialog/AuxWindows.h"
+#include "dialog/ClickCommands.h"
 #include "dialog/CommandButtons.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
@@ -22,9 +23,6 @@ int32_t shownDot = -1;
 
 namespace {
 
-// A clicked command: whether it changed the settings (then the preview renders again).
-using ClickHandler = bool (*)(int32_t id);
-
 bool pickColour(int32_t id) { return PickSwatchColor(id); }
 
 bool zoom(int32_t id) { return OnZoomCommand(id); }
@@ -43,12 +41,6 @@ bool showInfo(int32_t) {
   return false;
 }
 
-struct ClickRow {
-  int32_t id;  // -1: every control of the kind
-  ControlKind kind;
-  ClickHandler handler;
-};
-
 // In the order the click chain runs them.
 constexpr ClickRow kClickCommands[] = {
     {-1, ControlKind::ColorSwatch, pickColour},
@@ -58,7 +50,7 @@ constexpr ClickRow kClickCommands[] = {
     {-1, ControlKind::MemoryDot, dotCommand},
     {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
     {kLogoId, ControlKind::LogoImage, showAbout},
-    {kInfoButtonId, ControlKind::IconButton, showInfo},
+    {kInfoId, ControlKind::IconButton, showInfo},
     {kDiceId, ControlKind::IconButton, OnDiceCommand},
     {kEcceId, ControlKind::IconButton, OnEcceCommand},
     {kNextGlueId, ControlKind::IconButton, OnNextGlueCommand},
@@ -71,7 +63,7 @@ constexpr ClickRow kClickCommands[] = {
 };
 
 const ClickRow* clickCommandOf(int32_t id) {
-  for (const ClickRow& row : kClickCommands)
+  for (const ClickRow& row : ClickCommands())
     if (row.id == id || (row.id < 0 && KindOf(id) == row.kind)) return &row;
   return nullptr;
 }
@@ -123,6 +115,8 @@ void onClick(int32_t id) {
 }
 
 }  // namespace
+
+std::span<const ClickRow> ClickCommands() { return kClickCommands; }
 
 void ApplyAndRender() {
   ControlsToSettings();

@@ -7,6 +7,7 @@
 
 #include "dialog/MainDialog.h"
 #include "platform/ui/Dialog.h"
+#include "resources/ControlIds.h"
 
 namespace corvantix::dialog {
 
@@ -35,15 +36,6 @@ constexpr int32_t kValueFieldDelayMs = 1000;
 // Ctrl-C reaches the command-line host, not the dialog).
 constexpr int32_t kHostAbortTimer = 8065;
 constexpr int32_t kHostAbortPollMs = 100;
-constexpr int32_t kPreviewAreaId = 18;
-constexpr int32_t kStatusLineId = 76;
-constexpr int32_t kOkId = 3;
-constexpr int32_t kCancelId = 2;
-constexpr int32_t kGlueComboId = 73;
-constexpr int32_t kGlueLabelId = 146;
-constexpr int32_t kNextGlueId = 23;
-constexpr int32_t kStyleComboId = 101;
-constexpr int32_t kLogoId = 25;
 constexpr int32_t kFaceBitmap = 239;
 
 inline SettingsRecord& settings() { return *session.run.settings; }

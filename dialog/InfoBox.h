@@ -5,7 +5,6 @@
 
 namespace corvantix::dialog {
 
-constexpr int32_t kInfoButtonId = 116;
 constexpr int32_t kInfoBoxTimer = 997;
 constexpr int32_t kInfoBoxWatchMs = 1000;
 

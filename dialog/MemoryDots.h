@@ -11,7 +11,6 @@
 
 namespace corvantix::dialog {
 
-constexpr int32_t kDotPreviewId = 119;
 constexpr int32_t kDotPressedFlag = 2;  // in the dot's ControlState value
 
 inline bool isDotId(int32_t id) { return id >= kFirstMemoryDotId && id < kFirstMemoryDotId + kMemoryDotCount; }

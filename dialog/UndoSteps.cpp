@@ -10,11 +10,6 @@
 namespace corvantix::dialog {
 namespace {
 
-constexpr int32_t kLoadId = 35;
-// OK, Cancel, Save, Undo, the zoom buttons, the presets page, the logo, the info box and the PSD
-// export change nothing to undo.
-constexpr int32_t kWithoutUndo[] = {2, 3, 26, 29, 32, 33, 34, 150, 25, 116, 117};
-
 constexpr ControlKind kUndoableKinds[] = {ControlKind::Slider,      ControlKind::CheckBox,     ControlKind::IconButton,
                                           ControlKind::ColorSwatch, ControlKind::DirectionPad, ControlKind::ComboBox};
 
@@ -31,7 +26,7 @@ SettingsRecord undoStateOf(const SettingsRecord& settings) {
 }  // namespace
 
 UndoStep UndoStepFor(int32_t id) {
-  for (const int32_t none : kWithoutUndo)
+  for (const ControlId none : kWithoutUndo)
     if (id == none) return UndoStep::none;
   const ControlKind kind = KindOf(id);
   if (id == kLoadId) return UndoStep::withSaving;

@@ -3,11 +3,18 @@
 
 #include <cstdint>
 
+#include "resources/ControlIds.h"
 #include "settings/SettingsHistory.h"
 
 namespace corvantix::dialog {
 
 enum class UndoStep { none, withoutSaving, withSaving };
+
+// OK, Cancel, Save, Undo, the zoom buttons, the presets page, the logo, the info box and the PSD
+// export change nothing to undo.
+inline constexpr ControlId kWithoutUndo[] = {kCancelId, kOkId,      kSaveId,           kUndoId,
+                                             kZoomInId, kZoomOutId, kHundredPercentId, kPresetsPageId,
+                                             kLogoId,   kInfoId,    kPsdExportId};
 
 UndoStep UndoStepFor(int32_t id);
 

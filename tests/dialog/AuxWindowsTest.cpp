@@ -89,10 +89,10 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
     int infoBoxes = -1, afterSecondClick = -1, whileWaiting = -1;
     int64_t endedAt = -1, boxGoneAt = -1;
     const PiResult result = runDialog({
-        [&](ui::Dialog& dialog) { clickLater(dialog, kInfoButtonId, [&] { boxGoneAt = ui::uiClockMs(); }); },
+        [&](ui::Dialog& dialog) { clickLater(dialog, kInfoId, [&] { boxGoneAt = ui::uiClockMs(); }); },
         [&](ui::Dialog& dialog) {
           infoBoxes = visibleWindowsNamed("Info");
-          click(dialog, kInfoButtonId);
+          click(dialog, kInfoId);
           afterSecondClick = visibleWindowsNamed("Info");
           // The main dialog stays usable while the box is open.
           const int32_t vortices = callContext.settings->vortices;
@@ -124,7 +124,7 @@ TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNoth
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
                          dotStates[3] = DotState::current;
                          undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
-                         clickLater(dialog, kInfoButtonId);
+                         clickLater(dialog, kInfoId);
                        },
                        [](ui::Dialog&) {},  // the box paints
                        [](ui::Dialog&) {

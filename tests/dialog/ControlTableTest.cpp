@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
+#include "dialog/ClickCommands.h"
 #include "dialog/ControlTable.h"
 #include "dialog/LabelTexts.h"
+#include "dialog/UndoSteps.h"
 
 namespace corvantix::dialog {
 namespace {
@@ -229,6 +232,34 @@ TEST(ControlTable, EachEditedSettingHasOneControl) {
   EXPECT_EQ(values.size(), size_t(25 + 3 + 2));
   for (size_t i = 0; i < values.size(); ++i)
     for (size_t j = i + 1; j < values.size(); ++j) EXPECT_NE(values[i], values[j]);
+}
+
+// The click and undo tables name their controls by id: each id must be a placed control of the
+// kind its row expects, and every button must do something when clicked.
+TEST(ControlTable, TheClickAndUndoTablesNamePlacedControlsOfTheirKind) {
+  std::set<int32_t> clickable;
+  for (const ClickRow& row : ClickCommands()) {
+    if (row.id < 0) continue;
+    EXPECT_TRUE(LayoutRect(row.id)) << row.id;
+    EXPECT_EQ(KindOf(row.id), row.kind) << row.id;
+    EXPECT_TRUE(clickable.insert(row.id).second) << "two rows for " << row.id;
+  }
+  for (int32_t id = 1; id < kControlIdCount; ++id) {
+    const ControlKind kind = KindOf(id);
+    const bool kindWide =
+        std::ranges::any_of(ClickCommands(), [&](const ClickRow& row) { return row.id < 0 && row.kind == kind; });
+    if (kind == K::IconButton) {
+      EXPECT_TRUE(clickable.contains(id)) << "a button without a command: " << id;
+    }
+    if (kindWide) {
+      EXPECT_FALSE(clickable.contains(id)) << id << " is served by its kind's row";
+    }
+  }
+  for (const ControlId id : kWithoutUndo) {
+    EXPECT_TRUE(LayoutRect(id)) << id;
+    EXPECT_TRUE(clickable.contains(id) || KindOf(id) == K::PushButton) << id;
+    EXPECT_EQ(UndoStepFor(id), UndoStep::none) << id;
+  }
 }
 
 }  // namespace
