@@ -100,15 +100,13 @@ void closeWithCancel() {
 }
 
 void onClick(int32_t id) {
-  bool changed = false;
+  // A check box has changed its setting by the time its click arrives.
+  bool changed = KindOf(id) == ControlKind::CheckBox;
   if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
   if (MainDialogEnded()) return;  // OK or Cancel came from inside the command's own loop
   RefreshZoomButtons();
   applyCurrentDotRule(id);
-  stopValueFieldTimer();
-  if (changed) ApplyAndRender();
-  // After the render's value transfer, so that the step holds what the command left.
-  TakeUndoStep(UndoStepFor(id));
+  FinishChange(UndoStepFor(id), changed);
   if (folderRefreshRunning) return;
   if (id == kOkId) closeWithOk();
   if (id == kCancelId) closeWithCancel();
@@ -118,30 +116,26 @@ void onClick(int32_t id) {
 
 std::span<const ClickRow> ClickCommands() { return kClickCommands; }
 
-void ApplyAndRender() {
-  ControlsToSettings();
-  if (!settings().previewEnabled) return;
-  RenderPreview();
-  DrawPreview();
+void FinishChange(UndoStep step, bool renderAgain) {
+  stopValueFieldTimer();
+  if (renderAgain) {
+    ControlsToSettings();
+    if (settings().previewEnabled) {
+      RenderPreview();
+      DrawPreview();
+    }
+  }
+  // After the render's value transfer, so that the step holds what the change left.
+  TakeUndoStep(step);
 }
 
-void OnValueFieldTimer() {
-  stopValueFieldTimer();
-  ApplyAndRender();
-  TakeUndoStep(UndoStep::withoutSaving);
-}
+void OnValueFieldTimer() { FinishChange(UndoStep::withoutSaving); }
 
 void OnCommand(int32_t id, int32_t code) {
   const ControlKind kind = KindOf(id);
-  if (kind == ControlKind::CheckBox) {
-    stopValueFieldTimer();
-    ApplyAndRender();  // the click chain below then takes its undo step
-  }
   if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
     stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
-    stopValueFieldTimer();
-    ApplyAndRender();
-    TakeUndoStep(UndoStep::withoutSaving);
+    FinishChange(UndoStep::withoutSaving);
     return;
   }
   if (code == ui::kNotifyEditChange) {

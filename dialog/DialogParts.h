@@ -3,13 +3,16 @@
 
 #include <cstdint>
 
+#include "dialog/UndoSteps.h"
 #include "platform/ui/Message.h"
 #include "settings/SettingsHistory.h"
 
 namespace corvantix::dialog {
 
 void InitialiseDialog(ui::Dialog& dialog);
-void ApplyAndRender();
+// The one way every handler ends a change: the value field's pending edit is taken, the preview
+// renders again (unless nothing changed) and the change becomes its undo step.
+void FinishChange(UndoStep step, bool renderAgain = true);
 
 void OnPress(ui::Point point);
 void OnRelease(ui::Point point);

@@ -51,7 +51,8 @@ void OnRelease(ui::Point point) {
   SettingsRecord& s = settings();
   const int32_t id = s.dragControl;
   if (id < 0) return;
-  if (id == kPreviewAreaId) OnPreviewRelease(point);
+  // A release that did not pan places the sun, and that is one undo step.
+  const bool placed = id == kPreviewAreaId && OnPreviewRelease(point);
   const ControlKind kind = KindOf(id);
   if (kind == ControlKind::MemoryDot) {
     stateOf(id).value &= ~kDotPressedFlag;
@@ -66,10 +67,7 @@ void OnRelease(ui::Point point) {
     s.dragControl = -1;
     return;
   }
-  stopValueFieldTimer();
-  ApplyAndRender();
-  // The step records the settings the drag left; a click on the preview took its step above.
-  if (id != kPreviewAreaId) TakeUndoStep(UndoStepFor(id));
+  FinishChange(id == kPreviewAreaId ? (placed ? UndoStep::withoutSaving : UndoStep::none) : UndoStepFor(id));
   s.dragControl = -1;
 }
 

@@ -25,7 +25,8 @@ void ClampPan(int32_t zoom);
 
 void OnPreviewPress(ui::Point client);
 void OnPreviewDrag(ui::Point client);
-void OnPreviewRelease(ui::Point client);
+// Whether the release placed the sun: it does unless the press panned the image.
+bool OnPreviewRelease(ui::Point client);
 // The sun's centre at a client position; a click in the margins puts it outside the image.
 void SetSunCentreAt(ui::Point client);
 

@@ -102,9 +102,7 @@ void OnPreviewPress(ui::Point client) {
   }
   // The whole image is in view: the press places the sun, and that is one undo step.
   SetSunCentreAt(client);
-  TakeUndoStep(UndoStep::withoutSaving);
-  stopValueFieldTimer();
-  ApplyAndRender();
+  FinishChange(UndoStep::withoutSaving);
 }
 
 void OnPreviewDrag(ui::Point client) {
@@ -122,10 +120,10 @@ void OnPreviewDrag(ui::Point client) {
   s.lastMouseY = int16_t(client.y);
 }
 
-void OnPreviewRelease(ui::Point client) {
-  if (settings().panMoved) return;
+bool OnPreviewRelease(ui::Point client) {
+  if (settings().panMoved) return false;
   SetSunCentreAt(client);
-  TakeUndoStep(UndoStep::withoutSaving);
+  return true;
 }
 
 void SetSunCentreAt(ui::Point client) {
