@@ -1,5 +1,7 @@
 #include "dialog/ControlTable.h"
 
+#include "settings/ParameterTable.h"
+
 namespace corvantix::dialog {
 namespace {
 
@@ -18,11 +20,24 @@ constexpr void place(IdTable& table, int16_t id, const ControlSpec& spec, Client
   table[id] = {spec, true, rect, section, edits};
 }
 
+// A slider offers the values its setting's row in the parameter table gives; a slider whose
+// setting has no row does not compile.
+constexpr ControlSpec sliderSpec(const SliderRow& row) {
+  for (const SettingsParameter& parameter : kSettingsParameters)
+    if (parameter.field == SettingsField{row.setting})
+      return {.fieldId = row.fieldId,
+              .mainId = row.sliderId,
+              .kind = ControlKind::Slider,
+              .imageId = row.trackId,
+              .minValue = int32_t(parameter.range.low),
+              .maxValue = int32_t(parameter.range.high)};
+  throw "a slider's setting without a parameter";
+}
+
 constexpr IdTable buildIdTable() {
   IdTable table{};
   for (const SliderRow& row : kSliderRows) {
-    const ControlSpec slider{
-        .fieldId = row.fieldId, .mainId = row.sliderId, .kind = ControlKind::Slider, .imageId = row.trackId};
+    const ControlSpec slider = sliderSpec(row);
     place(table, row.sliderId, slider, row.sliderRect, row.section, {.value = row.setting});
     place(table, row.fieldId, slider, row.fieldRect, row.section);
     if (row.labelId >= 0)

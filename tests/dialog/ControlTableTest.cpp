@@ -8,6 +8,7 @@
 #include "dialog/ControlTable.h"
 #include "dialog/LabelTexts.h"
 #include "dialog/UndoSteps.h"
+#include "settings/ParameterTable.h"
 
 namespace corvantix::dialog {
 namespace {
@@ -232,6 +233,18 @@ TEST(ControlTable, EachEditedSettingHasOneControl) {
   EXPECT_EQ(values.size(), size_t(25 + 3 + 2));
   for (size_t i = 0; i < values.size(); ++i)
     for (size_t j = i + 1; j < values.size(); ++j) EXPECT_NE(values[i], values[j]);
+}
+
+TEST(ControlTable, EachSliderOffersTheRangeOfItsSettingsParameter) {
+  for (const SliderRow& row : kSliderRows) {
+    const auto parameter = std::ranges::find_if(
+        kSettingsParameters, [&](const SettingsParameter& p) { return p.field == SettingsField{row.setting}; });
+    ASSERT_NE(parameter, kSettingsParameters.end()) << row.sliderId;
+    for (const int32_t id : {int32_t(row.sliderId), int32_t(row.fieldId)}) {
+      EXPECT_EQ(LookupControl(id).minValue, parameter->range.low) << parameter->name;
+      EXPECT_EQ(LookupControl(id).maxValue, parameter->range.high) << parameter->name;
+    }
+  }
 }
 
 // The click and undo tables name their controls by id: each id must be a placed control of the
