@@ -18,9 +18,6 @@
 
 namespace corvantix::dialog {
 
-DotState dotStates[25] = {};
-int32_t shownDot = -1;
-
 namespace {
 
 bool pickColour(int32_t id) { return PickSwatchColor(id); }
@@ -73,8 +70,8 @@ void applyCurrentDotRule(int32_t id) {
   const bool dot = KindOf(id) == ControlKind::MemoryDot;
   if (id != kUndoId && (dot || UndoStepFor(id) == UndoStep::none)) return;
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (dotStates[index] != DotState::current) continue;
-    dotStates[index] = DotState::filled;
+    if (session.dots.states[index] != DotState::current) continue;
+    session.dots.states[index] = DotState::filled;
     DrawDot(kFirstMemoryDotId + index);
   }
 }
@@ -107,7 +104,7 @@ void onClick(int32_t id) {
   RefreshZoomButtons();
   applyCurrentDotRule(id);
   FinishChange(UndoStepFor(id), changed);
-  if (folderRefreshRunning) return;
+  if (session.folderRefreshRunning) return;
   if (id == kOkId) closeWithOk();
   if (id == kCancelId) closeWithCancel();
 }

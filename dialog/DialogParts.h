@@ -20,13 +20,4 @@ void OnMouseMove(ui::Point point, bool ctrl);
 void OnCommand(int32_t id, int32_t code);
 void OnValueFieldTimer();
 
-// Memory dots are drawn by their own part; their state is kept here for the rules that touch it.
-enum class DotState : int16_t { empty = 0, filled = 1, current = 2 };
-extern DotState dotStates[kMemoryDotCount];
-extern int32_t shownDot;    // the dot whose thumbnail the dot preview shows, -1 none
-extern int32_t hoveredDot;  // the last dot whose thumbnail hovering loaded, -1 none
-
-// While a folder of settings files is refreshed, OK and Cancel do nothing.
-extern bool folderRefreshRunning;
-
 }  // namespace corvantix::dialog

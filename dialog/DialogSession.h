@@ -8,6 +8,7 @@
 #include "dialog/MainDialog.h"
 #include "platform/ui/Dialog.h"
 #include "resources/ControlIds.h"
+#include "settings/SettingsHistory.h"
 
 namespace corvantix::dialog {
 
@@ -20,12 +21,28 @@ struct ControlState {
 
 enum class CursorMode : int32_t { arrow = 0, closedHand = 2, pointingHand = 3, wait = 4 };
 
+enum class DotState : int16_t { empty = 0, filled = 1, current = 2 };
+
+struct MemoryDotDisplay {
+  std::array<DotState, kMemoryDotCount> states{};
+  int32_t shown = -1;    // the dot whose thumbnail the dot preview shows, -1 none
+  int32_t hovered = -1;  // the last dot whose thumbnail hovering loaded, -1 none
+};
+
+struct TooltipRegistry {
+  std::array<bool, kControlIdCount> present{};  // which ids the dialog has a window for
+  int32_t underPointer = -1;                    // at the last relay
+};
+
 struct DialogSession {
   MainDialogRun run{};
   MainDialogHost host{};
   ui::Dialog* dialog = nullptr;
   std::array<ControlState, kControlIdCount> controls{};
   CursorMode cursorMode = CursorMode::arrow;
+  MemoryDotDisplay dots;
+  TooltipRegistry tooltips;
+  bool folderRefreshRunning = false;  // OK and Cancel then do nothing
 };
 
 extern DialogSession session;

@@ -100,7 +100,7 @@ void InitialiseDialog(ui::Dialog& dialog) {
   SettingsToControls();
   ControlsToSettings();
   ResetDotDisplay();
-  folderRefreshRunning = false;
+  session.folderRefreshRunning = false;
   disableGlueForFloatImages(dialog);
   startPreview();
   MarkKeptDots();

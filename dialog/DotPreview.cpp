@@ -81,8 +81,8 @@ bool OnDotPreviewCommand() {
     return false;
   }
   if (runState().ctrlClick) return RefreshSettingsFolder();
-  if (shownDot < 0) return false;
-  RecallDot(shownDot);
+  if (session.dots.shown < 0) return false;
+  RecallDot(session.dots.shown);
   return true;
 }
 

@@ -18,8 +18,6 @@
 
 namespace corvantix::dialog {
 
-bool folderRefreshRunning = false;
-
 namespace {
 
 char foldedLetter(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -111,15 +109,15 @@ void refreshFolder(const std::vector<FolderEntry>& entries) {
 }  // namespace
 
 bool RefreshSettingsFolder() {
-  if (folderRefreshRunning) return false;
-  folderRefreshRunning = true;
+  if (session.folderRefreshRunning) return false;
+  session.folderRefreshRunning = true;
   // The main dialog may have ended while the file dialog ran: nothing is left to refresh for.
   if (RunFileDialog(FileDialogUse::sourceFolder) && !MainDialogEnded()) {
     const std::vector<FolderEntry> entries = listFolder(settings().sourceFolder);
     if (!entries.empty()) refreshFolder(entries);
   }
   applyCursorMode(CursorMode::arrow);
-  folderRefreshRunning = false;
+  session.folderRefreshRunning = false;
   return false;
 }
 

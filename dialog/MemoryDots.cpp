@@ -12,8 +12,6 @@
 
 namespace corvantix::dialog {
 
-int32_t hoveredDot = -1;
-
 namespace {
 
 struct DotImageRow {
@@ -62,11 +60,11 @@ DotPress pressOfClick() {
 // The dot becomes the one whose settings are on screen; no other stays so.
 void makeCurrent(int32_t index) {
   for (int32_t i = 0; i < kMemoryDotCount; ++i) {
-    if (dotStates[i] != DotState::current) continue;
-    dotStates[i] = DotState::filled;
+    if (session.dots.states[i] != DotState::current) continue;
+    session.dots.states[i] = DotState::filled;
     DrawDot(dotId(i));
   }
-  dotStates[index] = DotState::current;
+  session.dots.states[index] = DotState::current;
   DrawDot(dotId(index));
 }
 
@@ -81,14 +79,14 @@ int32_t DotImage(DotState state, bool kept, bool pressed) {
 void DrawDot(int32_t id) {
   const int32_t index = id - kFirstMemoryDotId;
   const bool pressed = (stateOf(id).value & kDotPressedFlag) != 0;
-  const int32_t image = DotImage(dotStates[index], keepFlag(index) == 1, pressed);
+  const int32_t image = DotImage(session.dots.states[index], keepFlag(index) == 1, pressed);
   const ui::Rect rect = drawingRect(id);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::drawPicture(dc, {rect.left, rect.top + 2}, resourceBitmap(image));
 }
 
 bool OnDotCommand(int32_t index) {
-  const bool full = dotStates[index] != DotState::empty;
+  const bool full = session.dots.states[index] != DotState::empty;
   const DotPress press = pressOfClick();
   for (const DotCommandRow& row : kDotCommands) {
     if (row.full != full || row.press != press) continue;
@@ -117,7 +115,7 @@ void StoreDot(int32_t index) {
   if (session.run.thumbnail.buffer) saveMemoryDot(index, settings(), *session.run.thumbnail.buffer);
   makeCurrent(index);
   ShowDotThumbnail(index);
-  shownDot = hoveredDot = index;
+  session.dots.shown = session.dots.hovered = index;
 }
 
 void RecallDot(int32_t index) {
@@ -131,11 +129,11 @@ void RecallDot(int32_t index) {
 }
 
 void ClearDot(int32_t index) {
-  dotStates[index] = DotState::empty;
+  session.dots.states[index] = DotState::empty;
   setKeepFlag(index, 0);
   DrawDot(dotId(index));
   ClearDotPreview();
-  shownDot = hoveredDot = -1;
+  session.dots.shown = session.dots.hovered = -1;
 }
 
 void TrackDotPress(int32_t id, ui::Point mouse) {
@@ -154,25 +152,25 @@ void TrackDotPress(int32_t id, ui::Point mouse) {
 void HoverDots(ui::Point mouse) {
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
     if (!ui::contains(drawingRect(dotId(index)), mouse)) continue;
-    if (dotStates[index] == DotState::empty) {
+    if (session.dots.states[index] == DotState::empty) {
       ClearDotPreview();
-      shownDot = hoveredDot = -1;
-    } else if (index != hoveredDot) {
+      session.dots.shown = session.dots.hovered = -1;
+    } else if (index != session.dots.hovered) {
       ShowDotThumbnail(index);
-      shownDot = hoveredDot = index;
+      session.dots.shown = session.dots.hovered = index;
     }
   }
 }
 
 void ResetDotDisplay() {
-  for (DotState& state : dotStates) state = DotState::empty;
-  shownDot = hoveredDot = -1;
+  for (DotState& state : session.dots.states) state = DotState::empty;
+  session.dots.shown = session.dots.hovered = -1;
   ClearDotPreview();
 }
 
 void MarkKeptDots() {
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (keepFlag(index) == 1) dotStates[index] = DotState::filled;
+    if (keepFlag(index) == 1) session.dots.states[index] = DotState::filled;
     DrawDot(dotId(index));
   }
 }

@@ -7,6 +7,7 @@
 
 #include "dialog/ControlTable.h"
 #include "dialog/DialogParts.h"
+#include "dialog/DialogSession.h"
 #include "platform/ui/Geometry.h"
 
 namespace corvantix::dialog {

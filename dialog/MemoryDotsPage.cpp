@@ -16,7 +16,7 @@ void WriteMemoryDotsPage() {
   // The main dialog may have ended while the file dialog ran.
   if (!page || MainDialogEnded()) return;
   bool filled[kMemoryDotCount];
-  for (int32_t i = 0; i < kMemoryDotCount; ++i) filled[i] = dotStates[i] != DotState::empty;
+  for (int32_t i = 0; i < kMemoryDotCount; ++i) filled[i] = session.dots.states[i] != DotState::empty;
   applyCursorMode(CursorMode::wait);
   memoryDotsPageCommand(page->c_str(), filled, settings(), session.run.thumbnail, *session.run.render,
                         *session.run.work, session.host.services);

@@ -32,9 +32,9 @@ UndoStep UndoStepFor(int32_t id) {
   if (id == kLoadId) return UndoStep::withSaving;
   if (isDotId(id)) {
     const int32_t dot = id - kFirstMemoryDotId;
-    return dotStates[dot] != DotState::empty && !runState().ctrlClick ? UndoStep::withSaving : UndoStep::none;
+    return session.dots.states[dot] != DotState::empty && !runState().ctrlClick ? UndoStep::withSaving : UndoStep::none;
   }
-  if (id == kDotPreviewId) return shownDot >= 0 ? UndoStep::withSaving : UndoStep::none;
+  if (id == kDotPreviewId) return session.dots.shown >= 0 ? UndoStep::withSaving : UndoStep::none;
   for (const ControlKind undoable : kUndoableKinds)
     if (kind == undoable) return UndoStep::withoutSaving;
   return UndoStep::none;

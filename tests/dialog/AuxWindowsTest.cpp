@@ -122,7 +122,7 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
 TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNothing) {
   int32_t undoIndex = -1;
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-                         dotStates[3] = DotState::current;
+                         session.dots.states[3] = DotState::current;
                          undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
                          clickLater(dialog, kInfoId);
                        },
@@ -149,7 +149,8 @@ TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNoth
                        [&](ui::Dialog& dialog) {
                          EXPECT_EQ(visibleWindowsNamed("Info"), 0);
                          EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "no undo step";
-                         EXPECT_EQ(dotStates[3], DotState::current) << "the dot still holds what is on screen";
+                         EXPECT_EQ(session.dots.states[3], DotState::current)
+                             << "the dot still holds what is on screen";
                          click(dialog, kOkId);
                        }}),
             kPiNoError);

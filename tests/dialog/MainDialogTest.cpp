@@ -480,11 +480,11 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
   std::vector<Step> steps;
   for (const auto& c : cases) {
     steps.push_back([c](ui::Dialog& dialog) {
-      dotStates[3] = DotState::current;
+      session.dots.states[3] = DotState::current;
       const int32_t undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
       if (c.id == 26) whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
       click(dialog, c.id);
-      EXPECT_EQ(dotStates[3] == DotState::current, c.stillCurrent) << c.id;
+      EXPECT_EQ(session.dots.states[3] == DotState::current, c.stillCurrent) << c.id;
       // Each undo step flips the newest slot.
       EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex != undoIndex, c.undoStep) << c.id;
     });
