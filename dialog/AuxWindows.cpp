@@ -29,8 +29,6 @@ int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProce
 
 void RememberAuxWindow(AuxWindow which, ui::Dialog& window) { markOf(which).window = &window; }
 
-bool AuxWindowOpen(AuxWindow which) { return markOf(which).open; }
-
 void CloseAuxWindows() {
   for (AuxWindowMark& mark : marks) {
     if (mark.open && mark.window) {

@@ -14,7 +14,6 @@ enum class AuxWindow { about, info };
 // returns ui::kDialogCannotOpen at once. The procedure calls RememberAuxWindow at its init.
 int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProcedure procedure);
 void RememberAuxWindow(AuxWindow which, ui::Dialog& window);
-bool AuxWindowOpen(AuxWindow which);
 
 // Asks every open one to close, as its close box would, and forgets them: the main dialog is
 // closing.

@@ -167,8 +167,6 @@ ControlKind KindOf(int32_t id);
 // Where a control lies in the client area: id 0 is the whole client area; none for ids never placed.
 std::optional<ClientRect> LayoutRect(int32_t id);
 
-Section SectionOf(int32_t id);
-
 // The settings a control edits (a value field: none, its slider edits them).
 EditedSettings EditedBy(int32_t id);
 

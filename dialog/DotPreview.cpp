@@ -4,7 +4,7 @@
 #include "dialog/FolderRefresh.h"
 #include "dialog/HostDisplay.h"
 #include "dialog/MemoryDots.h"
-#include "dialog/MemoryDotsPage.h"
+#include "dialog/MemoryDotsPageCommand.h"
 #include "image/PixelAccess.h"
 #include "platform/ui/Drawing.h"
 #include "resources/ResourcePictures.h"

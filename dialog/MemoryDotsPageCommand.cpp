@@ -1,4 +1,4 @@
-#include "dialog/MemoryDotsPage.h"
+#include "dialog/MemoryDotsPageCommand.h"
 
 #include <optional>
 #include <string>
