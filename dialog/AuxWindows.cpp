@@ -17,12 +17,12 @@ AuxWindowMark& markOf(AuxWindow which) { return marks[which == AuxWindow::about 
 
 }  // namespace
 
-int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProcedure procedure) {
+int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProcedure procedure, void* parameter) {
   AuxWindowMark& mark = markOf(which);
   const ui::DialogTemplate* dialogTemplate = findDialogTemplate(templateName);
   if (mark.open || !dialogTemplate) return ui::kDialogCannotOpen;
   mark = {true, nullptr};
-  const int code = ui::runModalDialog({dialogTemplate, procedure, nullptr, nullptr, resourceBitmap});
+  const int code = ui::runModalDialog({dialogTemplate, procedure, parameter, nullptr, resourceBitmap});
   mark = {};
   return code;
 }

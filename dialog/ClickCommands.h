@@ -8,8 +8,10 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 // A clicked command: whether it changed the settings (then the preview renders again).
-using ClickHandler = bool (*)(int32_t id);
+using ClickHandler = bool (*)(DialogSession& session, int32_t id);
 
 struct ClickRow {
   int32_t id;  // -1: every control of the kind

@@ -9,15 +9,17 @@
 
 namespace corvantix::dialog {
 
-void InitialiseDialog(ui::Dialog& dialog);
+struct DialogSession;
+
+void InitialiseDialog(DialogSession& session, ui::Dialog& dialog);
 // The one way every handler ends a change: the value field's pending edit is taken, the preview
 // renders again (unless nothing changed) and the change becomes its undo step.
-void FinishChange(UndoStep step, bool renderAgain = true);
+void FinishChange(DialogSession& session, UndoStep step, bool renderAgain = true);
 
-void OnPress(ui::Point point);
-void OnRelease(ui::Point point);
-void OnMouseMove(ui::Point point, bool ctrl);
-void OnCommand(int32_t id, int32_t code);
-void OnValueFieldTimer();
+void OnPress(DialogSession& session, ui::Point point);
+void OnRelease(DialogSession& session, ui::Point point);
+void OnMouseMove(DialogSession& session, ui::Point point, bool ctrl);
+void OnCommand(DialogSession& session, int32_t id, int32_t code);
+void OnValueFieldTimer(DialogSession& session);
 
 }  // namespace corvantix::dialog

@@ -1,5 +1,6 @@
 // What the main dialog's parts share while it runs: the per-control state, the run and host it
-// was opened with, and its window. Process-wide: one main dialog at a time.
+// was opened with, and its window. One session lives for one dialog run, on RunMainDialog's
+// stack, and every handler is handed it.
 #pragma once
 
 #include <array>
@@ -45,8 +46,6 @@ struct DialogSession {
   bool folderRefreshRunning = false;  // OK and Cancel then do nothing
 };
 
-extern DialogSession session;
-
 constexpr int32_t kValueFieldTimer = 8064;
 constexpr int32_t kValueFieldDelayMs = 1000;
 // How often the open dialog asks the host whether the user wants the run cancelled (a terminal's
@@ -55,16 +54,21 @@ constexpr int32_t kHostAbortTimer = 8065;
 constexpr int32_t kHostAbortPollMs = 100;
 constexpr int32_t kFaceBitmap = 239;
 
-inline SettingsRecord& settings() { return *session.run.settings; }
-inline DialogRunState& runState() { return *session.run.state; }
-inline ControlState& stateOf(int32_t id) { return session.controls[size_t(id)]; }
+// The session of a main dialog window, handed to it as its creation parameter.
+DialogSession& SessionOf(const ui::Dialog& dialog);
+
+inline SettingsRecord& settings(DialogSession& session) { return *session.run.settings; }
+inline DialogRunState& runState(DialogSession& session) { return *session.run.state; }
+inline ControlState& stateOf(DialogSession& session, int32_t id) { return session.controls[size_t(id)]; }
 inline bool validId(int32_t id) { return id >= 0 && id < kControlIdCount; }
-inline bool enabled(int32_t id) { return validId(id) && runState().controlEnabled[id] != 0; }
+inline bool enabled(DialogSession& session, int32_t id) {
+  return validId(id) && runState(session).controlEnabled[id] != 0;
+}
 
 // The rectangle a control is drawn into and hit-tested by: its window rectangle.
-ui::Rect drawingRect(int32_t id);
+ui::Rect drawingRect(DialogSession& session, int32_t id);
 
-void stopValueFieldTimer();
-void applyCursorMode(CursorMode mode);
+void stopValueFieldTimer(DialogSession& session);
+void applyCursorMode(DialogSession& session, CursorMode mode);
 
 }  // namespace corvantix::dialog

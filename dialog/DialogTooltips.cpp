@@ -9,7 +9,7 @@
 namespace corvantix::dialog {
 namespace {
 
-int32_t controlAt(const ui::Dialog& dialog, ui::Point point) {
+int32_t controlAt(DialogSession& session, const ui::Dialog& dialog, ui::Point point) {
   for (int32_t id = 1; id < kControlIdCount; ++id)
     if (session.tooltips.present[size_t(id)] && ui::contains(ui::controlWindowRect(dialog, id), point)) return id;
   return -1;
@@ -17,7 +17,7 @@ int32_t controlAt(const ui::Dialog& dialog, ui::Point point) {
 
 }  // namespace
 
-void CreateTooltips(ui::Dialog& dialog) {
+void CreateTooltips(DialogSession& session, ui::Dialog& dialog) {
   session.tooltips = {};
   bool dialogWide = false;
   for (int32_t id = 1; id < kControlIdCount; ++id) {
@@ -34,16 +34,16 @@ void CreateTooltips(ui::Dialog& dialog) {
   }
 }
 
-void RelayToTooltip(ui::Dialog& dialog, const ui::Message& mouseMessage) {
+void RelayToTooltip(DialogSession& session, ui::Dialog& dialog, const ui::Message& mouseMessage) {
   const bool inside = ui::isClientMouseMessage(mouseMessage.kind);
-  const int32_t id = inside ? controlAt(dialog, mouseMessage.point) : -1;
+  const int32_t id = inside ? controlAt(session, dialog, mouseMessage.point) : -1;
   // A tip names the control it was asked for: another control, or none, asks afresh.
   if (id != session.tooltips.underPointer) ui::hideTooltip(dialog);
   session.tooltips.underPointer = id;
   ui::relayToTooltip(dialog, mouseMessage);
 }
 
-std::string TooltipText(int32_t id) {
+std::string TooltipText(DialogSession& session, int32_t id) {
   const int32_t control = id != 0 ? id : session.tooltips.underPointer;
   if (control < 1 || control > kControlIdCount) return {};
   const std::string_view text = resourceString(kTooltipStringBase + control);

@@ -11,16 +11,17 @@
 
 namespace corvantix::dialog {
 
-void WriteMemoryDotsPage() {
-  const std::optional<std::string> page = RunFileDialog(FileDialogUse::catalogPage, "Corvantix memory dots.html");
+void WriteMemoryDotsPage(DialogSession& session) {
+  const std::optional<std::string> page =
+      RunFileDialog(session, FileDialogUse::catalogPage, "Corvantix memory dots.html");
   // The main dialog may have ended while the file dialog ran.
-  if (!page || MainDialogEnded()) return;
+  if (!page || MainDialogEnded(session)) return;
   bool filled[kMemoryDotCount];
   for (int32_t i = 0; i < kMemoryDotCount; ++i) filled[i] = session.dots.states[i] != DotState::empty;
-  applyCursorMode(CursorMode::wait);
-  memoryDotsPageCommand(page->c_str(), filled, settings(), session.run.thumbnail, *session.run.render,
+  applyCursorMode(session, CursorMode::wait);
+  memoryDotsPageCommand(page->c_str(), filled, settings(session), session.run.thumbnail, *session.run.render,
                         *session.run.work, session.host.services);
-  applyCursorMode(CursorMode::arrow);
+  applyCursorMode(session, CursorMode::arrow);
 }
 
 }  // namespace corvantix::dialog

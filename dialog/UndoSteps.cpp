@@ -25,14 +25,15 @@ SettingsRecord undoStateOf(const SettingsRecord& settings) {
 
 }  // namespace
 
-UndoStep UndoStepFor(int32_t id) {
+UndoStep UndoStepFor(DialogSession& session, int32_t id) {
   for (const ControlId none : kWithoutUndo)
     if (id == none) return UndoStep::none;
   const ControlKind kind = KindOf(id);
   if (id == kLoadId) return UndoStep::withSaving;
   if (isDotId(id)) {
     const int32_t dot = id - kFirstMemoryDotId;
-    return session.dots.states[dot] != DotState::empty && !runState().ctrlClick ? UndoStep::withSaving : UndoStep::none;
+    return session.dots.states[dot] != DotState::empty && !runState(session).ctrlClick ? UndoStep::withSaving
+                                                                                       : UndoStep::none;
   }
   if (id == kDotPreviewId) return session.dots.shown >= 0 ? UndoStep::withSaving : UndoStep::none;
   for (const ControlKind undoable : kUndoableKinds)
@@ -47,10 +48,10 @@ bool DiffersFromNewestUndo(const UndoRing& ring, const SettingsRecord& settings)
   return std::memcmp(&now, &then, sizeof now) != 0;
 }
 
-void TakeUndoStep(UndoStep step) {
+void TakeUndoStep(DialogSession& session, UndoStep step) {
   UndoRing& ring = *session.run.undo;
-  if (step != UndoStep::none && DiffersFromNewestUndo(ring, settings()))
-    pushUndo(ring, settings(), step == UndoStep::withSaving);
+  if (step != UndoStep::none && DiffersFromNewestUndo(ring, settings(session)))
+    pushUndo(ring, settings(session), step == UndoStep::withSaving);
 }
 
 }  // namespace corvantix::dialog

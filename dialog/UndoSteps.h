@@ -8,6 +8,8 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 enum class UndoStep { none, withoutSaving, withSaving };
 
 // OK, Cancel, Save, Undo, the zoom buttons, the presets page, the logo, the info box and the PSD
@@ -16,12 +18,12 @@ inline constexpr ControlId kWithoutUndo[] = {kCancelId, kOkId,      kSaveId,    
                                              kZoomInId, kZoomOutId, kHundredPercentId, kPresetsPageId,
                                              kLogoId,   kInfoId,    kPsdExportId};
 
-UndoStep UndoStepFor(int32_t id);
+UndoStep UndoStepFor(DialogSession& session, int32_t id);
 
 // Whether the settings differ, in what an undo state holds, from the newest undo state.
 bool DiffersFromNewestUndo(const UndoRing& ring, const SettingsRecord& settings);
 
 // Pushes only a real change: a step equal to the newest state would push out the only older one.
-void TakeUndoStep(UndoStep step);
+void TakeUndoStep(DialogSession& session, UndoStep step);
 
 }  // namespace corvantix::dialog

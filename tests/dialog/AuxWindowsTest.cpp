@@ -122,7 +122,7 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
 TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNothing) {
   int32_t undoIndex = -1;
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-                         session.dots.states[3] = DotState::current;
+                         SessionOf(dialog).dots.states[3] = DotState::current;
                          undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
                          clickLater(dialog, kInfoId);
                        },
@@ -149,7 +149,7 @@ TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNoth
                        [&](ui::Dialog& dialog) {
                          EXPECT_EQ(visibleWindowsNamed("Info"), 0);
                          EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "no undo step";
-                         EXPECT_EQ(session.dots.states[3], DotState::current)
+                         EXPECT_EQ(SessionOf(dialog).dots.states[3], DotState::current)
                              << "the dot still holds what is on screen";
                          click(dialog, kOkId);
                        }}),
@@ -172,7 +172,7 @@ TEST_F(AuxWindowsTest, TheAboutBoxFromTheLogoClosesWithTheMainDialog) {
   QTimer poll;
   whenShown(poll, "About", [&](QWidget&) {
     aboutBoxes = visibleWindowsNamed("About");
-    click(*session.dialog, kCancelId);
+    click(*callContext.runState->dialog.window, kCancelId);
   });
   // The release's command opens the box; the main dialog's Cancel closes it.
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {

@@ -6,6 +6,7 @@
 
 #include "dialog/ClickCommands.h"
 #include "dialog/ControlTable.h"
+#include "dialog/DialogSession.h"
 #include "dialog/LabelTexts.h"
 #include "dialog/UndoSteps.h"
 #include "settings/ParameterTable.h"
@@ -270,10 +271,11 @@ TEST(ControlTable, TheClickAndUndoTablesNamePlacedControlsOfTheirKind) {
       EXPECT_FALSE(clickable.contains(id)) << id << " is served by its kind's row";
     }
   }
+  DialogSession noDialog{};  // these ids need nothing of a running dialog
   for (const ControlId id : kWithoutUndo) {
     EXPECT_TRUE(LayoutRect(id)) << id;
     EXPECT_TRUE(clickable.contains(id) || KindOf(id) == K::PushButton) << id;
-    EXPECT_EQ(UndoStepFor(id), UndoStep::none) << id;
+    EXPECT_EQ(UndoStepFor(noDialog, id), UndoStep::none) << id;
   }
 }
 
