@@ -17,19 +17,17 @@ AuxWindowMark& markOf(AuxWindow which) { return marks[which == AuxWindow::about 
 
 }  // namespace
 
-int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProcedure procedure) {
+int RunAuxWindow(AuxWindow which, std::string_view templateName, ui::DialogProcedure procedure, void* parameter) {
   AuxWindowMark& mark = markOf(which);
   const ui::DialogTemplate* dialogTemplate = findDialogTemplate(templateName);
   if (mark.open || !dialogTemplate) return ui::kDialogCannotOpen;
   mark = {true, nullptr};
-  const int code = ui::runModalDialog({dialogTemplate, procedure, nullptr, nullptr, resourceBitmap});
+  const int code = ui::runModalDialog({dialogTemplate, procedure, parameter, nullptr, resourceBitmap});
   mark = {};
   return code;
 }
 
 void RememberAuxWindow(AuxWindow which, ui::Dialog& window) { markOf(which).window = &window; }
-
-bool AuxWindowOpen(AuxWindow which) { return markOf(which).open; }
 
 void CloseAuxWindows() {
   for (AuxWindowMark& mark : marks) {

@@ -38,7 +38,7 @@ void setColour(uint16_t color[3], int32_t red, int32_t green, int32_t blue) {
   color[2] = uint16_t((blue & 0xFF) << 8);
 }
 
-bool chooseThroughHost(const uint16_t initial[3], std::string_view prompt, uint16_t result[3]) {
+bool chooseThroughHost(DialogSession& session, const uint16_t initial[3], std::string_view prompt, uint16_t result[3]) {
   uint8_t pascalPrompt[256];
   const size_t length = prompt.size() < 255 ? prompt.size() : 255;
   pascalPrompt[0] = uint8_t(length);
@@ -58,7 +58,7 @@ bool chooseThroughHost(const uint16_t initial[3], std::string_view prompt, uint1
 
 }  // namespace
 
-void DrawSwatch(int32_t id, const ui::Rect& rect, uint32_t itemState) {
+void DrawSwatch(DialogSession& session, int32_t id, const ui::Rect& rect, uint32_t itemState) {
   const bool focused = itemState & ui::kItemFocused, pressed = itemState & ui::kItemSelected;
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   const EdgeRect control{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
@@ -77,23 +77,23 @@ void DrawSwatch(int32_t id, const ui::Rect& rect, uint32_t itemState) {
     frame(dc, r, 0xFFFFFF, 0x808080);
   }
   ui::fillRect(dc, filled(shrunk(r, 1)), kButtonFace);
-  ui::fillRect(dc, filled(shrunk(control, focused ? 3 : 2)), rgbOf(stateOf(id).color));
+  ui::fillRect(dc, filled(shrunk(control, focused ? 3 : 2)), rgbOf(stateOf(session, id).color));
   if (focused) {
     ui::drawFocusRect(dc, filled(shrunk(control, 4)));
   }
 }
 
-bool PickSwatchColor(int32_t id) {
-  uint16_t* color = stateOf(id).color;
+bool PickSwatchColor(DialogSession& session, int32_t id) {
+  uint16_t* color = stateOf(session, id).color;
   const std::string_view prompt = LabelText(LookupControl(id).labelIndex);
   bool accepted = false;
   if (session.host.colorServices) {
-    accepted = chooseThroughHost(color, prompt, color);
+    accepted = chooseThroughHost(session, color, prompt, color);
   } else if (const std::optional<ui::Rgb> chosen = ui::chooseColour(rgbOf(color))) {
     setColour(color, int32_t(*chosen >> 16), int32_t(*chosen >> 8), int32_t(*chosen));
     accepted = true;
   }
-  if (accepted) DrawSwatch(id, drawingRect(id), 0);
+  if (accepted) DrawSwatch(session, id, drawingRect(session, id), 0);
   return accepted;
 }
 

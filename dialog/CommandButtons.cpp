@@ -16,64 +16,64 @@ namespace {
 
 constexpr int32_t kGlueModeCount = 19;
 
-bool showNamed(const char* name) {
-  setSettingsText(settings().settingsName, name);
-  SettingsToControls();
-  DrawStatusLine();
+bool showNamed(DialogSession& session, const char* name) {
+  setSettingsText(settings(session).settingsName, name);
+  SettingsToControls(session);
+  DrawStatusLine(session);
   return true;
 }
 
 }  // namespace
 
-bool MainDialogEnded() { return runState().dialogResult != 0; }
+bool MainDialogEnded(DialogSession& session) { return runState(session).dialogResult != 0; }
 
-bool OnDiceCommand(int32_t) {
-  diceSettings(*session.host.random, settings());
-  return showNamed("random settings");
+bool OnDiceCommand(DialogSession& session, int32_t) {
+  diceSettings(*session.host.random, settings(session));
+  return showNamed(session, "random settings");
 }
 
-bool OnEcceCommand(int32_t) {
-  ecceSettings(*session.host.random, settings());
-  return showNamed("random settings");
+bool OnEcceCommand(DialogSession& session, int32_t) {
+  ecceSettings(*session.host.random, settings(session));
+  return showNamed(session, "random settings");
 }
 
-bool OnNextGlueCommand(int32_t) {
-  settings().glue = settings().glue % kGlueModeCount + 1;
-  SettingsToControls();
+bool OnNextGlueCommand(DialogSession& session, int32_t) {
+  settings(session).glue = settings(session).glue % kGlueModeCount + 1;
+  SettingsToControls(session);
   return true;
 }
 
-bool OnResetCommand(int32_t) {
-  loadDefaults(settings());
-  return showNamed("plain settings");
+bool OnResetCommand(DialogSession& session, int32_t) {
+  loadDefaults(settings(session));
+  return showNamed(session, "plain settings");
 }
 
-bool OnUndoCommand(int32_t) {
-  undo(*session.run.undo, settings(), session.run.thumbnail);
-  SettingsToControls();
-  DrawStatusLine();
+bool OnUndoCommand(DialogSession& session, int32_t) {
+  undo(*session.run.undo, settings(session), session.run.thumbnail);
+  SettingsToControls(session);
+  DrawStatusLine(session);
   return true;
 }
 
-bool OnLoadCommand(int32_t) {
-  const std::optional<std::string> path = RunFileDialog(FileDialogUse::load);
-  if (!path || MainDialogEnded()) return false;
-  if (openChosenSettingsFile(path->c_str(), settings(), session.run.thumbnail) != 0) return false;
-  SettingsToControls();
-  DrawStatusLine();
+bool OnLoadCommand(DialogSession& session, int32_t) {
+  const std::optional<std::string> path = RunFileDialog(session, FileDialogUse::load);
+  if (!path || MainDialogEnded(session)) return false;
+  if (openChosenSettingsFile(path->c_str(), settings(session), session.run.thumbnail) != 0) return false;
+  SettingsToControls(session);
+  DrawStatusLine(session);
   return true;
 }
 
-bool OnSaveCommand(int32_t) {
-  ControlsToSettings();  // a typed value not yet committed is saved as it shows
-  MakePreviewThumbnail();
-  normaliseSettingsName(settings());
-  DrawStatusLine();
+bool OnSaveCommand(DialogSession& session, int32_t) {
+  ControlsToSettings(session);  // a typed value not yet committed is saved as it shows
+  MakePreviewThumbnail(session);
+  normaliseSettingsName(settings(session));
+  DrawStatusLine(session);
   const std::optional<std::string> path =
-      RunFileDialog(FileDialogUse::save, withExtension(settings().settingsName, ""));
-  if (!path || MainDialogEnded()) return false;
-  saveSettingsToChosenFile(path->c_str(), settings(), *session.run.thumbnail.buffer);
-  DrawStatusLine();
+      RunFileDialog(session, FileDialogUse::save, withExtension(settings(session).settingsName, ""));
+  if (!path || MainDialogEnded(session)) return false;
+  saveSettingsToChosenFile(path->c_str(), settings(session), *session.run.thumbnail.buffer);
+  DrawStatusLine(session);
   return false;
 }
 

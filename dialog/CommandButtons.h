@@ -6,26 +6,18 @@
 
 namespace corvantix::dialog {
 
-constexpr int32_t kDiceId = 72;
-constexpr int32_t kEcceId = 75;
-constexpr int32_t kResetId = 17;
-constexpr int32_t kUndoId = 29;
-constexpr int32_t kLoadId = 35;
-constexpr int32_t kSaveId = 26;
-constexpr int32_t kPresetsPageId = 150;
-constexpr int32_t kInfoId = 116;
-constexpr int32_t kPsdExportId = 117;
+struct DialogSession;
 
 // Whether OK or Cancel closed the main dialog, perhaps from inside a nested loop a command runs:
 // the command then stops where it is.
-bool MainDialogEnded();
+bool MainDialogEnded(DialogSession& session);
 
-bool OnDiceCommand(int32_t id);
-bool OnEcceCommand(int32_t id);
-bool OnNextGlueCommand(int32_t id);
-bool OnResetCommand(int32_t id);
-bool OnUndoCommand(int32_t id);
-bool OnLoadCommand(int32_t id);
-bool OnSaveCommand(int32_t id);
+bool OnDiceCommand(DialogSession& session, int32_t id);
+bool OnEcceCommand(DialogSession& session, int32_t id);
+bool OnNextGlueCommand(DialogSession& session, int32_t id);
+bool OnResetCommand(DialogSession& session, int32_t id);
+bool OnUndoCommand(DialogSession& session, int32_t id);
+bool OnLoadCommand(DialogSession& session, int32_t id);
+bool OnSaveCommand(DialogSession& session, int32_t id);
 
 }  // namespace corvantix::dialog

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "dialog/AuxWindows.h"
+#include "dialog/ClickCommands.h"
 #include "dialog/CommandButtons.h"
 #include "dialog/CustomControls.h"
 #include "dialog/DialogParts.h"
@@ -17,37 +18,25 @@
 
 namespace corvantix::dialog {
 
-DotState dotStates[25] = {};
-int32_t shownDot = -1;
-
 namespace {
 
-// A clicked command: whether it changed the settings (then the preview renders again).
-using ClickHandler = bool (*)(int32_t id);
+bool pickColour(DialogSession& session, int32_t id) { return PickSwatchColor(session, id); }
 
-bool pickColour(int32_t id) { return PickSwatchColor(id); }
+bool zoom(DialogSession& session, int32_t id) { return OnZoomCommand(session, id); }
 
-bool zoom(int32_t id) { return OnZoomCommand(id); }
+bool dotCommand(DialogSession& session, int32_t id) { return OnDotCommand(session, id - kFirstMemoryDotId); }
 
-bool dotCommand(int32_t id) { return OnDotCommand(id - kFirstMemoryDotId); }
+bool dotPreviewCommand(DialogSession& session, int32_t) { return OnDotPreviewCommand(session); }
 
-bool dotPreviewCommand(int32_t) { return OnDotPreviewCommand(); }
-
-bool showAbout(int32_t) {
+bool showAbout(DialogSession& session, int32_t) {
   if (session.host.showAboutBox) session.host.showAboutBox();
   return false;
 }
 
-bool showInfo(int32_t) {
-  ShowInfoBox();
+bool showInfo(DialogSession& session, int32_t) {
+  ShowInfoBox(session);
   return false;
 }
-
-struct ClickRow {
-  int32_t id;  // -1: every control of the kind
-  ControlKind kind;
-  ClickHandler handler;
-};
 
 // In the order the click chain runs them.
 constexpr ClickRow kClickCommands[] = {
@@ -58,7 +47,7 @@ constexpr ClickRow kClickCommands[] = {
     {-1, ControlKind::MemoryDot, dotCommand},
     {kDotPreviewId, ControlKind::DotPreview, dotPreviewCommand},
     {kLogoId, ControlKind::LogoImage, showAbout},
-    {kInfoButtonId, ControlKind::IconButton, showInfo},
+    {kInfoId, ControlKind::IconButton, showInfo},
     {kDiceId, ControlKind::IconButton, OnDiceCommand},
     {kEcceId, ControlKind::IconButton, OnEcceCommand},
     {kNextGlueId, ControlKind::IconButton, OnNextGlueCommand},
@@ -71,90 +60,86 @@ constexpr ClickRow kClickCommands[] = {
 };
 
 const ClickRow* clickCommandOf(int32_t id) {
-  for (const ClickRow& row : kClickCommands)
+  for (const ClickRow& row : ClickCommands())
     if (row.id == id || (row.id < 0 && KindOf(id) == row.kind)) return &row;
   return nullptr;
 }
 
 // After Undo and after a clicked command that takes an undo step, no dot holds what is on screen.
-void applyCurrentDotRule(int32_t id) {
+void applyCurrentDotRule(DialogSession& session, int32_t id) {
   const bool dot = KindOf(id) == ControlKind::MemoryDot;
-  if (id != kUndoId && (dot || UndoStepFor(id) == UndoStep::none)) return;
+  if (id != kUndoId && (dot || UndoStepFor(session, id) == UndoStep::none)) return;
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (dotStates[index] != DotState::current) continue;
-    dotStates[index] = DotState::filled;
-    DrawDot(kFirstMemoryDotId + index);
+    if (session.dots.states[index] != DotState::current) continue;
+    session.dots.states[index] = DotState::filled;
+    DrawDot(session, kFirstMemoryDotId + index);
   }
 }
 
-void closeWithOk() {
-  stopValueFieldTimer();
-  ControlsToSettings();
-  runState().window = nullptr;
+void closeWithOk(DialogSession& session) {
+  stopValueFieldTimer(session);
+  ControlsToSettings(session);
+  runState(session).window = nullptr;
   CloseAuxWindows();
   setHostResult(session.host.services.jobs, kPiNoError);
   ui::endDialog(*session.dialog, kOkId);
-  runState().dialogResult = 1;
+  runState(session).dialogResult = 1;
 }
 
-void closeWithCancel() {
-  stopValueFieldTimer();
-  restoreSnapshot(settings(), runState().cancelBackup);
+void closeWithCancel(DialogSession& session) {
+  stopValueFieldTimer(session);
+  restoreSnapshot(settings(session), runState(session).cancelBackup);
   setHostResult(session.host.services.jobs, kPiUserCancelled);
-  runState().window = nullptr;
+  runState(session).window = nullptr;
   CloseAuxWindows();
   ui::endDialog(*session.dialog, kCancelId);
-  runState().dialogResult = 2;
+  runState(session).dialogResult = 2;
 }
 
-void onClick(int32_t id) {
-  bool changed = false;
-  if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(id);
-  if (MainDialogEnded()) return;  // OK or Cancel came from inside the command's own loop
-  RefreshZoomButtons();
-  applyCurrentDotRule(id);
-  stopValueFieldTimer();
-  if (changed) ApplyAndRender();
-  // After the render's value transfer, so that the step holds what the command left.
-  TakeUndoStep(UndoStepFor(id));
-  if (folderRefreshRunning) return;
-  if (id == kOkId) closeWithOk();
-  if (id == kCancelId) closeWithCancel();
+void onClick(DialogSession& session, int32_t id) {
+  // A check box has changed its setting by the time its click arrives.
+  bool changed = KindOf(id) == ControlKind::CheckBox;
+  if (const ClickRow* row = clickCommandOf(id)) changed = row->handler(session, id);
+  if (MainDialogEnded(session)) return;  // OK or Cancel came from inside the command's own loop
+  RefreshZoomButtons(session);
+  applyCurrentDotRule(session, id);
+  FinishChange(session, UndoStepFor(session, id), changed);
+  if (session.folderRefreshRunning) return;
+  if (id == kOkId) closeWithOk(session);
+  if (id == kCancelId) closeWithCancel(session);
 }
 
 }  // namespace
 
-void ApplyAndRender() {
-  ControlsToSettings();
-  if (!settings().previewEnabled) return;
-  RenderPreview();
-  DrawPreview();
-}
+std::span<const ClickRow> ClickCommands() { return kClickCommands; }
 
-void OnValueFieldTimer() {
-  stopValueFieldTimer();
-  ApplyAndRender();
-  TakeUndoStep(UndoStep::withoutSaving);
-}
-
-void OnCommand(int32_t id, int32_t code) {
-  const ControlKind kind = KindOf(id);
-  if (kind == ControlKind::CheckBox) {
-    stopValueFieldTimer();
-    ApplyAndRender();  // the click chain below then takes its undo step
+void FinishChange(DialogSession& session, UndoStep step, bool renderAgain) {
+  stopValueFieldTimer(session);
+  if (renderAgain) {
+    ControlsToSettings(session);
+    if (settings(session).previewEnabled) {
+      RenderPreview(session);
+      DrawPreview(session);
+    }
   }
+  // After the render's value transfer, so that the step holds what the change left.
+  TakeUndoStep(session, step);
+}
+
+void OnValueFieldTimer(DialogSession& session) { FinishChange(session, UndoStep::withoutSaving); }
+
+void OnCommand(DialogSession& session, int32_t id, int32_t code) {
+  const ControlKind kind = KindOf(id);
   if (kind == ControlKind::ComboBox && code == ui::kNotifyComboSelectionChange) {
-    stateOf(id).value = ui::comboSelection(*session.dialog, id) + 1;
-    stopValueFieldTimer();
-    ApplyAndRender();
-    TakeUndoStep(UndoStep::withoutSaving);
+    stateOf(session, id).value = ui::comboSelection(*session.dialog, id) + 1;
+    FinishChange(session, UndoStep::withoutSaving);
     return;
   }
   if (code == ui::kNotifyEditChange) {
-    if (kind == ControlKind::ValueField) OnValueFieldChanged(id);
+    if (kind == ControlKind::ValueField) OnValueFieldChanged(session, id);
     return;
   }
-  if (code == ui::kNotifyClicked) onClick(id);
+  if (code == ui::kNotifyClicked) onClick(session, id);
 }
 
 }  // namespace corvantix::dialog

@@ -4,21 +4,21 @@
 
 namespace corvantix::dialog {
 
-void RedrawControl(int32_t id) {
-  if (id == kStatusLineId) return DrawStatusLine();
+void RedrawControl(DialogSession& session, int32_t id) {
+  if (id == kStatusLineId) return DrawStatusLine(session);
   switch (KindOf(id)) {
-    case ControlKind::Slider: return DrawSlider(id);
-    case ControlKind::Label: return DrawLabel(id);
-    case ControlKind::DirectionPad: return DrawPad(id);
-    case ControlKind::ColorSwatch: return DrawSwatch(id, drawingRect(id), 0);
-    case ControlKind::MemoryDot: return DrawDot(id);
-    case ControlKind::DotPreview: return DrawDotPreview();
+    case ControlKind::Slider: return DrawSlider(session, id);
+    case ControlKind::Label: return DrawLabel(session, id);
+    case ControlKind::DirectionPad: return DrawPad(session, id);
+    case ControlKind::ColorSwatch: return DrawSwatch(session, id, drawingRect(session, id), 0);
+    case ControlKind::MemoryDot: return DrawDot(session, id);
+    case ControlKind::DotPreview: return DrawDotPreview(session);
     default: return;
   }
 }
 
-void RedrawAllControls() {
-  for (int32_t id = 0; id < kControlIdCount; ++id) RedrawControl(id);
+void RedrawAllControls(DialogSession& session) {
+  for (int32_t id = 0; id < kControlIdCount; ++id) RedrawControl(session, id);
 }
 
 }  // namespace corvantix::dialog

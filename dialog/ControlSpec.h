@@ -33,7 +33,9 @@ struct ControlSpec {
   int32_t disabledImageId = -1;
   int32_t iconId = -1;
   int32_t labelIndex = 0;  // into the label text table
-  int32_t minValue = 0;    // for a label: 1 left-aligned, 0 right-aligned
+  // A slider's range, from its setting's parameter row; for a label, minValue is 1 left-aligned,
+  // 0 right-aligned.
+  int32_t minValue = 0;
   int32_t maxValue = 100;
 };
 

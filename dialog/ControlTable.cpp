@@ -1,5 +1,7 @@
 #include "dialog/ControlTable.h"
 
+#include "settings/ParameterTable.h"
+
 namespace corvantix::dialog {
 namespace {
 
@@ -7,33 +9,43 @@ struct IdEntry {
   ControlSpec spec;
   bool placed = false;
   ClientRect rect;
-  Section section = Section::none;
   EditedSettings edits;
 };
 
 using IdTable = std::array<IdEntry, kControlIdCount>;
 
-constexpr void place(IdTable& table, int16_t id, const ControlSpec& spec, ClientRect rect, Section section,
-                     EditedSettings edits = {}) {
-  table[id] = {spec, true, rect, section, edits};
+constexpr void place(IdTable& table, int16_t id, const ControlSpec& spec, ClientRect rect, EditedSettings edits = {}) {
+  table[id] = {spec, true, rect, edits};
+}
+
+// A slider offers the values its setting's row in the parameter table gives; a slider whose
+// setting has no row does not compile.
+constexpr ControlSpec sliderSpec(const SliderRow& row) {
+  for (const SettingsParameter& parameter : kSettingsParameters)
+    if (parameter.field == SettingsField{row.setting})
+      return {.fieldId = row.fieldId,
+              .mainId = row.sliderId,
+              .kind = ControlKind::Slider,
+              .imageId = row.trackId,
+              .minValue = int32_t(parameter.range.low),
+              .maxValue = int32_t(parameter.range.high)};
+  throw "a slider's setting without a parameter";
 }
 
 constexpr IdTable buildIdTable() {
   IdTable table{};
   for (const SliderRow& row : kSliderRows) {
-    const ControlSpec slider{
-        .fieldId = row.fieldId, .mainId = row.sliderId, .kind = ControlKind::Slider, .imageId = row.trackId};
-    place(table, row.sliderId, slider, row.sliderRect, row.section, {.value = row.setting});
-    place(table, row.fieldId, slider, row.fieldRect, row.section);
+    const ControlSpec slider = sliderSpec(row);
+    place(table, row.sliderId, slider, row.sliderRect, {.value = row.setting});
+    place(table, row.fieldId, slider, row.fieldRect);
     if (row.labelId >= 0)
-      place(table, row.labelId, {.kind = ControlKind::Label, .labelIndex = row.labelIndex}, row.labelRect, row.section);
+      place(table, row.labelId, {.kind = ControlKind::Label, .labelIndex = row.labelIndex}, row.labelRect);
   }
-  for (const ControlRow& row : kControlRows) place(table, row.id, row.spec, row.rect, row.section, row.edits);
+  for (const ControlRow& row : kControlRows) place(table, row.id, row.spec, row.rect, row.edits);
   for (size_t i = 0; i < kMemoryDotRing.size(); ++i) {
     const int16_t id = static_cast<int16_t>(kFirstMemoryDotId + i);
     const auto [x, y] = kMemoryDotRing[i];
-    place(table, id, {.mainId = id, .kind = ControlKind::MemoryDot}, {x, y, x + kMemoryDotSize, y + kMemoryDotSize},
-          Section::none);
+    place(table, id, {.mainId = id, .kind = ControlKind::MemoryDot}, {x, y, x + kMemoryDotSize, y + kMemoryDotSize});
   }
   return table;
 }
@@ -62,11 +74,6 @@ std::optional<ClientRect> LayoutRect(int32_t id) {
   const IdEntry* entry = entryOf(id);
   if (!entry || !entry->placed) return std::nullopt;
   return entry->rect;
-}
-
-Section SectionOf(int32_t id) {
-  const IdEntry* entry = entryOf(id);
-  return entry ? entry->section : Section::none;
 }
 
 EditedSettings EditedBy(int32_t id) {

@@ -5,18 +5,20 @@
 
 namespace corvantix::dialog {
 
-DialogSession session;
-
 namespace {
 constexpr int32_t kClosedHandCursor = 107;
 constexpr int32_t kPointingHandCursor = 109;
 }  // namespace
 
-ui::Rect drawingRect(int32_t id) { return ui::controlWindowRect(*session.dialog, id); }
+DialogSession& SessionOf(const ui::Dialog& dialog) {
+  return *static_cast<DialogSession*>(ui::creationParameter(dialog));
+}
 
-void stopValueFieldTimer() { ui::killTimer(*session.dialog, kValueFieldTimer); }
+ui::Rect drawingRect(DialogSession& session, int32_t id) { return ui::controlWindowRect(*session.dialog, id); }
 
-void applyCursorMode(CursorMode mode) {
+void stopValueFieldTimer(DialogSession& session) { ui::killTimer(*session.dialog, kValueFieldTimer); }
+
+void applyCursorMode(DialogSession& session, CursorMode mode) {
   switch (mode) {
     case CursorMode::closedHand: ui::setCursor(resourceCursor(kClosedHandCursor)); break;
     case CursorMode::pointingHand: ui::setCursor(resourceCursor(kPointingHandCursor)); break;

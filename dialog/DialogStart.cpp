@@ -41,7 +41,7 @@ void applyLayout(ui::Dialog& dialog) {
   }
 }
 
-void setUpButtonsAndLists(ui::Dialog& dialog) {
+void setUpButtonsAndLists(DialogSession& session, ui::Dialog& dialog) {
   for (int32_t id = 0; id < kControlIdCount; ++id) {
     if (KindOf(id) != ControlKind::IconButton || !ui::hasControl(dialog, id)) continue;
     ui::setButtonIcon(dialog, id, resourceIcon(LookupControl(id).iconId));
@@ -54,59 +54,59 @@ void setUpButtonsAndLists(ui::Dialog& dialog) {
   for (int32_t i = 0; i < 3; ++i) ui::addComboItem(dialog, kStyleComboId, kStyleNames[i], i);
   for (const SliderRow& row : kSliderRows) {
     const ControlSpec spec = LookupControl(row.sliderId);
-    stateOf(row.sliderId).minValue = spec.minValue;
-    stateOf(row.sliderId).maxValue = spec.maxValue;
+    stateOf(session, row.sliderId).minValue = spec.minValue;
+    stateOf(session, row.sliderId).maxValue = spec.maxValue;
   }
 }
 
 // Light of 32 bits per channel is added, not glued: the glue controls have nothing to choose.
-void disableGlueForFloatImages(ui::Dialog& dialog) {
+void disableGlueForFloatImages(DialogSession& session, ui::Dialog& dialog) {
   if (session.host.services.image().depth != DepthClass::floatingPoint) return;
-  for (const int32_t id : {kGlueComboId, kGlueLabelId, kNextGlueId}) runState().controlEnabled[id] = 0;
+  for (const int32_t id : {kGlueComboId, kGlueLabelId, kNextGlueId}) runState(session).controlEnabled[id] = 0;
   ui::enableControl(dialog, kGlueComboId, false);
   ui::enableControl(dialog, kNextGlueId, false);
 }
 
-void startPreview() {
-  SettingsRecord& s = settings();
+void startPreview(DialogSession& session) {
+  SettingsRecord& s = settings(session);
   if (!s.previewEnabled) return;
   const JobServices& jobs = session.host.services.jobs;
-  applyCursorMode(CursorMode::wait);
-  StartPreviewGeometry();
-  if (hostResult(jobs) == kPiNoError) RenderPreview();
+  applyCursorMode(session, CursorMode::wait);
+  StartPreviewGeometry(session);
+  if (hostResult(jobs) == kPiNoError) RenderPreview(session);
   // A preview that cannot be made is switched off for this dialog; the controls still work.
   if (hostResult(jobs) != kPiNoError) {
     s.previewEnabled = 0;
     setHostResult(jobs, kPiNoError);
   }
-  applyCursorMode(CursorMode::arrow);
+  applyCursorMode(session, CursorMode::arrow);
 }
 
 }  // namespace
 
-void InitialiseDialog(ui::Dialog& dialog) {
+void InitialiseDialog(DialogSession& session, ui::Dialog& dialog) {
   session.dialog = &dialog;
-  runState().window = &dialog;
+  runState(session).window = &dialog;
   applyLayout(dialog);
-  CreateTooltips(dialog);
+  CreateTooltips(session, dialog);
   placeDialog(dialog);
-  std::fill(std::begin(runState().controlEnabled), std::end(runState().controlEnabled), 1);
+  std::fill(std::begin(runState(session).controlEnabled), std::end(runState(session).controlEnabled), 1);
   session.controls = {};
-  SettingsRecord& s = settings();
+  SettingsRecord& s = settings(session);
   s.renderMode = kRenderPreview;
   s.dragControl = -1;
-  takeSnapshot(s, runState().cancelBackup);
-  setUpButtonsAndLists(dialog);
-  SettingsToControls();
-  ControlsToSettings();
-  ResetDotDisplay();
-  folderRefreshRunning = false;
-  disableGlueForFloatImages(dialog);
-  startPreview();
-  MarkKeptDots();
-  RefreshZoomButtons();
-  runState().dialogResult = 0;
-  AutoStoreIncoming();
+  takeSnapshot(s, runState(session).cancelBackup);
+  setUpButtonsAndLists(session, dialog);
+  SettingsToControls(session);
+  ControlsToSettings(session);
+  ResetDotDisplay(session);
+  session.folderRefreshRunning = false;
+  disableGlueForFloatImages(session, dialog);
+  startPreview(session);
+  MarkKeptDots(session);
+  RefreshZoomButtons(session);
+  runState(session).dialogResult = 0;
+  AutoStoreIncoming(session);
   ui::setTimer(dialog, kHostAbortTimer, kHostAbortPollMs);
 }
 

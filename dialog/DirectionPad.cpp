@@ -35,24 +35,24 @@ void PadVectorAt(const ui::Rect& rect, ui::Point mouse, bool ctrl, float vector[
   vector[2] = float(z);
 }
 
-void DrawPad(int32_t id) {
-  const ui::Rect rect = drawingRect(id);
+void DrawPad(DialogSession& session, int32_t id) {
+  const ui::Rect rect = drawingRect(session, id);
   const ControlSpec spec = LookupControl(id);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::drawPicture(dc, {rect.left, rect.top}, resourceBitmap(spec.imageId));
-  const ui::Point marker = PadMarker(rect, stateOf(id).vector);
+  const ui::Point marker = PadMarker(rect, stateOf(session, id).vector);
   ui::selectPen(dc, {kLineColour, 2});
   ui::drawLine(dc, {rect.left + 41, rect.top + 40}, marker);
   ui::drawIcon(dc, {marker.x - 2, marker.y - 2}, resourceIcon(spec.markerId));
 }
 
-void DragPad(int32_t id, ui::Point mouse, bool ctrl) {
-  SettingsRecord& s = settings();
+void DragPad(DialogSession& session, int32_t id, ui::Point mouse, bool ctrl) {
+  SettingsRecord& s = settings(session);
   s.mouseX = int16_t(mouse.x);
   s.mouseY = int16_t(mouse.y);
   if (s.mouseX == s.lastMouseX && s.mouseY == s.lastMouseY && !ctrl) return;
-  PadVectorAt(drawingRect(id), mouse, ctrl, stateOf(id).vector);
-  DrawPad(id);
+  PadVectorAt(drawingRect(session, id), mouse, ctrl, stateOf(session, id).vector);
+  DrawPad(session, id);
   s.lastMouseX = s.mouseX;
   s.lastMouseY = s.mouseY;
 }

@@ -4,7 +4,7 @@
 #include "dialog/FolderRefresh.h"
 #include "dialog/HostDisplay.h"
 #include "dialog/MemoryDots.h"
-#include "dialog/MemoryDotsPage.h"
+#include "dialog/MemoryDotsPageCommand.h"
 #include "image/PixelAccess.h"
 #include "platform/ui/Drawing.h"
 #include "resources/ResourcePictures.h"
@@ -36,9 +36,9 @@ std::vector<uint8_t> planesOf(const ImageBuffer& image) {
   return planes;
 }
 
-void displayThumbnail(ui::DeviceContext& dc, const ImageBuffer& image, ui::Point at) {
+void displayThumbnail(DialogSession& session, ui::DeviceContext& dc, const ImageBuffer& image, ui::Point at) {
   std::vector<uint8_t> planes = planesOf(image);
-  DisplayThroughHost(dc,
+  DisplayThroughHost(session, dc,
                      {planes.data(),
                       {0, 0, kDotThumbnailSide, kDotThumbnailSide},
                       kPiModeRgb,
@@ -49,40 +49,40 @@ void displayThumbnail(ui::DeviceContext& dc, const ImageBuffer& image, ui::Point
 
 }  // namespace
 
-void ShowDotThumbnail(int32_t index) {
+void ShowDotThumbnail(DialogSession& session, int32_t index) {
   ImageBuffer* image = session.run.dotPreview;
   if (!image || !loadMemoryDotThumbnail(index, session.run.thumbnail, *image)) return;
-  DrawDotPreview();
+  DrawDotPreview(session);
 }
 
-void ClearDotPreview() {
+void ClearDotPreview(DialogSession& session) {
   if (session.run.dotPreview) releaseImageBuffer(*session.run.dotPreview);
-  DrawDotPreview();
+  DrawDotPreview(session);
 }
 
-void DrawDotPreview() {
-  const ui::Rect rect = drawingRect(kDotPreviewId);
+void DrawDotPreview(DialogSession& session) {
+  const ui::Rect rect = drawingRect(session, kDotPreviewId);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::drawPicture(dc, {rect.left, rect.top}, resourceBitmap(kFrameBitmap));
   const ImageBuffer* image = session.run.dotPreview;
   if (!holdsThumbnail(image) || !session.host.displayPixels) return;
   const ui::Point at{rect.left + kThumbnailInset, rect.top + kThumbnailInset};
   ui::intersectClip(dc, {at.x, at.y, at.x + kDotThumbnailSide, at.y + kDotThumbnailSide});
-  displayThumbnail(dc, *image, at);
+  displayThumbnail(session, dc, *image, at);
 }
 
 }  // namespace corvantix::dialog
 
 namespace corvantix::dialog {
 
-bool OnDotPreviewCommand() {
-  if (runState().rightClick) {
-    WriteMemoryDotsPage();
+bool OnDotPreviewCommand(DialogSession& session) {
+  if (runState(session).rightClick) {
+    WriteMemoryDotsPage(session);
     return false;
   }
-  if (runState().ctrlClick) return RefreshSettingsFolder();
-  if (shownDot < 0) return false;
-  RecallDot(shownDot);
+  if (runState(session).ctrlClick) return RefreshSettingsFolder(session);
+  if (session.dots.shown < 0) return false;
+  RecallDot(session, session.dots.shown);
   return true;
 }
 

@@ -72,16 +72,17 @@ void ApplyChosenPath(FileDialogUse use, const std::string& path, SettingsRecord&
   if (onOk & kUpdateLastPsdFile) setSettingsText(settings.lastPsdFile, path.c_str());
 }
 
-std::optional<std::string> RunFileDialog(FileDialogUse use, const std::string& defaultFileName) {
-  ui::FileDialogRequest request = FileDialogRequestFor(use, settings(), defaultFileName);
+std::optional<std::string> RunFileDialog(DialogSession& session, FileDialogUse use,
+                                         const std::string& defaultFileName) {
+  ui::FileDialogRequest request = FileDialogRequestFor(use, settings(session), defaultFileName);
   request.owner = session.dialog;
-  ThumbnailOpenArea area{session.run.thumbnail, settings()};
+  ThumbnailOpenArea area{session.run.thumbnail, settings(session)};
   if (request.childProcedure) {
     request.childParameter = &area;
     if (session.run.thumbnail.buffer) fillThumbnailPlaceholder(*session.run.thumbnail.buffer);
   }
   std::optional<std::string> chosen = ui::runFileDialog(request);
-  if (chosen) ApplyChosenPath(use, *chosen, settings());
+  if (chosen) ApplyChosenPath(use, *chosen, settings(session));
   return chosen;
 }
 

@@ -11,6 +11,8 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 enum class FileDialogUse { load, save, sourceFolder, catalogPage, psdExport };
 
 // What OK writes into the settings record, from the chosen path.
@@ -50,6 +52,7 @@ void ApplyChosenPath(FileDialogUse use, const std::string& path, SettingsRecord&
 
 // Runs the use's dialog over the main dialog; on OK the settings follow the chosen path, which
 // is returned. Nothing when cancelled or when another file dialog is open.
-std::optional<std::string> RunFileDialog(FileDialogUse use, const std::string& defaultFileName = "");
+std::optional<std::string> RunFileDialog(DialogSession& session, FileDialogUse use,
+                                         const std::string& defaultFileName = "");
 
 }  // namespace corvantix::dialog

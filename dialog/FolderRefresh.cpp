@@ -18,8 +18,6 @@
 
 namespace corvantix::dialog {
 
-bool folderRefreshRunning = false;
-
 namespace {
 
 char foldedLetter(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -52,74 +50,74 @@ std::string withExtension(const std::string& path, const char* extension) {
   return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
-void showWhatTheFileGives() {
-  SettingsToControls();
-  ControlsToSettings();
-  if (settings().previewEnabled) {
-    RenderPreview();
-    DrawPreview();
+void showWhatTheFileGives(DialogSession& session) {
+  SettingsToControls(session);
+  ControlsToSettings(session);
+  if (settings(session).previewEnabled) {
+    RenderPreview(session);
+    DrawPreview(session);
   }
-  RedrawAllControls();
+  RedrawAllControls(session);
 }
 
 // Renders the file's settings and writes them back with the new thumbnail; false when the
 // file cannot be read (it is left untouched).
-bool refreshFile(const std::string& path, const std::string& name) {
-  SettingsRecord& s = settings();
+bool refreshFile(DialogSession& session, const std::string& path, const std::string& name) {
+  SettingsRecord& s = settings(session);
   loadDefaults(s);
   if (readSettingsFile(path.c_str(), LinkPolicy::follow, kReadSettingsValues, s, session.run.thumbnail) != 0)
     return false;
   setSettingsText(s.settingsName, name.c_str());
-  showWhatTheFileGives();
-  applyCursorMode(CursorMode::wait);
-  MakePreviewThumbnail();
+  showWhatTheFileGives(session);
+  applyCursorMode(session, CursorMode::wait);
+  MakePreviewThumbnail(session);
   writeSettingsFile(path.c_str(), LinkPolicy::follow, s, session.run.thumbnail.buffer);
   return true;
 }
 
 // The user's settings again, and the controls and the preview showing them.
-void restoreUserSettings(const std::string& name) {
-  SettingsRecord& s = settings();
+void restoreUserSettings(DialogSession& session, const std::string& name) {
+  SettingsRecord& s = settings(session);
   loadMemoryDot(kScratchMemoryDot, s, session.run.thumbnail);
   setSettingsText(s.settingsName, name.c_str());
-  showWhatTheFileGives();
+  showWhatTheFileGives(session);
 }
 
-void refreshFolder(const std::vector<FolderEntry>& entries) {
-  SettingsRecord& s = settings();
+void refreshFolder(DialogSession& session, const std::vector<FolderEntry>& entries) {
+  SettingsRecord& s = settings(session);
   const std::string userName(s.settingsName, strnlen(s.settingsName, sizeof s.settingsName));
   if (session.run.thumbnail.buffer) saveMemoryDot(kScratchMemoryDot, s, *session.run.thumbnail.buffer);
   const std::string folder = withSeparator(s.sourceFolder);
   int32_t notRenamed = 0;
   for (const FolderEntry& entry : entries) {
     if (!refreshable(entry)) continue;
-    applyCursorMode(CursorMode::wait);
+    applyCursorMode(session, CursorMode::wait);
     const std::string path = folder + entry.name;
-    if (!refreshFile(path, entry.name) || !containsFolded(entry.name, "q9q")) continue;
+    if (!refreshFile(session, path, entry.name) || !containsFolded(entry.name, "q9q")) continue;
     const std::string renamed = withExtension(path, ".q5q");
     // A file already called so is someone's work: it is never replaced.
     if (renamed != path && !moveFileWithoutReplacing(path.c_str(), renamed.c_str())) ++notRenamed;
   }
-  restoreUserSettings(userName);
+  restoreUserSettings(session, userName);
   if (notRenamed > 0) {
     char note[96];
     std::snprintf(note, sizeof note, "%d file(s) not renamed: a .q5q file of that name exists", int(notRenamed));
-    DrawStatusText(note);
+    DrawStatusText(session, note);
   }
 }
 
 }  // namespace
 
-bool RefreshSettingsFolder() {
-  if (folderRefreshRunning) return false;
-  folderRefreshRunning = true;
+bool RefreshSettingsFolder(DialogSession& session) {
+  if (session.folderRefreshRunning) return false;
+  session.folderRefreshRunning = true;
   // The main dialog may have ended while the file dialog ran: nothing is left to refresh for.
-  if (RunFileDialog(FileDialogUse::sourceFolder) && !MainDialogEnded()) {
-    const std::vector<FolderEntry> entries = listFolder(settings().sourceFolder);
-    if (!entries.empty()) refreshFolder(entries);
+  if (RunFileDialog(session, FileDialogUse::sourceFolder) && !MainDialogEnded(session)) {
+    const std::vector<FolderEntry> entries = listFolder(settings(session).sourceFolder);
+    if (!entries.empty()) refreshFolder(session, entries);
   }
-  applyCursorMode(CursorMode::arrow);
-  folderRefreshRunning = false;
+  applyCursorMode(session, CursorMode::arrow);
+  session.folderRefreshRunning = false;
   return false;
 }
 

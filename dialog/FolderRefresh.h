@@ -4,7 +4,9 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 // Asks for a file in the folder; true when the settings changed (never: they are put back).
-bool RefreshSettingsFolder();
+bool RefreshSettingsFolder(DialogSession& session);
 
 }  // namespace corvantix::dialog

@@ -4,7 +4,7 @@
 
 namespace corvantix::dialog {
 
-void DisplayThroughHost(ui::DeviceContext& dc, const EightBitPlanes& planes, ui::Point at) {
+void DisplayThroughHost(DialogSession& session, ui::DeviceContext& dc, const EightBitPlanes& planes, ui::Point at) {
   PiPixelMap map{};
   map.version = 1;
   map.bounds = planes.bounds;

@@ -8,6 +8,8 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 // Planes of 8-bit samples: rows rowBytes apart, planes planeBytes apart.
 struct EightBitPlanes {
   void* pixels;
@@ -18,6 +20,6 @@ struct EightBitPlanes {
 
 // Draws the planes onto the face with their top-left at `at`, inside the context's clip.
 // The caller checks that the host has a display callback.
-void DisplayThroughHost(ui::DeviceContext& dc, const EightBitPlanes& planes, ui::Point at);
+void DisplayThroughHost(DialogSession& session, ui::DeviceContext& dc, const EightBitPlanes& planes, ui::Point at);
 
 }  // namespace corvantix::dialog

@@ -11,12 +11,13 @@ namespace {
 constexpr ui::Rgb kWhite = 0xFFFFFF;
 
 // The main dialog stores its window while it runs and forgets it at OK and Cancel.
-bool mainDialogOpen() {
+bool mainDialogOpen(DialogSession& session) {
   return session.dialog && !ui::dialogEnded(*session.dialog) && session.run.state &&
          session.run.state->window == session.dialog;
 }
 
 bool infoProcedure(ui::Dialog& dialog, ui::Message& message) {
+  DialogSession& session = *static_cast<DialogSession*>(ui::creationParameter(dialog));
   switch (message.kind) {
     case ui::MessageKind::init:
       RememberAuxWindow(AuxWindow::info, dialog);
@@ -31,7 +32,7 @@ bool infoProcedure(ui::Dialog& dialog, ui::Message& message) {
     case ui::MessageKind::timer:
       if (message.id != kInfoBoxTimer) return false;
       ui::killTimer(dialog, kInfoBoxTimer);
-      if (mainDialogOpen())
+      if (mainDialogOpen(session))
         ui::setTimer(dialog, kInfoBoxTimer, kInfoBoxWatchMs);
       else
         ui::endDialog(dialog, ui::kIdOk);
@@ -46,6 +47,8 @@ bool infoProcedure(ui::Dialog& dialog, ui::Message& message) {
 
 }  // namespace
 
-int ShowInfoBox() { return RunAuxWindow(AuxWindow::info, "RAZEV_INFO_BOX", infoProcedure); }
+int ShowInfoBox(DialogSession& session) {
+  return RunAuxWindow(AuxWindow::info, "RAZEV_INFO_BOX", infoProcedure, &session);
+}
 
 }  // namespace corvantix::dialog

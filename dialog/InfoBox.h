@@ -5,13 +5,14 @@
 
 namespace corvantix::dialog {
 
-constexpr int32_t kInfoButtonId = 116;
+struct DialogSession;
+
 constexpr int32_t kInfoBoxTimer = 997;
 constexpr int32_t kInfoBoxWatchMs = 1000;
 
 // Runs "RAZEV_INFO_BOX" modally without owner, so the main dialog stays usable, unless it is
 // open already (then ui::kDialogCannotOpen at once). It never outlives the main dialog by more
 // than a second. Returns the code it closed with.
-int ShowInfoBox();
+int ShowInfoBox(DialogSession& session);
 
 }  // namespace corvantix::dialog

@@ -32,7 +32,8 @@ PlacedText placeText(ui::Rect rect, std::string_view text, Alignment alignment) 
 
 // The background picture again under the rectangle, then the text. A label's text wider than its
 // 30 pixels runs out of the rectangle to the left and is shown whole; the status line clips.
-void drawOverFace(const ui::Rect& rect, std::string_view text, Alignment alignment, ui::Rgb colour, bool clipped) {
+void drawOverFace(DialogSession& session, const ui::Rect& rect, std::string_view text, Alignment alignment,
+                  ui::Rgb colour, bool clipped) {
   const PlacedText placed = placeText(rect, text, alignment);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::intersectClip(dc, clipped ? rect : ui::unionOf(rect, placed.box));
@@ -42,22 +43,22 @@ void drawOverFace(const ui::Rect& rect, std::string_view text, Alignment alignme
 
 }  // namespace
 
-void DrawLabel(int32_t id) {
+void DrawLabel(DialogSession& session, int32_t id) {
   const ControlSpec spec = LookupControl(id);
-  drawOverFace(drawingRect(id), LabelText(spec.labelIndex),
+  drawOverFace(session, drawingRect(session, id), LabelText(spec.labelIndex),
                spec.minValue == kLabelLeftAligned ? Alignment::left : Alignment::right,
-               enabled(id) ? kEnabledText : kDisabledText, false);
+               enabled(session, id) ? kEnabledText : kDisabledText, false);
 }
 
-void DrawStatusLine() {
-  const char* name = settings().settingsName;
-  DrawStatusText(std::string_view(name, strnlen(name, kSettingsTextCapacity)));
+void DrawStatusLine(DialogSession& session) {
+  const char* name = settings(session).settingsName;
+  DrawStatusText(session, std::string_view(name, strnlen(name, kSettingsTextCapacity)));
 }
 
-void DrawStatusText(std::string_view text) {
-  const ui::Rect rect = drawingRect(kStatusLineId);
+void DrawStatusText(DialogSession& session, std::string_view text) {
+  const ui::Rect rect = drawingRect(session, kStatusLineId);
   const ui::Rect shifted{rect.left + 1, rect.top, rect.right, rect.bottom};
-  drawOverFace(shifted, text, Alignment::centre, kEnabledText, true);
+  drawOverFace(session, shifted, text, Alignment::centre, kEnabledText, true);
 }
 
 }  // namespace corvantix::dialog

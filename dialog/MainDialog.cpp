@@ -17,79 +17,79 @@ namespace {
 using ui::Message;
 using ui::MessageKind;
 
-bool onInit(ui::Dialog& dialog, Message&) {
-  InitialiseDialog(dialog);
+bool onInit(DialogSession& session, ui::Dialog& dialog, Message&) {
+  InitialiseDialog(session, dialog);
   return true;
 }
 
-bool onEraseBackground(ui::Dialog& dialog, Message&) {
+bool onEraseBackground(DialogSession&, ui::Dialog& dialog, Message&) {
   ui::DeviceContext dc = ui::drawingContext(dialog);
   ui::fillRect(dc, ui::dialogClientRect(dialog), 0xFFFFFF);
   ui::drawPicture(dc, {0, 0}, resourceBitmap(kFaceBitmap));
   return true;
 }
 
-bool onPaint(ui::Dialog&, Message&) {
-  if (settings().previewEnabled) DrawPreview();
-  RedrawAllControls();
+bool onPaint(DialogSession& session, ui::Dialog&, Message&) {
+  if (settings(session).previewEnabled) DrawPreview(session);
+  RedrawAllControls(session);
   return true;
 }
 
-bool onDrawItem(ui::Dialog&, Message& message) {
+bool onDrawItem(DialogSession& session, ui::Dialog&, Message& message) {
   if (KindOf(message.id) != ControlKind::ColorSwatch) return false;
-  DrawSwatch(message.id, message.itemRect, message.itemState);
+  DrawSwatch(session, message.id, message.itemRect, message.itemState);
   return true;
 }
 
 // Statics paint nothing over the face: the dialog draws what they stand for.
-bool onControlColour(ui::Dialog&, Message& message) {
+bool onControlColour(DialogSession&, ui::Dialog&, Message& message) {
   message.paintNothing = true;
   return true;
 }
 
-bool onMouseMove(ui::Dialog&, Message& message) {
-  OnMouseMove(message.point, message.ctrl);
+bool onMouseMove(DialogSession& session, ui::Dialog&, Message& message) {
+  OnMouseMove(session, message.point, message.ctrl);
   return true;
 }
 
-bool onButtonDown(ui::Dialog&, Message& message) {
+bool onButtonDown(DialogSession& session, ui::Dialog&, Message& message) {
   const bool right = message.kind == MessageKind::rightButtonDown;
-  runState().ctrlClick = !right && message.ctrl;
-  runState().rightClick = right;
-  OnPress(message.point);
+  runState(session).ctrlClick = !right && message.ctrl;
+  runState(session).rightClick = right;
+  OnPress(session, message.point);
   return true;
 }
 
-bool onButtonUp(ui::Dialog&, Message& message) {
-  OnRelease(message.point);
+bool onButtonUp(DialogSession& session, ui::Dialog&, Message& message) {
+  OnRelease(session, message.point);
   return true;
 }
 
-bool onTimer(ui::Dialog&, Message& message) {
+bool onTimer(DialogSession& session, ui::Dialog&, Message& message) {
   if (message.id == kHostAbortTimer) {
     // As the Cancel button: the settings go back and the run ends cancelled.
     if (!hostAbortRequested(session.host.services.jobs)) return true;
     ui::cancelCommonDialogs();
-    OnCommand(kCancelId, ui::kNotifyClicked);
+    OnCommand(session, kCancelId, ui::kNotifyClicked);
     return true;
   }
   if (message.id != kValueFieldTimer) return false;
-  OnValueFieldTimer();
+  OnValueFieldTimer(session);
   return true;
 }
 
-bool onNotify(ui::Dialog&, Message& message) {
+bool onNotify(DialogSession& session, ui::Dialog&, Message& message) {
   if (message.code != ui::kNotifyTooltipText) return false;
-  message.text = TooltipText(message.id);
+  message.text = TooltipText(session, message.id);
   return true;
 }
 
-bool onCommand(ui::Dialog&, Message& message) {
-  OnCommand(message.id, message.code);
+bool onCommand(DialogSession& session, ui::Dialog&, Message& message) {
+  OnCommand(session, message.id, message.code);
   return true;
 }
 
-using Handler = bool (*)(ui::Dialog&, Message&);
+using Handler = bool (*)(DialogSession& session, ui::Dialog&, Message&);
 
 struct MessageRow {
   MessageKind kind;
@@ -114,11 +114,12 @@ constexpr MessageRow kMessageTable[] = {
 
 // The close box is left to the window layer, which makes it the Cancel command.
 bool mainDialogProcedure(ui::Dialog& dialog, Message& message) {
+  DialogSession& session = SessionOf(dialog);
   // The tooltips see every mouse message before the dialog acts on it.
   if (ui::isClientMouseMessage(message.kind) || message.kind == MessageKind::nonClientMouseMove)
-    RelayToTooltip(dialog, message);
+    RelayToTooltip(session, dialog, message);
   for (const MessageRow& row : kMessageTable)
-    if (row.kind == message.kind) return row.handler(dialog, message);
+    if (row.kind == message.kind) return row.handler(session, dialog, message);
   return false;
 }
 
@@ -127,15 +128,14 @@ bool mainDialogProcedure(ui::Dialog& dialog, Message& message) {
 bool RunMainDialog(const MainDialogRun& run, const MainDialogHost& host) {
   const ui::DialogTemplate* dialogTemplate = findDialogTemplate("DISSOLVESANSPARAM");
   if (!dialogTemplate || !ui::windowSystemAvailable()) return false;
-  session = DialogSession{};
+  DialogSession session{};
   session.run = run;
   session.host = host;
   *run.dialogOpen = 1;
   ui::setHostWindow(host.hostWindow);
-  const ui::ModalRequest request{dialogTemplate, mainDialogProcedure, run.state, host.owner, resourceBitmap};
+  const ui::ModalRequest request{dialogTemplate, mainDialogProcedure, &session, host.owner, resourceBitmap};
   const int code = ui::runModalDialog(request);
   run.state->window = nullptr;
-  session.dialog = nullptr;
   return code == kOkId;
 }
 

@@ -12,8 +12,6 @@
 
 namespace corvantix::dialog {
 
-int32_t hoveredDot = -1;
-
 namespace {
 
 struct DotImageRow {
@@ -46,28 +44,28 @@ constexpr DotCommandRow kDotCommands[] = {
 };
 
 int32_t dotId(int32_t index) { return kFirstMemoryDotId + index; }
-int32_t& keepFlag(int32_t index) { return session.run.memoryDots->kept[index]; }
+int32_t& keepFlag(DialogSession& session, int32_t index) { return session.run.memoryDots->kept[index]; }
 
-void setKeepFlag(int32_t index, int32_t kept) {
-  if (keepFlag(index) == kept) return;
-  keepFlag(index) = kept;
+void setKeepFlag(DialogSession& session, int32_t index, int32_t kept) {
+  if (keepFlag(session, index) == kept) return;
+  keepFlag(session, index) = kept;
   saveMemoryDotMap(*session.run.memoryDots);
 }
 
-DotPress pressOfClick() {
-  if (runState().rightClick) return DotPress::right;
-  return runState().ctrlClick ? DotPress::ctrlLeft : DotPress::left;
+DotPress pressOfClick(DialogSession& session) {
+  if (runState(session).rightClick) return DotPress::right;
+  return runState(session).ctrlClick ? DotPress::ctrlLeft : DotPress::left;
 }
 
 // The dot becomes the one whose settings are on screen; no other stays so.
-void makeCurrent(int32_t index) {
+void makeCurrent(DialogSession& session, int32_t index) {
   for (int32_t i = 0; i < kMemoryDotCount; ++i) {
-    if (dotStates[i] != DotState::current) continue;
-    dotStates[i] = DotState::filled;
-    DrawDot(dotId(i));
+    if (session.dots.states[i] != DotState::current) continue;
+    session.dots.states[i] = DotState::filled;
+    DrawDot(session, dotId(i));
   }
-  dotStates[index] = DotState::current;
-  DrawDot(dotId(index));
+  session.dots.states[index] = DotState::current;
+  DrawDot(session, dotId(index));
 }
 
 }  // namespace
@@ -78,109 +76,109 @@ int32_t DotImage(DotState state, bool kept, bool pressed) {
   return -1;
 }
 
-void DrawDot(int32_t id) {
+void DrawDot(DialogSession& session, int32_t id) {
   const int32_t index = id - kFirstMemoryDotId;
-  const bool pressed = (stateOf(id).value & kDotPressedFlag) != 0;
-  const int32_t image = DotImage(dotStates[index], keepFlag(index) == 1, pressed);
-  const ui::Rect rect = drawingRect(id);
+  const bool pressed = (stateOf(session, id).value & kDotPressedFlag) != 0;
+  const int32_t image = DotImage(session.dots.states[index], keepFlag(session, index) == 1, pressed);
+  const ui::Rect rect = drawingRect(session, id);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::drawPicture(dc, {rect.left, rect.top + 2}, resourceBitmap(image));
 }
 
-bool OnDotCommand(int32_t index) {
-  const bool full = dotStates[index] != DotState::empty;
-  const DotPress press = pressOfClick();
+bool OnDotCommand(DialogSession& session, int32_t index) {
+  const bool full = session.dots.states[index] != DotState::empty;
+  const DotPress press = pressOfClick(session);
   for (const DotCommandRow& row : kDotCommands) {
     if (row.full != full || row.press != press) continue;
     switch (row.action) {
       case DotAction::storeKept:
-        setKeepFlag(index, 1);
-        StoreDot(index);
+        setKeepFlag(session, index, 1);
+        StoreDot(session, index);
         return false;
       case DotAction::storeTemporary:
-        setKeepFlag(index, 0);
-        StoreDot(index);
+        setKeepFlag(session, index, 0);
+        StoreDot(session, index);
         return false;
-      case DotAction::recall: RecallDot(index); return true;
+      case DotAction::recall: RecallDot(session, index); return true;
       case DotAction::makeTemporary:
-        setKeepFlag(index, 0);
-        DrawDot(dotId(index));
+        setKeepFlag(session, index, 0);
+        DrawDot(session, dotId(index));
         return false;
-      case DotAction::clear: ClearDot(index); return false;
+      case DotAction::clear: ClearDot(session, index); return false;
     }
   }
   return false;
 }
 
-void StoreDot(int32_t index) {
-  MakePreviewThumbnail();
-  if (session.run.thumbnail.buffer) saveMemoryDot(index, settings(), *session.run.thumbnail.buffer);
-  makeCurrent(index);
-  ShowDotThumbnail(index);
-  shownDot = hoveredDot = index;
+void StoreDot(DialogSession& session, int32_t index) {
+  MakePreviewThumbnail(session);
+  if (session.run.thumbnail.buffer) saveMemoryDot(index, settings(session), *session.run.thumbnail.buffer);
+  makeCurrent(session, index);
+  ShowDotThumbnail(session, index);
+  session.dots.shown = session.dots.hovered = index;
 }
 
-void RecallDot(int32_t index) {
+void RecallDot(DialogSession& session, int32_t index) {
   char name[16];
   std::snprintf(name, sizeof name, "dot %d", index + 1);
-  setSettingsText(settings().settingsName, name);
-  loadMemoryDot(index, settings(), session.run.thumbnail);
-  makeCurrent(index);
-  SettingsToControls();
-  DrawStatusLine();
+  setSettingsText(settings(session).settingsName, name);
+  loadMemoryDot(index, settings(session), session.run.thumbnail);
+  makeCurrent(session, index);
+  SettingsToControls(session);
+  DrawStatusLine(session);
 }
 
-void ClearDot(int32_t index) {
-  dotStates[index] = DotState::empty;
-  setKeepFlag(index, 0);
-  DrawDot(dotId(index));
-  ClearDotPreview();
-  shownDot = hoveredDot = -1;
+void ClearDot(DialogSession& session, int32_t index) {
+  session.dots.states[index] = DotState::empty;
+  setKeepFlag(session, index, 0);
+  DrawDot(session, dotId(index));
+  ClearDotPreview(session);
+  session.dots.shown = session.dots.hovered = -1;
 }
 
-void TrackDotPress(int32_t id, ui::Point mouse) {
-  SettingsRecord& s = settings();
+void TrackDotPress(DialogSession& session, int32_t id, ui::Point mouse) {
+  SettingsRecord& s = settings(session);
   s.mouseX = int16_t(mouse.x);
   s.mouseY = int16_t(mouse.y);
-  ControlState& state = stateOf(id);
+  ControlState& state = stateOf(session, id);
   state.value &= ~kDotPressedFlag;
-  if (ui::contains(drawingRect(id), mouse)) state.value |= kDotPressedFlag;
-  if (s.mouseX != s.lastMouseX || s.mouseY != s.lastMouseY) DrawDot(id);
+  if (ui::contains(drawingRect(session, id), mouse)) state.value |= kDotPressedFlag;
+  if (s.mouseX != s.lastMouseX || s.mouseY != s.lastMouseY) DrawDot(session, id);
   s.lastMouseX = s.mouseX;
   s.lastMouseY = s.mouseY;
 }
 
 // Leaving the ring changes nothing: the last thumbnail stays.
-void HoverDots(ui::Point mouse) {
+void HoverDots(DialogSession& session, ui::Point mouse) {
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (!ui::contains(drawingRect(dotId(index)), mouse)) continue;
-    if (dotStates[index] == DotState::empty) {
-      ClearDotPreview();
-      shownDot = hoveredDot = -1;
-    } else if (index != hoveredDot) {
-      ShowDotThumbnail(index);
-      shownDot = hoveredDot = index;
+    if (!ui::contains(drawingRect(session, dotId(index)), mouse)) continue;
+    if (session.dots.states[index] == DotState::empty) {
+      ClearDotPreview(session);
+      session.dots.shown = session.dots.hovered = -1;
+    } else if (index != session.dots.hovered) {
+      ShowDotThumbnail(session, index);
+      session.dots.shown = session.dots.hovered = index;
     }
   }
 }
 
-void ResetDotDisplay() {
-  for (DotState& state : dotStates) state = DotState::empty;
-  shownDot = hoveredDot = -1;
-  ClearDotPreview();
+void ResetDotDisplay(DialogSession& session) {
+  for (DotState& state : session.dots.states) state = DotState::empty;
+  session.dots.shown = session.dots.hovered = -1;
+  ClearDotPreview(session);
 }
 
-void MarkKeptDots() {
+void MarkKeptDots(DialogSession& session) {
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (keepFlag(index) == 1) dotStates[index] = DotState::filled;
-    DrawDot(dotId(index));
+    if (keepFlag(session, index) == 1) session.dots.states[index] = DotState::filled;
+    DrawDot(session, dotId(index));
   }
 }
 
-void AutoStoreIncoming() {
+void AutoStoreIncoming(DialogSession& session) {
   for (int32_t index = 0; index < kMemoryDotCount; ++index) {
-    if (keepFlag(index) != 0) continue;
-    StoreDot(index);
+    if (keepFlag(session, index) != 0) continue;
+    StoreDot(session, index);
     return;
   }
 }

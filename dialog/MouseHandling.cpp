@@ -20,20 +20,20 @@ bool commandOnRelease(ControlKind kind) {
   return kind == ControlKind::LogoImage || kind == ControlKind::MemoryDot || kind == ControlKind::DotPreview;
 }
 
-int32_t pressTarget(ui::Point point) {
+int32_t pressTarget(DialogSession& session, ui::Point point) {
   for (int32_t id = 0; id < kControlIdCount; ++id) {
-    if (!enabled(id) || !(capturesOnPress(KindOf(id)) || id == kPreviewAreaId)) continue;
-    if (ui::hasControl(*session.dialog, id) && ui::contains(drawingRect(id), point)) return id;
+    if (!enabled(session, id) || !(capturesOnPress(KindOf(id)) || id == kPreviewAreaId)) continue;
+    if (ui::hasControl(*session.dialog, id) && ui::contains(drawingRect(session, id), point)) return id;
   }
   return -1;
 }
 
 }  // namespace
 
-void OnPress(ui::Point point) {
-  const int32_t target = pressTarget(point);
-  SettingsRecord& s = settings();
-  if (target == kPreviewAreaId && s.previewEnabled) OnPreviewPress(point);
+void OnPress(DialogSession& session, ui::Point point) {
+  const int32_t target = pressTarget(session, point);
+  SettingsRecord& s = settings(session);
+  if (target == kPreviewAreaId && s.previewEnabled) OnPreviewPress(session, point);
   s.panMoved = 0;
   if (target < 0 || !capturesOnPress(KindOf(target))) return;
   ui::setCapture(*session.dialog);
@@ -46,16 +46,17 @@ void OnPress(ui::Point point) {
   ui::postMessage(*session.dialog, move);
 }
 
-void OnRelease(ui::Point point) {
+void OnRelease(DialogSession& session, ui::Point point) {
   ui::releaseCapture();
-  SettingsRecord& s = settings();
+  SettingsRecord& s = settings(session);
   const int32_t id = s.dragControl;
   if (id < 0) return;
-  if (id == kPreviewAreaId) OnPreviewRelease(point);
+  // A release that did not pan places the sun, and that is one undo step.
+  const bool placed = id == kPreviewAreaId && OnPreviewRelease(session, point);
   const ControlKind kind = KindOf(id);
   if (kind == ControlKind::MemoryDot) {
-    stateOf(id).value &= ~kDotPressedFlag;
-    DrawDot(id);
+    stateOf(session, id).value &= ~kDotPressedFlag;
+    DrawDot(session, id);
   }
   if (commandOnRelease(kind)) {
     ui::Message command;
@@ -66,28 +67,27 @@ void OnRelease(ui::Point point) {
     s.dragControl = -1;
     return;
   }
-  stopValueFieldTimer();
-  ApplyAndRender();
-  // The step records the settings the drag left; a click on the preview took its step above.
-  if (id != kPreviewAreaId) TakeUndoStep(UndoStepFor(id));
+  FinishChange(session,
+               id == kPreviewAreaId ? (placed ? UndoStep::withoutSaving : UndoStep::none) : UndoStepFor(session, id));
   s.dragControl = -1;
 }
 
-void OnMouseMove(ui::Point point, bool ctrl) {
-  const int32_t dragged = settings().dragControl;
+void OnMouseMove(DialogSession& session, ui::Point point, bool ctrl) {
+  const int32_t dragged = settings(session).dragControl;
   if (dragged < 0) {
-    applyCursorMode(ui::contains(drawingRect(kPreviewAreaId), point) ? CursorMode::pointingHand : CursorMode::arrow);
-    HoverDots(point);
+    applyCursorMode(session, ui::contains(drawingRect(session, kPreviewAreaId), point) ? CursorMode::pointingHand
+                                                                                       : CursorMode::arrow);
+    HoverDots(session, point);
   }
   if (dragged == kPreviewAreaId) {
-    applyCursorMode(CursorMode::closedHand);
-    OnPreviewDrag(point);
+    applyCursorMode(session, CursorMode::closedHand);
+    OnPreviewDrag(session, point);
     return;
   }
   switch (dragged < 0 ? ControlKind::none : KindOf(dragged)) {
-    case ControlKind::DirectionPad: DragPad(dragged, point, ctrl); break;
-    case ControlKind::Slider: DragSlider(dragged, point); break;
-    case ControlKind::MemoryDot: TrackDotPress(dragged, point); break;
+    case ControlKind::DirectionPad: DragPad(session, dragged, point, ctrl); break;
+    case ControlKind::Slider: DragSlider(session, dragged, point); break;
+    case ControlKind::MemoryDot: TrackDotPress(session, dragged, point); break;
     default: break;
   }
 }

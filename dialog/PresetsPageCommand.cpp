@@ -7,13 +7,13 @@
 
 namespace corvantix::dialog {
 
-bool OnPresetsPageCommand(int32_t) {
-  if (!RunFileDialog(FileDialogUse::sourceFolder) || MainDialogEnded()) return false;
-  const std::optional<std::string> page = RunFileDialog(FileDialogUse::catalogPage, "Corvantix presets.html");
-  if (!page || MainDialogEnded()) return false;
-  applyCursorMode(CursorMode::wait);
-  presetsPageCommand(settings().sourceFolder, page->c_str(), *session.run.thumbnail.buffer);
-  applyCursorMode(CursorMode::arrow);
+bool OnPresetsPageCommand(DialogSession& session, int32_t) {
+  if (!RunFileDialog(session, FileDialogUse::sourceFolder) || MainDialogEnded(session)) return false;
+  const std::optional<std::string> page = RunFileDialog(session, FileDialogUse::catalogPage, "Corvantix presets.html");
+  if (!page || MainDialogEnded(session)) return false;
+  applyCursorMode(session, CursorMode::wait);
+  presetsPageCommand(settings(session).sourceFolder, page->c_str(), *session.run.thumbnail.buffer);
+  applyCursorMode(session, CursorMode::arrow);
   return false;
 }
 

@@ -5,7 +5,9 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 // Asks for a file in the source folder, then for the page; changes no settings.
-bool OnPresetsPageCommand(int32_t id);
+bool OnPresetsPageCommand(DialogSession& session, int32_t id);
 
 }  // namespace corvantix::dialog

@@ -18,7 +18,7 @@ namespace {
 int32_t ceilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
 // Where DrawPreview puts the image's top-left.
-ui::Point imageOrigin() {
+ui::Point imageOrigin(DialogSession& session) {
   const RenderRun& run = *session.run.render;
   return {(kPreviewArea.left + kPreviewArea.right - run.proxyWidth) / 2,
           (kPreviewArea.top + kPreviewArea.bottom - run.proxyHeight) / 2};
@@ -26,12 +26,12 @@ ui::Point imageOrigin() {
 
 }  // namespace
 
-bool hasPreviewServices() {
+bool hasPreviewServices(DialogSession& session) {
   const MainDialogHost& host = session.host;
   return host.hasAdvanceState && host.displayPixels && host.samplingSupport;
 }
 
-Rect filterArea() { return session.run.render->filterArea; }
+Rect filterArea(DialogSession& session) { return session.run.render->filterArea; }
 
 int32_t ComputeFitZoom(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return 1;
@@ -40,25 +40,25 @@ int32_t ComputeFitZoom(int32_t width, int32_t height) {
   return std::max({1, ceilDiv(width, std::min(width, boxWidth)), ceilDiv(height, std::min(height, boxHeight))});
 }
 
-void StartPreviewGeometry() {
-  DialogRunState& state = runState();
-  const Rect filter = filterArea();
+void StartPreviewGeometry(DialogSession& session) {
+  DialogRunState& state = runState(session);
+  const Rect filter = filterArea(session);
   state.fitZoom = ComputeFitZoom(rectWidth(filter), rectHeight(filter));
   state.boxWidth = std::min(ui::width(kPreviewBox), std::max(0, rectWidth(filter)));
   state.boxHeight = std::min(ui::height(kPreviewBox), std::max(0, rectHeight(filter)));
-  SettingsRecord& s = settings();
+  SettingsRecord& s = settings(session);
   s.previewZoom = state.fitZoom;
   s.panX = s.panY = 0;
-  PreviewGeometry(s.previewZoom);
+  PreviewGeometry(session, s.previewZoom);
 }
 
-void PreviewGeometry(int32_t zoom) {
-  SettingsRecord& s = settings();
-  if (!hasPreviewServices()) s.previewZoom = zoom = 1;
-  const Rect filter = filterArea();
+void PreviewGeometry(DialogSession& session, int32_t zoom) {
+  SettingsRecord& s = settings(session);
+  if (!hasPreviewServices(session)) s.previewZoom = zoom = 1;
+  const Rect filter = filterArea(session);
   Rect bounds{filter.top / zoom, filter.left / zoom, filter.bottom / zoom, filter.right / zoom};
-  bounds.right = std::min(bounds.right, bounds.left + runState().boxWidth);
-  bounds.bottom = std::min(bounds.bottom, bounds.top + runState().boxHeight);
+  bounds.right = std::min(bounds.right, bounds.left + runState(session).boxWidth);
+  bounds.bottom = std::min(bounds.bottom, bounds.top + runState(session).boxHeight);
   RenderRun& run = *session.run.render;
   run.previewBounds = bounds;
   run.proxyWidth = std::max(0, rectWidth(bounds));
@@ -68,10 +68,10 @@ void PreviewGeometry(int32_t zoom) {
     setupRenderArea(s, run, session.host.services, bounds, zoom);
 }
 
-void RenderPreview() {
-  applyCursorMode(CursorMode::wait);
-  SettingsRecord& s = settings();
-  PreviewGeometry(s.previewZoom);
+void RenderPreview(DialogSession& session) {
+  applyCursorMode(session, CursorMode::wait);
+  SettingsRecord& s = settings(session);
+  PreviewGeometry(session, s.previewZoom);
   RenderRun& run = *session.run.render;
   std::free(run.proxyPixels);
   run.proxyPlanes = session.host.services.image().planes;
@@ -80,25 +80,25 @@ void RenderPreview() {
       run.proxyTotalSize > 0 ? static_cast<uint8_t*>(std::calloc(size_t(run.proxyTotalSize), 1)) : nullptr;
   s.renderMode = kRenderPreview;
   if (run.proxyPixels) renderSun(kRenderPreview, s, run, *session.run.work, session.host.services);
-  applyCursorMode(CursorMode::arrow);
+  applyCursorMode(session, CursorMode::arrow);
 }
 
-void DrawPreview() {
+void DrawPreview(DialogSession& session) {
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::fillRect(dc, {kPreviewBox.left - 1, kPreviewBox.top - 1, kPreviewBox.right + 1, kPreviewBox.top}, 0x000000);
   ui::fillRect(dc, {kPreviewBox.left - 1, kPreviewBox.bottom, kPreviewBox.right + 1, kPreviewBox.bottom + 1}, 0x000000);
   ui::fillRect(dc, {kPreviewBox.left - 1, kPreviewBox.top, kPreviewBox.left, kPreviewBox.bottom}, 0x000000);
   ui::fillRect(dc, {kPreviewBox.right, kPreviewBox.top, kPreviewBox.right + 1, kPreviewBox.bottom}, 0x000000);
-  PreviewGeometry(settings().previewZoom);
+  PreviewGeometry(session, settings(session).previewZoom);
   const RenderRun& run = *session.run.render;
-  const ui::Point at = imageOrigin();
+  const ui::Point at = imageOrigin(session);
   const ui::Rect image{at.x, at.y, at.x + run.proxyWidth, at.y + run.proxyHeight};
   ui::intersectClip(dc, kPreviewBox);
   // A buffer made for another geometry (the zoom changed, nothing rendered yet) is not shown.
   const bool matches = run.proxyTotalSize == int32_t(run.proxyPlanes) * run.proxyPlaneSize;
   if (run.proxyPixels && matches && session.host.displayPixels && !ui::isEmpty(image)) {
     const Rect& bounds = run.previewBounds;
-    DisplayThroughHost(dc,
+    DisplayThroughHost(session, dc,
                        {run.proxyPixels,
                         {bounds.top, bounds.left, bounds.bottom, bounds.right},
                         run.proxyPlanes >= 3 ? kPiModeRgb : kPiModeGrayScale,

@@ -8,13 +8,14 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 // The pane's drawing rectangle and the box inside it that the image may occupy.
 constexpr ui::Rect kPreviewArea{419, -2, 943, 377};
 constexpr ui::Rect kPreviewBox{421, 0, 941, 375};
-constexpr int32_t kZoomInId = 32, kZoomOutId = 33, kHundredPercentId = 34;
 
 // The advance-state and display callbacks and reduced input: without all three, 100 % only.
-bool hasPreviewServices();
-Rect filterArea();
+bool hasPreviewServices(DialogSession& session);
+Rect filterArea(DialogSession& session);
 
 }  // namespace corvantix::dialog

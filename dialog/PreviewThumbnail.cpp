@@ -5,11 +5,11 @@
 
 namespace corvantix::dialog {
 
-void MakePreviewThumbnail() {
+void MakePreviewThumbnail(DialogSession& session) {
   ImageBuffer* thumbnail = session.run.thumbnail.buffer;
   if (!thumbnail || !session.host.hasAdvanceState) return;
   const RenderRun& run = *session.run.render;
-  const bool rendered = settings().previewEnabled && run.proxyPixels &&
+  const bool rendered = settings(session).previewEnabled && run.proxyPixels &&
                         run.proxyTotalSize == int32_t(run.proxyPlanes) * run.proxyPlaneSize;
   const PlanarImage8 preview{rendered ? run.proxyPixels : nullptr, run.proxyWidth, run.proxyHeight,
                              int32_t(run.proxyPlanes), run.proxyPlaneSize};

@@ -21,6 +21,7 @@ constexpr int32_t kProgressStageId = 3;
 ui::Dialog* openWindow = nullptr;
 
 struct ExportRequest {
+  DialogSession& session;
   std::string path;
   int result = 0;
 };
@@ -40,33 +41,34 @@ std::string failureReason(int result) {
   return "writing it failed (the disk may be full)";
 }
 
-void finish(ui::Dialog& window) {
+void finish(DialogSession& session, ui::Dialog& window) {
   ui::killTimer(window, kProgressTimer);
-  applyCursorMode(CursorMode::arrow);
+  applyCursorMode(session, CursorMode::arrow);
   ui::endDialog(window, ui::kIdOk);
 }
 
 bool progressProcedure(ui::Dialog& window, ui::Message& message) {
+  auto& request = *static_cast<ExportRequest*>(ui::creationParameter(window));
+  DialogSession& session = request.session;
   switch (message.kind) {
     case ui::MessageKind::init:
       openWindow = &window;
       placeDialog(window);
       ui::bringToTop(window);
-      applyCursorMode(CursorMode::wait);
+      applyCursorMode(session, CursorMode::wait);
       ui::setTimer(window, kProgressTimer, kProgressDelayMs);
       return true;
     case ui::MessageKind::timer: {
       if (message.id != kProgressTimer) return false;
       ui::killTimer(window, kProgressTimer);
-      if (!MainDialogEnded()) {
-        auto* request = static_cast<ExportRequest*>(ui::creationParameter(window));
-        request->result = runPsdExport(request->path.c_str(), showProgressText, settings(), *session.run.render,
-                                       *session.run.work, session.host.services);
+      if (!MainDialogEnded(session)) {
+        request.result = runPsdExport(request.path.c_str(), showProgressText, settings(session), *session.run.render,
+                                      *session.run.work, session.host.services);
       }
-      finish(window);
+      finish(session, window);
       return true;
     }
-    case ui::MessageKind::close: finish(window); return true;
+    case ui::MessageKind::close: finish(session, window); return true;
     default: return false;
   }
 }
@@ -75,10 +77,10 @@ bool progressProcedure(ui::Dialog& window, ui::Message& message) {
 
 ui::Dialog* ProgressWindow() { return openWindow; }
 
-void RunProgressWindow(const std::string& path) {
+void RunProgressWindow(DialogSession& session, const std::string& path) {
   const ui::DialogTemplate* progressTemplate = findDialogTemplate("MONDO_PROGRESS");
   if (!progressTemplate) return;
-  ExportRequest request{path};
+  ExportRequest request{session, path};
   ui::runModalDialog({progressTemplate, progressProcedure, &request, nullptr, resourceBitmap});
   openWindow = nullptr;
   if (request.result != 0)

@@ -7,14 +7,14 @@
 
 namespace corvantix::dialog {
 
-bool beginPsdExport(int32_t) {
+bool beginPsdExport(DialogSession& session, int32_t) {
   if (ui::Dialog* window = ProgressWindow()) {
     ui::bringToTop(*window);
     return false;
   }
-  const std::optional<std::string> path = RunFileDialog(FileDialogUse::psdExport, kPsdDefaultFileName);
-  if (!path || MainDialogEnded()) return false;
-  RunProgressWindow(*path);
+  const std::optional<std::string> path = RunFileDialog(session, FileDialogUse::psdExport, kPsdDefaultFileName);
+  if (!path || MainDialogEnded(session)) return false;
+  RunProgressWindow(session, *path);
   return false;
 }
 

@@ -5,10 +5,12 @@
 
 namespace corvantix::dialog {
 
+struct DialogSession;
+
 constexpr const char* kPsdDefaultFileName = "Corvantix result.psd";
 
 // Asks for the file, then exports it from the progress window; while that window is open, a
 // request only brings it to the top. Changes no settings that render.
-bool beginPsdExport(int32_t id);
+bool beginPsdExport(DialogSession& session, int32_t id);
 
 }  // namespace corvantix::dialog

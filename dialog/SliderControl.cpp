@@ -27,47 +27,47 @@ int32_t SliderValueAt(const ui::Rect& rect, int32_t shiftedX, int32_t minValue, 
   return std::clamp(value, minValue, maxValue);
 }
 
-void DrawSlider(int32_t id) {
-  const ui::Rect rect = drawingRect(id);
+void DrawSlider(DialogSession& session, int32_t id) {
+  const ui::Rect rect = drawingRect(session, id);
   const ControlSpec spec = LookupControl(id);
-  const ControlState& state = stateOf(id);
+  const ControlState& state = stateOf(session, id);
   ui::DeviceContext dc = ui::drawingContext(*session.dialog);
   ui::drawPicture(dc, {rect.left, rect.top}, resourceBitmap(spec.imageId));
   const int32_t thumb = SliderThumbLeft(rect, state.value, state.minValue, state.maxValue);
   ui::drawPicture(dc, {thumb, rect.top + 1}, resourceBitmap(kThumbBitmap));
 }
 
-void SetSliderValue(int32_t id, int32_t value) {
-  stateOf(id).value = value;
-  DrawSlider(id);
+void SetSliderValue(DialogSession& session, int32_t id, int32_t value) {
+  stateOf(session, id).value = value;
+  DrawSlider(session, id);
 }
 
-void SetFieldText(int32_t fieldId, double number) {
+void SetFieldText(DialogSession& session, int32_t fieldId, double number) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", number);
   ui::setControlText(*session.dialog, fieldId, text);
-  stopValueFieldTimer();
+  stopValueFieldTimer(session);
 }
 
-void DragSlider(int32_t id, ui::Point mouse) {
-  SettingsRecord& s = settings();
+void DragSlider(DialogSession& session, int32_t id, ui::Point mouse) {
+  SettingsRecord& s = settings(session);
   s.mouseY = int16_t(mouse.y);
   s.mouseX = int16_t(mouse.x - kDragShift);
   if (s.mouseX == s.lastMouseX && s.mouseY == s.lastMouseY) return;
-  ControlState& state = stateOf(id);
-  SetSliderValue(id, SliderValueAt(drawingRect(id), s.mouseX, state.minValue, state.maxValue));
-  SetFieldText(LookupControl(id).fieldId, state.value);
+  ControlState& state = stateOf(session, id);
+  SetSliderValue(session, id, SliderValueAt(drawingRect(session, id), s.mouseX, state.minValue, state.maxValue));
+  SetFieldText(session, LookupControl(id).fieldId, state.value);
   s.lastMouseX = s.mouseX;
   s.lastMouseY = s.mouseY;
 }
 
 // The slider follows the text at once; the render waits for the commit timer.
-void OnValueFieldChanged(int32_t fieldId) {
+void OnValueFieldChanged(DialogSession& session, int32_t fieldId) {
   const int32_t sliderId = LookupControl(fieldId).mainId;
-  const ControlState& state = stateOf(sliderId);
+  const ControlState& state = stateOf(session, sliderId);
   const std::string text = ui::controlText(*session.dialog, fieldId).substr(0, kMaxFieldText);
   const double typed = std::clamp(LeadingDecimal(text), double(state.minValue), double(state.maxValue));
-  SetSliderValue(sliderId, int32_t(typed));
+  SetSliderValue(session, sliderId, int32_t(typed));
   ui::setTimer(*session.dialog, kValueFieldTimer, kValueFieldDelayMs);
 }
 

@@ -10,11 +10,6 @@
 namespace corvantix::dialog {
 namespace {
 
-constexpr int32_t kLoadId = 35;
-// OK, Cancel, Save, Undo, the zoom buttons, the presets page, the logo, the info box and the PSD
-// export change nothing to undo.
-constexpr int32_t kWithoutUndo[] = {2, 3, 26, 29, 32, 33, 34, 150, 25, 116, 117};
-
 constexpr ControlKind kUndoableKinds[] = {ControlKind::Slider,      ControlKind::CheckBox,     ControlKind::IconButton,
                                           ControlKind::ColorSwatch, ControlKind::DirectionPad, ControlKind::ComboBox};
 
@@ -30,16 +25,17 @@ SettingsRecord undoStateOf(const SettingsRecord& settings) {
 
 }  // namespace
 
-UndoStep UndoStepFor(int32_t id) {
-  for (const int32_t none : kWithoutUndo)
+UndoStep UndoStepFor(DialogSession& session, int32_t id) {
+  for (const ControlId none : kWithoutUndo)
     if (id == none) return UndoStep::none;
   const ControlKind kind = KindOf(id);
   if (id == kLoadId) return UndoStep::withSaving;
   if (isDotId(id)) {
     const int32_t dot = id - kFirstMemoryDotId;
-    return dotStates[dot] != DotState::empty && !runState().ctrlClick ? UndoStep::withSaving : UndoStep::none;
+    return session.dots.states[dot] != DotState::empty && !runState(session).ctrlClick ? UndoStep::withSaving
+                                                                                       : UndoStep::none;
   }
-  if (id == kDotPreviewId) return shownDot >= 0 ? UndoStep::withSaving : UndoStep::none;
+  if (id == kDotPreviewId) return session.dots.shown >= 0 ? UndoStep::withSaving : UndoStep::none;
   for (const ControlKind undoable : kUndoableKinds)
     if (kind == undoable) return UndoStep::withoutSaving;
   return UndoStep::none;
@@ -52,10 +48,10 @@ bool DiffersFromNewestUndo(const UndoRing& ring, const SettingsRecord& settings)
   return std::memcmp(&now, &then, sizeof now) != 0;
 }
 
-void TakeUndoStep(UndoStep step) {
+void TakeUndoStep(DialogSession& session, UndoStep step) {
   UndoRing& ring = *session.run.undo;
-  if (step != UndoStep::none && DiffersFromNewestUndo(ring, settings()))
-    pushUndo(ring, settings(), step == UndoStep::withSaving);
+  if (step != UndoStep::none && DiffersFromNewestUndo(ring, settings(session)))
+    pushUndo(ring, settings(session), step == UndoStep::withSaving);
 }
 
 }  // namespace corvantix::dialog

@@ -28,15 +28,15 @@ void forEachEditingControl(Visit visit) {
   }
 }
 
-void toControl(int32_t id, ControlKind kind) {
-  SettingsRecord& s = settings();
+void toControl(DialogSession& session, int32_t id, ControlKind kind) {
+  SettingsRecord& s = settings(session);
   const EditedSettings edits = EditedBy(id);
-  ControlState& state = stateOf(id);
+  ControlState& state = stateOf(session, id);
   ui::Dialog& dialog = *session.dialog;
   switch (kind) {
     case ControlKind::Slider:
-      SetSliderValue(id, s.*edits.value);
-      SetFieldText(LookupControl(id).fieldId, state.value);
+      SetSliderValue(session, id, s.*edits.value);
+      SetFieldText(session, LookupControl(id).fieldId, state.value);
       break;
     case ControlKind::CheckBox:
       state.value = s.*edits.value;
@@ -48,20 +48,20 @@ void toControl(int32_t id, ControlKind kind) {
       break;
     case ControlKind::ColorSwatch:
       for (int i = 0; i < 3; ++i) state.color[i] = s.*edits.colour[i];
-      RedrawControl(id);
+      RedrawControl(session, id);
       break;
     case ControlKind::DirectionPad:
       for (int i = 0; i < 3; ++i) state.vector[i] = s.*edits.vector[i];
-      RedrawControl(id);
+      RedrawControl(session, id);
       break;
     default: break;
   }
 }
 
-void toSettings(int32_t id, ControlKind kind) {
-  SettingsRecord& s = settings();
+void toSettings(DialogSession& session, int32_t id, ControlKind kind) {
+  SettingsRecord& s = settings(session);
   const EditedSettings edits = EditedBy(id);
-  ControlState& state = stateOf(id);
+  ControlState& state = stateOf(session, id);
   ui::Dialog& dialog = *session.dialog;
   switch (kind) {
     case ControlKind::Slider: {
@@ -69,7 +69,7 @@ void toSettings(int32_t id, ControlKind kind) {
       const double typed = LeadingDecimal(ui::controlText(dialog, fieldId).substr(0, kMaxFieldText));
       const double clamped = std::clamp(typed, double(state.minValue), double(state.maxValue));
       // NaN never arrives: the parser reads only decimal numbers.
-      if (clamped != typed) SetFieldText(fieldId, clamped);
+      if (clamped != typed) SetFieldText(session, fieldId, clamped);
       s.*edits.value = int32_t(clamped);
       break;
     }
@@ -87,8 +87,12 @@ void toSettings(int32_t id, ControlKind kind) {
 
 }  // namespace
 
-void SettingsToControls() { forEachEditingControl(toControl); }
+void SettingsToControls(DialogSession& session) {
+  forEachEditingControl([&](int32_t id, ControlKind kind) { toControl(session, id, kind); });
+}
 
-void ControlsToSettings() { forEachEditingControl(toSettings); }
+void ControlsToSettings(DialogSession& session) {
+  forEachEditingControl([&](int32_t id, ControlKind kind) { toSettings(session, id, kind); });
+}
 
 }  // namespace corvantix::dialog

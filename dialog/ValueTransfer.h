@@ -3,8 +3,10 @@
 
 namespace corvantix::dialog {
 
-void SettingsToControls();
+struct DialogSession;
+
+void SettingsToControls(DialogSession& session);
 // The value fields, not the sliders, are read: a typed number not yet committed still counts.
-void ControlsToSettings();
+void ControlsToSettings(DialogSession& session);
 
 }  // namespace corvantix::dialog

@@ -48,9 +48,6 @@ void requestRenderArea(const Rect& area, int32_t zoom) {
   requestPlanesAndRates(record, zoom);
 }
 
-int32_t outputWidth() { return rectWidth(getOutRect()); }
-int32_t outputHeight() { return rectHeight(getOutRect()); }
-
 bool testAbort() {
   const FilterRecord& record = *filterRecord();
   return record.abortProc && record.abortProc();

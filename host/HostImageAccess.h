@@ -15,10 +15,6 @@ bool advanceHost();
 // at the filter rectangle's corner.
 void requestRenderArea(const Rect& area, int32_t zoom);
 
-// Out rectangle size of the host (the render target's size comes with buffer renders).
-int32_t outputWidth();
-int32_t outputHeight();
-
 bool testAbort();
 
 }  // namespace corvantix

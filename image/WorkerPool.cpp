@@ -77,10 +77,4 @@ void stopWorkerPool() {
   reserved = 0;
 }
 
-int32_t poolThreadCount() {
-  int32_t count = 0;
-  for (int32_t i = 0; i < reserved; ++i) count += workers[i].thread != nullptr;
-  return count;
-}
-
 }  // namespace corvantix

@@ -36,7 +36,4 @@ void handOver(PoolWorker& worker, void (*work)(PoolWorker& worker));
 // Ends every worker's thread and waits for it; the next dispatch starts them again.
 void stopWorkerPool();
 
-// Workers that have a thread running.
-int32_t poolThreadCount();
-
 }  // namespace corvantix

@@ -1,3 +1,4 @@
+#include "resources/ControlIds.h"
 #include "resources/DialogTemplateSet.h"
 
 namespace corvantix {
@@ -22,6 +23,7 @@ constexpr ControlTemplate iconButton(int16_t id, const char* caption) {
 }
 constexpr ControlTemplate swatch(int16_t id) { return button(id, "&clr", ui::kStyleOwnerDraw); }
 constexpr ControlTemplate checkBox(int16_t id) { return button(id, "", ui::kStyleAutoCheckBox); }
+constexpr ControlTemplate memoryDot(int16_t index) { return placeholder(int16_t(kFirstMemoryDotId + index)); }
 constexpr ControlTemplate dropDownList(ControlClass controlClass, int16_t id) {
   return {controlClass, id, "", ui::kStyleVisible | ui::kStyleTabStop | ui::kStyleDropDownList, {}};
 }
@@ -30,59 +32,59 @@ constexpr ControlTemplate dropDownList(ControlClass controlClass, int16_t id) {
 // A slider is its label, its placeholder and its value field.
 constexpr ControlTemplate kControls[] = {
     // Sun
-    placeholder(36), placeholder(37), valueField(86),
-    placeholder(38), placeholder(39), valueField(85),
-    placeholder(44), placeholder(45), valueField(88),
-    placeholder(42), placeholder(43), valueField(87),
-    placeholder(40), placeholder(41), valueField(84),
-    placeholder(46), placeholder(47), valueField(89),
-    swatch(7), checkBox(48), placeholder(49), checkBox(52), placeholder(53),
-    dropDownList(ControlClass::comboBoxEx, 101), placeholder(31),
+    placeholder(kSunRadiusLabelId), placeholder(kSunRadiusSliderId), valueField(kSunRadiusFieldId),
+    placeholder(kSunColdHotLabelId), placeholder(kSunColdHotSliderId), valueField(kSunColdHotFieldId),
+    placeholder(kSunSwirlCountLabelId), placeholder(kSunSwirlCountSliderId), valueField(kSunSwirlCountFieldId),
+    placeholder(kSunSwirlSizeLabelId), placeholder(kSunSwirlSizeSliderId), valueField(kSunSwirlSizeFieldId),
+    placeholder(kSunSmearLabelId), placeholder(kSunSmearSliderId), valueField(kSunSmearFieldId),
+    placeholder(kSunDetailLabelId), placeholder(kSunDetailSliderId), valueField(kSunDetailFieldId),
+    swatch(kSunColourId), checkBox(kVorticesBoxId), placeholder(kVorticesLabelId), checkBox(kMonopolesBoxId), placeholder(kMonopolesLabelId),
+    dropDownList(ControlClass::comboBoxEx, kStyleComboId), placeholder(kStyleLabelId),
     // Flares
-    placeholder(70), placeholder(71), valueField(96),
-    placeholder(97), placeholder(98), valueField(99),
-    placeholder(68), placeholder(69), valueField(95),
-    placeholder(109), placeholder(110), valueField(111),
-    placeholder(113), placeholder(114), valueField(115),
-    swatch(8), placeholder(100),
+    placeholder(kFlareCountLabelId), placeholder(kFlareCountSliderId), valueField(kFlareCountFieldId),
+    placeholder(kFlareRadiusLabelId), placeholder(kFlareRadiusSliderId), valueField(kFlareRadiusFieldId),
+    placeholder(kFlareWidthLabelId), placeholder(kFlareWidthSliderId), valueField(kFlareWidthFieldId),
+    placeholder(kFlareDetailLabelId), placeholder(kFlareDetailSliderId), valueField(kFlareDetailFieldId),
+    placeholder(kFlareBrightnessLabelId), placeholder(kFlareBrightnessSliderId), valueField(kFlareBrightnessFieldId),
+    swatch(kFlareColourId), placeholder(kFlaresPadId),
     // Spikes
-    placeholder(4), placeholder(13), valueField(80),
-    placeholder(24), placeholder(10), valueField(77),
-    placeholder(15), placeholder(11), valueField(78),
-    placeholder(22), placeholder(12), valueField(79),
-    placeholder(50), placeholder(51), valueField(83),
-    placeholder(64), placeholder(65), valueField(81),
-    placeholder(66), placeholder(67), valueField(82),
-    swatch(14), placeholder(112),
+    placeholder(kSpikeCountLabelId), placeholder(kSpikeCountSliderId), valueField(kSpikeCountFieldId),
+    placeholder(kSpikeRadiusLabelId), placeholder(kSpikeRadiusSliderId), valueField(kSpikeRadiusFieldId),
+    placeholder(kSpikeWidthLabelId), placeholder(kSpikeWidthSliderId), valueField(kSpikeWidthFieldId),
+    placeholder(kSpikeBrightnessLabelId), placeholder(kSpikeBrightnessSliderId), valueField(kSpikeBrightnessFieldId),
+    placeholder(kSpikeGammaLabelId), placeholder(kSpikeGammaSliderId), valueField(kSpikeGammaFieldId),
+    placeholder(kSpikeDiffractionLabelId), placeholder(kSpikeDiffractionSliderId), valueField(kSpikeDiffractionFieldId),
+    placeholder(kSpikeDetailLabelId), placeholder(kSpikeDetailSliderId), valueField(kSpikeDetailFieldId),
+    swatch(kSpikeColourId), placeholder(kSpikesPadId),
     // Halo
-    placeholder(54), placeholder(55), valueField(90),
-    placeholder(56), placeholder(57), valueField(91),
-    swatch(9),
+    placeholder(kHaloRadiusLabelId), placeholder(kHaloRadiusSliderId), valueField(kHaloRadiusFieldId),
+    placeholder(kHaloBrightnessLabelId), placeholder(kHaloBrightnessSliderId), valueField(kHaloBrightnessFieldId),
+    swatch(kHaloColourId),
     // Glue
-    placeholder(146), dropDownList(ControlClass::comboBox, 73), iconButton(23, "N"),
+    placeholder(kGlueLabelId), dropDownList(ControlClass::comboBox, kGlueComboId), iconButton(kNextGlueId, "N"),
     // Bow
-    placeholder(58), placeholder(59), valueField(92),
-    placeholder(60), placeholder(61), valueField(93),
-    placeholder(62), placeholder(63), valueField(94),
-    placeholder(102), placeholder(103), valueField(104),
-    placeholder(30), checkBox(105),
+    placeholder(kBowRadiusLabelId), placeholder(kBowRadiusSliderId), valueField(kBowRadiusFieldId),
+    placeholder(kBowWidthLabelId), placeholder(kBowWidthSliderId), valueField(kBowWidthFieldId),
+    placeholder(kBowBrightnessLabelId), placeholder(kBowBrightnessSliderId), valueField(kBowBrightnessFieldId),
+    placeholder(kBowSmearLabelId), placeholder(kBowSmearSliderId), valueField(kBowSmearFieldId),
+    placeholder(kFlipLabelId), checkBox(kFlipBoxId),
     // Master brightness
-    placeholder(106), placeholder(107), valueField(108),
+    placeholder(kMasterBrightnessLabelId), placeholder(kMasterBrightnessSliderId), valueField(kMasterBrightnessFieldId),
     // Preview, its buttons and the status line
-    placeholder(18), iconButton(116, "+"), iconButton(33, "-"), button(34, "%"), iconButton(32, "+"),
-    iconButton(150, "+"), placeholder(76),
+    placeholder(kPreviewAreaId), iconButton(kInfoId, "+"), iconButton(kZoomOutId, "-"), button(kHundredPercentId, "%"), iconButton(kZoomInId, "+"),
+    iconButton(kPresetsPageId, "+"), placeholder(kStatusLineId),
     // Memory dots around their preview
-    placeholder(119),
-    placeholder(121), placeholder(122), placeholder(123), placeholder(124), placeholder(125),
-    placeholder(126), placeholder(127), placeholder(128), placeholder(129), placeholder(130),
-    placeholder(131), placeholder(132), placeholder(133), placeholder(134), placeholder(135),
-    placeholder(136), placeholder(137), placeholder(138), placeholder(139), placeholder(140),
-    placeholder(141), placeholder(142), placeholder(143), placeholder(144), placeholder(145),
+    placeholder(kDotPreviewId),
+    memoryDot(0), memoryDot(1), memoryDot(2), memoryDot(3), memoryDot(4),
+    memoryDot(5), memoryDot(6), memoryDot(7), memoryDot(8), memoryDot(9),
+    memoryDot(10), memoryDot(11), memoryDot(12), memoryDot(13), memoryDot(14),
+    memoryDot(15), memoryDot(16), memoryDot(17), memoryDot(18), memoryDot(19),
+    memoryDot(20), memoryDot(21), memoryDot(22), memoryDot(23), memoryDot(24),
     // Commands
-    iconButton(72, "&Dice"), iconButton(29, "&Undo"), iconButton(17, "Reset"), iconButton(75, "&Ecce"),
-    iconButton(35, "&Load"), iconButton(26, "&Save"), iconButton(117, "&PSD"),
-    button(2, "&Cancel"), button(3, "&OK", ui::kStyleDefaultButton),
-    {ControlClass::staticText, 25, "", ui::kStyleVisible | ui::kStyleBitmap, {}, 241},
+    iconButton(kDiceId, "&Dice"), iconButton(kUndoId, "&Undo"), iconButton(kResetId, "Reset"), iconButton(kEcceId, "&Ecce"),
+    iconButton(kLoadId, "&Load"), iconButton(kSaveId, "&Save"), iconButton(kPsdExportId, "&PSD"),
+    button(kCancelId, "&Cancel"), button(kOkId, "&OK", ui::kStyleDefaultButton),
+    {ControlClass::staticText, kLogoId, "", ui::kStyleVisible | ui::kStyleBitmap, {}, 241},
 };
 // clang-format on
 

@@ -89,10 +89,10 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
     int infoBoxes = -1, afterSecondClick = -1, whileWaiting = -1;
     int64_t endedAt = -1, boxGoneAt = -1;
     const PiResult result = runDialog({
-        [&](ui::Dialog& dialog) { clickLater(dialog, kInfoButtonId, [&] { boxGoneAt = ui::uiClockMs(); }); },
+        [&](ui::Dialog& dialog) { clickLater(dialog, kInfoId, [&] { boxGoneAt = ui::uiClockMs(); }); },
         [&](ui::Dialog& dialog) {
           infoBoxes = visibleWindowsNamed("Info");
-          click(dialog, kInfoButtonId);
+          click(dialog, kInfoId);
           afterSecondClick = visibleWindowsNamed("Info");
           // The main dialog stays usable while the box is open.
           const int32_t vortices = callContext.settings->vortices;
@@ -122,9 +122,9 @@ TEST_F(AuxWindowsTest, TheInfoButtonOpensOneBoxThatNeverOutlivesTheMainDialog) {
 TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNothing) {
   int32_t undoIndex = -1;
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-                         dotStates[3] = DotState::current;
+                         SessionOf(dialog).dots.states[3] = DotState::current;
                          undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
-                         clickLater(dialog, kInfoButtonId);
+                         clickLater(dialog, kInfoId);
                        },
                        [](ui::Dialog&) {},  // the box paints
                        [](ui::Dialog&) {
@@ -149,7 +149,8 @@ TEST_F(AuxWindowsTest, TheInfoBoxShowsTheQuickReferenceCardOnWhiteAndChangesNoth
                        [&](ui::Dialog& dialog) {
                          EXPECT_EQ(visibleWindowsNamed("Info"), 0);
                          EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex, undoIndex) << "no undo step";
-                         EXPECT_EQ(dotStates[3], DotState::current) << "the dot still holds what is on screen";
+                         EXPECT_EQ(SessionOf(dialog).dots.states[3], DotState::current)
+                             << "the dot still holds what is on screen";
                          click(dialog, kOkId);
                        }}),
             kPiNoError);
@@ -171,7 +172,7 @@ TEST_F(AuxWindowsTest, TheAboutBoxFromTheLogoClosesWithTheMainDialog) {
   QTimer poll;
   whenShown(poll, "About", [&](QWidget&) {
     aboutBoxes = visibleWindowsNamed("About");
-    click(*session.dialog, kCancelId);
+    click(*callContext.runState->dialog.window, kCancelId);
   });
   // The release's command opens the box; the main dialog's Cancel closes it.
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {

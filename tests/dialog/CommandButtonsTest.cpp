@@ -24,9 +24,9 @@ TEST_F(MainDialogTest, NextGlueStepsThroughTheModesAndFrom19BackTo1) {
   std::vector<Step> steps;
   for (const auto& c : cases)
     steps.push_back([c](ui::Dialog& dialog) {
-      settings().glue = c.from;
+      settings(SessionOf(dialog)).glue = c.from;
       click(dialog, kNextGlueId);
-      EXPECT_EQ(settings().glue, c.to) << c.from;
+      EXPECT_EQ(settings(SessionOf(dialog)).glue, c.to) << c.from;
       EXPECT_EQ(glueShown(dialog), c.to) << "the glue list follows";
     });
   steps.push_back([](ui::Dialog& dialog) { click(dialog, kOkId); });
@@ -37,14 +37,14 @@ TEST_F(MainDialogTest, NextGlueStepsThroughTheModesAndFrom19BackTo1) {
 TEST_F(MainDialogTest, EcceDrawsSeedsUpTo2047AndNamesThemRandom) {
   std::set<int32_t> seeds;
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-                         const SettingsRecord before = settings();
+                         const SettingsRecord before = settings(SessionOf(dialog));
                          for (int press = 0; press < 400; ++press) {
                            click(dialog, kEcceId);
-                           seeds.insert(settings().randomSeed);
+                           seeds.insert(settings(SessionOf(dialog)).randomSeed);
                          }
-                         EXPECT_STREQ(settings().settingsName, "random settings");
-                         EXPECT_EQ(settings().sunRadius, before.sunRadius) << "only the seed is drawn";
-                         EXPECT_EQ(settings().glue, before.glue);
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "random settings");
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, before.sunRadius) << "only the seed is drawn";
+                         EXPECT_EQ(settings(SessionOf(dialog)).glue, before.glue);
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);
@@ -58,9 +58,9 @@ TEST_F(MainDialogTest, EcceDrawsSeedsUpTo2047AndNamesThemRandom) {
 TEST_F(MainDialogTest, DiceRollsNewSettingsThatOneUndoTakesBack) {
   opening.glue = 7;
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
-                         const SettingsRecord before = settings();
+                         const SettingsRecord before = settings(SessionOf(dialog));
                          click(dialog, kDiceId);
-                         const SettingsRecord& rolled = settings();
+                         const SettingsRecord& rolled = settings(SessionOf(dialog));
                          EXPECT_STREQ(rolled.settingsName, "random settings");
                          EXPECT_EQ(rolled.flareDetail, 25);
                          EXPECT_EQ(rolled.glue, 7) << "Dice leaves the glue";
@@ -68,14 +68,14 @@ TEST_F(MainDialogTest, DiceRollsNewSettingsThatOneUndoTakesBack) {
                          EXPECT_TRUE(rolled.sunRadius != before.sunRadius || rolled.spikeCount != before.spikeCount ||
                                      rolled.randomSeed != before.randomSeed);
                          EXPECT_EQ(fieldText(dialog, kSunRadiusField), std::to_string(rolled.sunRadius));
-                         const UndoRing& ring = *session.run.undo;
+                         const UndoRing& ring = *SessionOf(dialog).run.undo;
                          const SettingsRecord& newest = ring.slots[ring.undoIndex].snapshot;
                          EXPECT_EQ(newest.sunRadius, rolled.sunRadius) << "the roll is the newest undo state";
                          EXPECT_EQ(newest.randomSeed, rolled.randomSeed);
 
                          click(dialog, kUndoId);
-                         EXPECT_EQ(settings().sunRadius, before.sunRadius);
-                         EXPECT_EQ(settings().randomSeed, before.randomSeed);
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, before.sunRadius);
+                         EXPECT_EQ(settings(SessionOf(dialog)).randomSeed, before.randomSeed);
                          EXPECT_EQ(fieldText(dialog, kSunRadiusField), std::to_string(before.sunRadius));
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
@@ -89,10 +89,10 @@ TEST_F(MainDialogTest, ResetBringsTheDefaultsAsPlainSettings) {
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
                          click(dialog, kResetId);
                          const SettingsRecord defaults = defaultSettings();
-                         EXPECT_EQ(settings().sunRadius, defaults.sunRadius);
-                         EXPECT_EQ(settings().glue, defaults.glue);
-                         EXPECT_EQ(settings().spikeCount, defaults.spikeCount);
-                         EXPECT_STREQ(settings().settingsName, "plain settings");
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, defaults.sunRadius);
+                         EXPECT_EQ(settings(SessionOf(dialog)).glue, defaults.glue);
+                         EXPECT_EQ(settings(SessionOf(dialog)).spikeCount, defaults.spikeCount);
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "plain settings");
                          EXPECT_EQ(fieldText(dialog, kSunRadiusField), std::to_string(defaults.sunRadius));
                          EXPECT_EQ(glueShown(dialog), defaults.glue);
                        },
@@ -110,7 +110,7 @@ TEST_F(MainDialogTest, InfoAndACancelledLoadTakeNoUndoStep) {
                          ui::advanceVirtualClock(1000);
                        },
                        [&](ui::Dialog& dialog) {
-                         const UndoRing ring = *session.run.undo;
+                         const UndoRing ring = *SessionOf(dialog).run.undo;
                          const int32_t rendersBefore = renders();
                          bool infoShown = false;
                          whenTitled("Info", [&](QWidget& box) {
@@ -119,7 +119,7 @@ TEST_F(MainDialogTest, InfoAndACancelledLoadTakeNoUndoStep) {
                          });
                          click(dialog, kInfoId);
                          EXPECT_TRUE(infoShown);
-                         EXPECT_TRUE(sameUndoRing(*session.run.undo, ring)) << "info";
+                         EXPECT_TRUE(sameUndoRing(*SessionOf(dialog).run.undo, ring)) << "info";
 
                          bool offered = false;
                          whenFileDialog([&](QFileDialog& fileDialog) {
@@ -128,13 +128,14 @@ TEST_F(MainDialogTest, InfoAndACancelledLoadTakeNoUndoStep) {
                          });
                          click(dialog, kLoadId);
                          EXPECT_TRUE(offered);
-                         EXPECT_TRUE(sameUndoRing(*session.run.undo, ring)) << "cancelled load";
+                         EXPECT_TRUE(sameUndoRing(*SessionOf(dialog).run.undo, ring)) << "cancelled load";
                          EXPECT_EQ(renders(), rendersBefore);
-                         EXPECT_EQ(settings().sunRadius, 21);
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, 21);
                        },
                        [](ui::Dialog& dialog) {
                          click(dialog, kUndoId);
-                         EXPECT_EQ(settings().sunRadius, 10) << "undo still returns to the opening state";
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, 10)
+                             << "undo still returns to the opening state";
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
+#include "dialog/ClickCommands.h"
 #include "dialog/ControlTable.h"
+#include "dialog/DialogSession.h"
 #include "dialog/LabelTexts.h"
+#include "dialog/UndoSteps.h"
+#include "settings/ParameterTable.h"
 
 namespace corvantix::dialog {
 namespace {
@@ -137,7 +142,6 @@ TEST(ControlTable, EverySliderSharesARowWithItsFieldAndLabel) {
     if (row.labelId < 0) continue;
     EXPECT_EQ(row.labelRect.top, row.sliderRect.top) << row.sliderId;
     EXPECT_EQ(row.labelRect.left, row.sliderRect.left < 400 ? 74 : 703) << row.sliderId;
-    EXPECT_EQ(SectionOf(row.labelId), SectionOf(row.sliderId));
   }
 }
 
@@ -198,8 +202,11 @@ TEST(ControlTable, OnlyVorticesAndMonopolesAreLeftAligned) {
 
 TEST(ControlTable, TheFlaresPadSetsTheSpikeVectorAndTheSpikesPadTheFlareVector) {
   const EditedSettings flaresPad = EditedBy(100), spikesPad = EditedBy(112);
-  EXPECT_EQ(SectionOf(100), Section::flares);
-  EXPECT_EQ(SectionOf(112), Section::spikes);
+  const auto sectionOf = [](int32_t id) {
+    return std::ranges::find(kControlRows, int16_t(id), &ControlRow::id)->section;
+  };
+  EXPECT_EQ(sectionOf(100), Section::flares);
+  EXPECT_EQ(sectionOf(112), Section::spikes);
   EXPECT_EQ(flaresPad.vector[0], &SettingsRecord::spikeX);
   EXPECT_EQ(flaresPad.vector[1], &SettingsRecord::spikeY);
   EXPECT_EQ(flaresPad.vector[2], &SettingsRecord::spikeZ);
@@ -229,6 +236,47 @@ TEST(ControlTable, EachEditedSettingHasOneControl) {
   EXPECT_EQ(values.size(), size_t(25 + 3 + 2));
   for (size_t i = 0; i < values.size(); ++i)
     for (size_t j = i + 1; j < values.size(); ++j) EXPECT_NE(values[i], values[j]);
+}
+
+TEST(ControlTable, EachSliderOffersTheRangeOfItsSettingsParameter) {
+  for (const SliderRow& row : kSliderRows) {
+    const auto parameter = std::ranges::find_if(
+        kSettingsParameters, [&](const SettingsParameter& p) { return p.field == SettingsField{row.setting}; });
+    ASSERT_NE(parameter, kSettingsParameters.end()) << row.sliderId;
+    for (const int32_t id : {int32_t(row.sliderId), int32_t(row.fieldId)}) {
+      EXPECT_EQ(LookupControl(id).minValue, parameter->range.low) << parameter->name;
+      EXPECT_EQ(LookupControl(id).maxValue, parameter->range.high) << parameter->name;
+    }
+  }
+}
+
+// The click and undo tables name their controls by id: each id must be a placed control of the
+// kind its row expects, and every button must do something when clicked.
+TEST(ControlTable, TheClickAndUndoTablesNamePlacedControlsOfTheirKind) {
+  std::set<int32_t> clickable;
+  for (const ClickRow& row : ClickCommands()) {
+    if (row.id < 0) continue;
+    EXPECT_TRUE(LayoutRect(row.id)) << row.id;
+    EXPECT_EQ(KindOf(row.id), row.kind) << row.id;
+    EXPECT_TRUE(clickable.insert(row.id).second) << "two rows for " << row.id;
+  }
+  for (int32_t id = 1; id < kControlIdCount; ++id) {
+    const ControlKind kind = KindOf(id);
+    const bool kindWide =
+        std::ranges::any_of(ClickCommands(), [&](const ClickRow& row) { return row.id < 0 && row.kind == kind; });
+    if (kind == K::IconButton) {
+      EXPECT_TRUE(clickable.contains(id)) << "a button without a command: " << id;
+    }
+    if (kindWide) {
+      EXPECT_FALSE(clickable.contains(id)) << id << " is served by its kind's row";
+    }
+  }
+  DialogSession noDialog{};  // these ids need nothing of a running dialog
+  for (const ControlId id : kWithoutUndo) {
+    EXPECT_TRUE(LayoutRect(id)) << id;
+    EXPECT_TRUE(clickable.contains(id) || KindOf(id) == K::PushButton) << id;
+    EXPECT_EQ(UndoStepFor(noDialog, id), UndoStep::none) << id;
+  }
 }
 
 }  // namespace

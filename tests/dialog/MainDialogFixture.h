@@ -98,6 +98,7 @@ class MainDialogTest : public ::testing::Test {
       RunState* run = callContext.runState;
       ui::Dialog* dialog = run ? run->dialog.window : nullptr;
       if (dialog && ui::qt::dialogWidget(*dialog)->isVisible() && *next < steps.size()) {
+        dialogState = &run->dialog;
         steps[(*next)++](*dialog);
         dialogSeen = true;
       }
@@ -140,6 +141,7 @@ class MainDialogTest : public ::testing::Test {
   hosts::InProcessPlugin plugin;
   SettingsRecord opening = defaultSettings();  // the settings every run opens the dialog with
   bool dialogSeen = false;
+  DialogRunState* dialogState = nullptr;  // the last run's, which outlives its dialog
 };
 
 }  // namespace corvantix::dialog

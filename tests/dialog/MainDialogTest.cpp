@@ -45,7 +45,7 @@ TEST_F(MainDialogTest, TypedValuesMoveTheSliderAtOnceAndCommitASecondLater) {
     steps.push_back([&, c](ui::Dialog& dialog) {
       const int32_t rendersBefore = renders();
       typeInto(dialog, kSunRadiusField, c.typed);
-      EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.value) << c.typed;
+      EXPECT_EQ(stateOf(SessionOf(dialog), kSunRadiusSlider).value, c.value) << c.typed;
       EXPECT_EQ(fieldText(dialog, kSunRadiusField), c.typed) << "the text stays as typed";
       ui::advanceVirtualClock(999);
       EXPECT_EQ(renders(), rendersBefore) << c.typed << ": nothing renders before the commit";
@@ -86,7 +86,7 @@ TEST_F(MainDialogTest, EnterWhileTypingClosesWithOkAndCommitsTheTypedNumber) {
             }}),
             kPiNoError);
   EXPECT_EQ(keptSettings().sunColdHot, 77);
-  EXPECT_EQ(runState().dialogResult, 1);
+  EXPECT_EQ(dialogState->dialogResult, 1);
 }
 
 TEST_F(MainDialogTest, APressOnASliderTakesEffectAtOnceAndTheDragFollowsThePointer) {
@@ -104,10 +104,10 @@ TEST_F(MainDialogTest, APressOnASliderTakesEffectAtOnceAndTheDragFollowsThePoint
     steps.push_back([c](ui::Dialog& dialog) {
       const int32_t y = 25;
       press(dialog, {kSunRadiusRect.left + c.pressX, y});
-      EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.atPress) << c.pressX;
+      EXPECT_EQ(stateOf(SessionOf(dialog), kSunRadiusSlider).value, c.atPress) << c.pressX;
       moveTo(dialog, {kSunRadiusRect.left + c.dragX, y});
       release(dialog, {kSunRadiusRect.left + c.dragX, y});
-      EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.afterDrag) << c.pressX << " to " << c.dragX;
+      EXPECT_EQ(stateOf(SessionOf(dialog), kSunRadiusSlider).value, c.afterDrag) << c.pressX << " to " << c.dragX;
       EXPECT_EQ(callContext.settings->sunRadius, c.afterDrag);
     });
   }
@@ -134,8 +134,8 @@ TEST_F(MainDialogTest, ATapOnASliderMovesItAsAHeldPressDoes) {
       QCoreApplication::sendEvent(window, &down);
       QCoreApplication::sendEvent(window, &up);
     });
-    steps.push_back([c](ui::Dialog&) {
-      EXPECT_EQ(stateOf(kSunRadiusSlider).value, c.value) << c.x;
+    steps.push_back([c](ui::Dialog& dialog) {
+      EXPECT_EQ(stateOf(SessionOf(dialog), kSunRadiusSlider).value, c.value) << c.x;
       EXPECT_EQ(callContext.settings->sunRadius, c.value) << c.x;
     });
   }
@@ -147,7 +147,7 @@ TEST_F(MainDialogTest, SliderThumbsSitWhereTheirValuesSay) {
   const struct { int32_t value, thumbLeft; } cases[] = {{0, 1}, {50, 62}, {100, 123}};
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
               for (const auto& c : cases) {
-                SetSliderValue(kSunRadiusSlider, c.value);
+                SetSliderValue(SessionOf(dialog), kSunRadiusSlider, c.value);
                 EXPECT_EQ(SliderThumbLeft(kSunRadiusRect, c.value, 0, 100), kSunRadiusRect.left + c.thumbLeft);
                 // The thumb's left column differs from the track beside it.
                 const ui::Point thumb{kSunRadiusRect.left + c.thumbLeft, kSunRadiusRect.top + 5};
@@ -225,7 +225,7 @@ TEST_F(MainDialogTest, A32BitImageGreysTheGlueLabelAndDisablesTheGlueControls) {
       EXPECT_EQ(ui::controlEnabled(dialog, kGlueComboId), c.glueEnabled) << c.mode;
       EXPECT_EQ(ui::controlEnabled(dialog, kNextGlueId), c.glueEnabled) << c.mode;
       const ui::Rect label = ui::controlWindowRect(dialog, kGlueLabelId);
-      RedrawControl(kGlueLabelId);
+      RedrawControl(SessionOf(dialog), kGlueLabelId);
       for (int32_t y = label.top; y < label.bottom; ++y)
         for (int32_t x = label.left; x < label.right; ++x)
           darkest = std::min(darkest, (ui::facePixel(dialog, {x, y}) >> 8) & 0xFF);
@@ -266,7 +266,7 @@ TEST_F(MainDialogTest, CancelEscapeAndTheCloseBoxAllCancel) {
                                        },
                                        c.close});
     EXPECT_EQ(result, kPiUserCancelled) << c.how;
-    EXPECT_EQ(runState().dialogResult, 2) << c.how;
+    EXPECT_EQ(dialogState->dialogResult, 2) << c.how;
     const SettingsRecord kept = keptSettings();
     SettingsRecord presetsOpened{}, presetsKept{};
     takeSnapshot(opened, presetsOpened);
@@ -305,7 +305,7 @@ TEST_F(MainDialogTest, EnterPressesOkAfterAClickedButtonUnlessTabReachedATextBut
                                        [](ui::Dialog& dialog) { QTest::keyClick(windowOf(dialog), Qt::Key_Return); }});
     EXPECT_EQ(result, c.result) << c.what;
     if (c.result != kPiNoError) continue;
-    EXPECT_EQ(runState().dialogResult, 1) << c.what;
+    EXPECT_EQ(dialogState->dialogResult, 1) << c.what;
     const SettingsRecord kept = keptSettings();
     SettingsRecord presetsBefore{}, presetsKept{};
     takeSnapshot(before, presetsBefore);
@@ -354,7 +354,7 @@ TEST_F(MainDialogTest, TheHostsCancelRequestEndsTheOpenDialogAsCancelDoes) {
     }});
     hostWantsCancel = false;
     EXPECT_EQ(result, kPiUserCancelled) << c.what;
-    EXPECT_EQ(runState().dialogResult, 2) << c.what;
+    EXPECT_EQ(dialogState->dialogResult, 2) << c.what;
     EXPECT_EQ(keptSettings().sunRadius, 30) << c.what << ": the settings the dialog opened with";
   }
 }
@@ -434,7 +434,7 @@ TEST_F(MainDialogTest, ThePressedLogoRunsItsCommandWhereverTheButtonIsReleased) 
   for (const auto& c : cases) {
     steps.push_back([c](ui::Dialog& dialog) {
       aboutBoxes = 0;
-      session.host.showAboutBox = [] { ++aboutBoxes; };
+      SessionOf(dialog).host.showAboutBox = [] { ++aboutBoxes; };
       press(dialog, c.pressAt);
       moveTo(dialog, c.releaseAt);
       release(dialog, c.releaseAt);
@@ -480,11 +480,11 @@ TEST_F(MainDialogTest, ClickedCommandsThatTakeAnUndoStepLeaveNoDotCurrent) {
   std::vector<Step> steps;
   for (const auto& c : cases) {
     steps.push_back([c](ui::Dialog& dialog) {
-      dotStates[3] = DotState::current;
+      SessionOf(dialog).dots.states[3] = DotState::current;
       const int32_t undoIndex = workAreaOf(*callContext.runState)->undo.undoIndex;
       if (c.id == 26) whenFileDialog([](QFileDialog& fileDialog) { fileDialog.reject(); });
       click(dialog, c.id);
-      EXPECT_EQ(dotStates[3] == DotState::current, c.stillCurrent) << c.id;
+      EXPECT_EQ(SessionOf(dialog).dots.states[3] == DotState::current, c.stillCurrent) << c.id;
       // Each undo step flips the newest slot.
       EXPECT_EQ(workAreaOf(*callContext.runState)->undo.undoIndex != undoIndex, c.undoStep) << c.id;
     });
@@ -530,7 +530,7 @@ TEST_F(MainDialogTest, ASwatchDrawsItsFramesFaceAndColourByItsState) {
   };
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
               for (const auto& c : cases) {
-                DrawSwatch(kSunSwatch, swatch, c.state);
+                DrawSwatch(SessionOf(dialog), kSunSwatch, swatch, c.state);
                 const auto at = [&](int32_t x, int32_t y) { return ui::facePixel(dialog, {x, y}); };
                 EXPECT_EQ(at(swatch.left, swatch.top + 5), c.outerTopLeft) << c.state;
                 EXPECT_EQ(at(swatch.right - 1, swatch.top + 5), c.outerBottomRight) << c.state;

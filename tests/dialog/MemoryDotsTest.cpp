@@ -113,12 +113,12 @@ TEST_F(MemoryDots, TheFirstRunStoresTheIncomingSettingsInDotZeroAsAnOrangeSquare
   opening.sunRadius = 61;
   EXPECT_EQ(
       runDialog({[](ui::Dialog& dialog) {
-                   EXPECT_EQ(dotStates[0], DotState::current);
+                   EXPECT_EQ(SessionOf(dialog).dots.states[0], DotState::current);
                    EXPECT_EQ(keptFlag(0), 0);
                    EXPECT_EQ(shownDotImage(dialog, 0), 202) << "orange square";
                    for (int32_t i = 1; i < kMemoryDotCount; ++i)
                      EXPECT_EQ(shownDotImage(dialog, i), 203) << "empty dot " << i;
-                   EXPECT_EQ(shownDot, 0);
+                   EXPECT_EQ(SessionOf(dialog).dots.shown, 0);
                    EXPECT_FALSE(dotPreviewEmpty(dialog)) << "the stored dot's thumbnail shows";
                  },
                  [](ui::Dialog& dialog) {
@@ -142,10 +142,10 @@ TEST_F(MemoryDots, WithAllDotsKeptTheDialogStartStoresNothing) {
   saveMemoryDotMap(all);
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
                          for (int32_t i = 0; i < kMemoryDotCount; ++i) {
-                           EXPECT_EQ(dotStates[i], DotState::filled) << i;
+                           EXPECT_EQ(SessionOf(dialog).dots.states[i], DotState::filled) << i;
                            EXPECT_EQ(shownDotImage(dialog, i), 215) << "blue-grey circle " << i;
                          }
-                         EXPECT_EQ(shownDot, -1);
+                         EXPECT_EQ(SessionOf(dialog).dots.shown, -1);
                          EXPECT_TRUE(dotPreviewEmpty(dialog));
                        },
                        [](ui::Dialog& dialog) { click(dialog, kCancelId); }}),
@@ -179,7 +179,7 @@ TEST_F(MemoryDots, DotClicksStoreRecallMakeTemporaryAndClearByTheirTable) {
       EXPECT_EQ(shownDotImage(dialog, row.other), row.otherImage) << row.what;
       const bool emptied = row.image == 203;
       EXPECT_EQ(dotPreviewEmpty(dialog), emptied) << row.what;
-      EXPECT_EQ(shownDot, emptied ? -1 : row.index) << row.what;
+      EXPECT_EQ(SessionOf(dialog).dots.shown, emptied ? -1 : row.index) << row.what;
     });
   }
   steps.push_back([](ui::Dialog& dialog) { click(dialog, kCancelId); });
@@ -215,7 +215,7 @@ TEST_F(MemoryDots, KeptDotsSurviveToTheNextRunAndACtrlClickedOneIsNoLongerMarked
                        }}),
             kPiNoError);
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) {
-              EXPECT_EQ(dotStates[3], DotState::empty) << "not marked at the next run";
+              EXPECT_EQ(SessionOf(dialog).dots.states[3], DotState::empty) << "not marked at the next run";
               EXPECT_EQ(shownDotImage(dialog, 3), 203);
               click(dialog, kOkId);
             }}),
@@ -239,7 +239,7 @@ TEST_F(MemoryDots, ADotPressedAndDraggedOffShowsTheNormalImageAndStillRunsOnRele
                        },
                        [&](ui::Dialog& dialog) { releaseButton(dialog, off, Qt::LeftButton, Qt::NoModifier); },
                        [](ui::Dialog& dialog) {
-                         EXPECT_EQ(dotStates[4], DotState::current) << "stored all the same";
+                         EXPECT_EQ(SessionOf(dialog).dots.states[4], DotState::current) << "stored all the same";
                          EXPECT_EQ(shownDotImage(dialog, 4), 208);
                          click(dialog, kCancelId);
                        }}),
@@ -250,19 +250,20 @@ TEST_F(MemoryDots, HoveringShowsAFullDotsThumbnailClearsOnAnEmptyOneAndKeepsItOf
   EXPECT_EQ(runDialog({[](ui::Dialog& dialog) { clickAt(dialog, dotCentre(2), Click::left); },
                        [](ui::Dialog& dialog) {
                          moveTo(dialog, dotCentre(9));  // empty
-                         EXPECT_EQ(shownDot, -1);
+                         EXPECT_EQ(SessionOf(dialog).dots.shown, -1);
                          EXPECT_TRUE(dotPreviewEmpty(dialog));
                          moveTo(dialog, dotCentre(0));
-                         EXPECT_EQ(shownDot, 0);
+                         EXPECT_EQ(SessionOf(dialog).dots.shown, 0);
                          EXPECT_FALSE(dotPreviewEmpty(dialog));
                          moveTo(dialog, {700, 600});  // off the ring
-                         EXPECT_EQ(shownDot, 0);
+                         EXPECT_EQ(SessionOf(dialog).dots.shown, 0);
                          EXPECT_FALSE(dotPreviewEmpty(dialog));
                          clickAt(dialog, kDotPreviewCentre, Click::left);  // recalls the shown dot
                        },
-                       [](ui::Dialog&) {
-                         EXPECT_EQ(dotStates[0], DotState::filled) << "recalled from the preview: not current";
-                         EXPECT_EQ(dotStates[2], DotState::filled);
+                       [](ui::Dialog& dialog) {
+                         EXPECT_EQ(SessionOf(dialog).dots.states[0], DotState::filled)
+                             << "recalled from the preview: not current";
+                         EXPECT_EQ(SessionOf(dialog).dots.states[2], DotState::filled);
                          EXPECT_STREQ(callContext.settings->settingsName, "dot 1");
                        },
                        [](ui::Dialog& dialog) { click(dialog, kCancelId); }}),
@@ -403,7 +404,8 @@ TEST_F(DotsWithFolder, EveryDotShowsItsStateAfterEachClickedCommand) {
   };
   auto ringShowsStates = [](ui::Dialog& dialog, const char* when) {
     for (int32_t i = 0; i < kMemoryDotCount; ++i)
-      EXPECT_EQ(shownDotImage(dialog, i), DotImage(dotStates[i], keptFlag(i) == 1, false)) << when << ", dot " << i;
+      EXPECT_EQ(shownDotImage(dialog, i), DotImage(SessionOf(dialog).dots.states[i], keptFlag(i) == 1, false))
+          << when << ", dot " << i;
   };
   std::vector<Step> steps;
   int32_t dot = 1;
@@ -411,7 +413,7 @@ TEST_F(DotsWithFolder, EveryDotShowsItsStateAfterEachClickedCommand) {
     // A fresh store makes one dot current (and redraws the one that was) before the command.
     steps.push_back([dot](ui::Dialog& dialog) { clickAt(dialog, dotCentre(dot), Click::left); });
     steps.push_back([&c, dot](ui::Dialog& dialog) {
-      EXPECT_EQ(dotStates[dot], DotState::current) << c.what;
+      EXPECT_EQ(SessionOf(dialog).dots.states[dot], DotState::current) << c.what;
       c.act(dialog);
     });
     steps.push_back([&c, ringShowsStates](ui::Dialog& dialog) { ringShowsStates(dialog, c.what); });

@@ -24,11 +24,11 @@ PiResult countingRequest(const Rect& block, const HostSampling& sampling) {
   ++renderBlocks;
   return forwardRequest(block, sampling);
 }
-void countRenders() {
+void countRenders(ui::Dialog& dialog) {
   renderBlocks = 0;
-  if (session.host.services.jobs.requestBlock != countingRequest) {
-    forwardRequest = session.host.services.jobs.requestBlock;
-    session.host.services.jobs.requestBlock = countingRequest;
+  if (SessionOf(dialog).host.services.jobs.requestBlock != countingRequest) {
+    forwardRequest = SessionOf(dialog).host.services.jobs.requestBlock;
+    SessionOf(dialog).host.services.jobs.requestBlock = countingRequest;
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(MainDialogTest, AnImageNoLargerThanTheBoxShowsWholeCentredWithWhiteMargin
     runDialog(
         {[](ui::Dialog&) {},
          [&](ui::Dialog& dialog) {
-           EXPECT_EQ(runState().fitZoom, c.fit) << c.width;
+           EXPECT_EQ(runState(SessionOf(dialog)).fitZoom, c.fit) << c.width;
            EXPECT_EQ(current().previewZoom, c.fit);
            EXPECT_EQ(preview().proxyWidth, c.shownWidth) << c.width;
            EXPECT_EQ(preview().proxyHeight, c.shownHeight) << c.width;
@@ -124,7 +124,7 @@ TEST_F(MainDialogTest, ZoomingInKeepsTheMiddleImagePointAndZoomingBackOutResetsT
       {kHundred, 1, "100%", false, true},
   };
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-              EXPECT_EQ(runState().fitZoom, 4);
+              EXPECT_EQ(runState(SessionOf(dialog)).fitZoom, 4);
               EXPECT_EQ(caption(dialog), "25%");
               EXPECT_TRUE(ui::controlEnabled(dialog, kZoomIn));
               EXPECT_FALSE(ui::controlEnabled(dialog, kZoomOut));
@@ -139,7 +139,7 @@ TEST_F(MainDialogTest, ZoomingInKeepsTheMiddleImagePointAndZoomingBackOutResetsT
                 if (ui::controlEnabled(dialog, step.button))
                   click(dialog, step.button);
                 else
-                  EXPECT_FALSE(OnZoomCommand(step.button));
+                  EXPECT_FALSE(OnZoomCommand(SessionOf(dialog), step.button));
                 EXPECT_EQ(current().previewZoom, step.zoom) << step.button << " from " << zoomBefore;
                 EXPECT_EQ(renders() > rendersBefore, step.zoom != zoomBefore) << "a change renders";
                 EXPECT_EQ(caption(dialog), step.caption);
@@ -179,7 +179,7 @@ TEST_F(MainDialogTest, ADragPansByTheZoomTimesThePointerWithoutRenderingAndTheRe
       click(dialog, kHundred);
       for (int32_t i = 0; i < 3 - c.zoomIns; ++i) click(dialog, kZoomOut);
       const int32_t panX = current().panX, panY = current().panY;
-      countRenders();
+      countRenders(dialog);
       const int32_t shown = plugin.engine->counters.displayPixelsCalls;
       press(dialog, kPaneMiddle);
       EXPECT_EQ(current().dragControl, kPreviewAreaId);
@@ -289,7 +289,7 @@ TEST_F(MainDialogTest, AHostWithoutReducedInputShowsTheImageAt100PercentWithTheZ
       EXPECT_EQ(ui::controlEnabled(dialog, kZoomIn), c.zoomInEnabled);
       EXPECT_FALSE(ui::controlEnabled(dialog, kZoomOut));
       EXPECT_EQ(ui::controlEnabled(dialog, kHundred), c.hundredEnabled);
-      EXPECT_EQ(OnZoomCommand(kHundred), c.sampling);
+      EXPECT_EQ(OnZoomCommand(SessionOf(dialog), kHundred), c.sampling);
       // The filter rectangle's top-left at the box's; still panned by dragging.
       EXPECT_EQ(preview().previewBounds.left, 0);
       EXPECT_EQ(preview().proxyWidth, 520);

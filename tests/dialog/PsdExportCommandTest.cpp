@@ -82,18 +82,19 @@ TEST_F(PsdExportCommand, ThePsdWrittenThroughTheDialogIsTheExportOfItsSettings) 
                            });
                            typeAndEnter(fileDialog, chosen.string());
                          });
-                         const UndoRing ring = *session.run.undo;
+                         const UndoRing ring = *SessionOf(dialog).run.undo;
                          click(dialog, kPsdExportId);
-                         EXPECT_EQ(std::memcmp(&ring, session.run.undo, sizeof ring), 0) << "no undo step";
+                         EXPECT_EQ(std::memcmp(&ring, SessionOf(dialog).run.undo, sizeof ring), 0) << "no undo step";
                          EXPECT_EQ(ProgressWindow(), nullptr);
                          EXPECT_EQ(ui::currentCursor().shape, ui::CursorShape::arrow);
-                         EXPECT_EQ(settings().lastPsdFile, chosen.string());
-                         EXPECT_EQ(settings().exportFolder, folder.string() + "/");
+                         EXPECT_EQ(settings(SessionOf(dialog)).lastPsdFile, chosen.string());
+                         EXPECT_EQ(settings(SessionOf(dialog)).exportFolder, folder.string() + "/");
                          ASSERT_TRUE(fs::exists(chosen));
 
                          const fs::path direct = folder / "direct.psd";
-                         ASSERT_EQ(runPsdExport(direct.c_str(), nullptr, settings(), *session.run.render,
-                                                *session.run.work, session.host.services),
+                         ASSERT_EQ(runPsdExport(direct.c_str(), nullptr, settings(SessionOf(dialog)),
+                                                *SessionOf(dialog).run.render, *SessionOf(dialog).run.work,
+                                                SessionOf(dialog).host.services),
                                    0);
                          EXPECT_EQ(bytesOf(chosen), bytesOf(direct)) << "byte for byte";
                        },
@@ -120,7 +121,7 @@ TEST_F(PsdExportCommand, AProgressWindowClosedEarlyOrOutlivingTheMainDialogExpor
         whenTitled("PSD file progress", [&](QWidget& window) {
           if (c.cancelMain) {
             click(dialog, kCancelId);
-            EXPECT_TRUE(MainDialogEnded());
+            EXPECT_TRUE(MainDialogEnded(SessionOf(dialog)));
           } else {
             window.close();
           }
@@ -144,13 +145,13 @@ TEST_F(PsdExportCommand, TheWindowShowsAHundredPercentWhileTheFileIsWritten) {
   plugin.engine->document = hosts::rampDocument(700, 500, kPiModeRgb);  // many render tasks
   const fs::path chosen = folder / "large.psd";
   PaintedTexts painted;
-  EXPECT_EQ(runDialog({[&](ui::Dialog&) {
+  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
                          whenTitled("PSD file progress", [&](QWidget& window) {
                            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
                            window.installEventFilter(&painted);
                            ui::advanceVirtualClock(1000);
                          });
-                         RunProgressWindow(chosen.string());
+                         RunProgressWindow(SessionOf(dialog), chosen.string());
                          EXPECT_TRUE(fs::exists(chosen));
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
@@ -166,7 +167,7 @@ TEST_F(PsdExportCommand, AFileThatCannotBeWrittenIsReportedInAMessage) {
   const std::string chosen = (folder / "no such folder" / "lost.psd").string();
   std::string shown;
   bool progressGone = false;
-  EXPECT_EQ(runDialog({[&](ui::Dialog&) {
+  EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
                          whenTitled("PSD file progress", [](QWidget&) { ui::advanceVirtualClock(1000); });
                          whenTitled("PSD file", [&](QWidget& box) {
                            progressGone = ProgressWindow() == nullptr;
@@ -174,7 +175,7 @@ TEST_F(PsdExportCommand, AFileThatCannotBeWrittenIsReportedInAMessage) {
                              shown = ui::controlText(*message, kMessageTextId);
                            QTest::keyClick(&box, Qt::Key_Return);
                          });
-                         RunProgressWindow(chosen);
+                         RunProgressWindow(SessionOf(dialog), chosen);
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);

@@ -93,8 +93,8 @@ struct PreviewCopy {
     return {pixels[i], pixels[size_t(planeSize) + i], pixels[2 * size_t(planeSize) + i]};
   }
 };
-PreviewCopy copyPreview() {
-  const RenderRun& run = *session.run.render;
+PreviewCopy copyPreview(ui::Dialog& dialog) {
+  const RenderRun& run = *SessionOf(dialog).run.render;
   PreviewCopy copy;
   copy.width = run.proxyWidth;
   copy.height = run.proxyHeight;
@@ -146,7 +146,7 @@ TEST_F(SettingsFileCommands, APresetSavedFromTheDialogOpensWithItsThumbnailAndRe
                          typeInto(dialog, 86, "44");  // saved as it shows, before its commit
                          for (const auto& field : kListedFields)
                            shown.emplace_back(field.name, fieldText(dialog, field.fieldId));
-                         preview = copyPreview();
+                         preview = copyPreview(dialog);
                          whenFileDialog([&](QFileDialog& fileDialog) {
                            EXPECT_EQ(fileDialog.windowTitle(), "Save a settings file");
                            EXPECT_EQ(fileDialog.nameFilters(), QStringList{"Corvantix presets (*.r4u)"});
@@ -155,13 +155,13 @@ TEST_F(SettingsFileCommands, APresetSavedFromTheDialogOpensWithItsThumbnailAndRe
                            typeAndEnter(fileDialog, (folder / "warm").string());
                          });
                          click(dialog, kSaveId);
-                         EXPECT_STREQ(settings().settingsName, "warm.r4u");
-                         EXPECT_EQ(settings().settingsFolder, folder.string() + "/");
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "warm.r4u");
+                         EXPECT_EQ(settings(SessionOf(dialog)).settingsFolder, folder.string() + "/");
                          fs::copy_file(saved, shouting);
                        },
                        [](ui::Dialog& dialog) {
                          click(dialog, kResetId);
-                         EXPECT_NE(settings().sunRadius, 44);
+                         EXPECT_NE(settings(SessionOf(dialog)).sunRadius, 44);
                        },
                        [&](ui::Dialog& dialog) {
                          StoredThumbnail stored;
@@ -187,10 +187,10 @@ TEST_F(SettingsFileCommands, APresetSavedFromTheDialogOpensWithItsThumbnailAndRe
                            typeAndEnter(fileDialog, "warm.r4u");
                          });
                          click(dialog, kLoadId);
-                         EXPECT_EQ(settings().sunRadius, 44);
-                         EXPECT_STREQ(settings().settingsName, "warm.r4u");
+                         EXPECT_EQ(settings(SessionOf(dialog)).sunRadius, 44);
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "warm.r4u");
                          EXPECT_EQ(fieldText(dialog, 86), "44");
-                         const UndoRing& ring = *session.run.undo;
+                         const UndoRing& ring = *SessionOf(dialog).run.undo;
                          EXPECT_EQ(ring.slots[ring.undoIndex].snapshot.sunRadius, 44) << "the load is an undo step";
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
@@ -254,7 +254,7 @@ TEST_F(SettingsFileCommands, APresetTheProgramSavedLoadsWithItsThumbnailAndShows
                            typeAndEnter(fileDialog, saved.string());
                          });
                          click(dialog, kLoadId);
-                         EXPECT_STREQ(settings().settingsName, "from-the-program.r4u");
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "from-the-program.r4u");
                          for (const auto& field : kListedFields) {
                            for (const auto& [name, value] : values) {
                              if (field.name == std::string(name)) {
@@ -276,14 +276,14 @@ TEST_F(SettingsFileCommands, TheEmptyNameIsSavedAsCorvantixSettingsAndTheExtensi
                            fileDialog.reject();
                          });
                          click(dialog, kSaveId);
-                         EXPECT_STREQ(settings().settingsName, "Corvantix settings.r4u");
-                         std::strcpy(settings().settingsName, "sunrise.txt");
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "Corvantix settings.r4u");
+                         std::strcpy(settings(SessionOf(dialog)).settingsName, "sunrise.txt");
                          whenFileDialog([](QFileDialog& fileDialog) {
                            EXPECT_EQ(fileNameEdit(fileDialog).text(), "sunrise");
                            fileDialog.reject();
                          });
                          click(dialog, kSaveId);
-                         EXPECT_STREQ(settings().settingsName, "sunrise.r4u");
+                         EXPECT_STREQ(settings(SessionOf(dialog)).settingsName, "sunrise.r4u");
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);
@@ -317,7 +317,7 @@ TEST_F(PresetsPage, ThePageOfAFolderOfPresetsIsWrittenThenOpenedAndPassesTidy) {
   for (const char* name : {"A&B.r4u", "plain.r4u"})
     ASSERT_EQ(writeSettingsFile((presets / name).c_str(), LinkPolicy::follow, defaults, nullptr), 0);
   EXPECT_EQ(runDialog({[&](ui::Dialog& dialog) {
-                         const UndoRing ring = *session.run.undo;
+                         const UndoRing ring = *SessionOf(dialog).run.undo;
                          whenFileDialog([&](QFileDialog& source) {
                            EXPECT_EQ(source.windowTitle(), "Choose any file in the source folder");
                            EXPECT_NE(thumbnailArea(source), nullptr) << "the open dialog with the thumbnail";
@@ -330,9 +330,9 @@ TEST_F(PresetsPage, ThePageOfAFolderOfPresetsIsWrittenThenOpenedAndPassesTidy) {
                            typeAndEnter(source, (presets / "plain.r4u").string());
                          });
                          click(dialog, kPresetsPageId);
-                         EXPECT_EQ(settings().sourceFolder, presets.string() + "/");
-                         EXPECT_EQ(settings().exportFolder, page.parent_path().string() + "/");
-                         EXPECT_EQ(std::memcmp(&ring, session.run.undo, sizeof ring), 0) << "no undo step";
+                         EXPECT_EQ(settings(SessionOf(dialog)).sourceFolder, presets.string() + "/");
+                         EXPECT_EQ(settings(SessionOf(dialog)).exportFolder, page.parent_path().string() + "/");
+                         EXPECT_EQ(std::memcmp(&ring, SessionOf(dialog).run.undo, sizeof ring), 0) << "no undo step";
                        },
                        [](ui::Dialog& dialog) { click(dialog, kOkId); }}),
             kPiNoError);

@@ -39,7 +39,7 @@ TEST_F(MainDialogTest, OnASmallScreenTheFaceScrollsInAWindowThatFits) {
                          QTest::mouseRelease(face, Qt::LeftButton, Qt::NoModifier, QPoint(112 + 64, 25));
                        },
                        [](ui::Dialog& dialog) {
-                         EXPECT_EQ(stateOf(kSunRadiusSlider).value, 47);
+                         EXPECT_EQ(stateOf(SessionOf(dialog), kSunRadiusSlider).value, 47);
                          QScrollArea* scroller = scrollerOf(dialog);
                          QWidget* ok = ui::qt::controlWidget(dialog, kOkId);
                          scroller->ensureWidgetVisible(ok);
@@ -56,7 +56,7 @@ TEST_F(MainDialogTest, OnASmallScreenTheFaceScrollsInAWindowThatFits) {
                        }}),
             kPiNoError);
   EXPECT_EQ(keptSettings().sunRadius, 47);
-  EXPECT_EQ(runState().dialogResult, 1);
+  EXPECT_EQ(dialogState->dialogResult, 1);
 }
 
 }  // namespace

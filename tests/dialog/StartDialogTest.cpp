@@ -22,11 +22,11 @@ TEST_F(MainDialogTest, StartSavesAnUndoStepAndMarksTheDialogOpenBeforeItRuns) {
               EXPECT_TRUE(undo.slots[1].valid);
               EXPECT_TRUE(undo.slots[1].savedToFile);
               EXPECT_TRUE(fs::exists(tempFilePath("Corvantix undo 1")));
-              EXPECT_EQ(runState().window, &dialog);
+              EXPECT_EQ(runState(SessionOf(dialog)).window, &dialog);
               click(dialog, kOkId);
             }}),
             kPiNoError);
-  EXPECT_EQ(runState().window, nullptr);
+  EXPECT_EQ(dialogState->window, nullptr);
 }
 
 TEST_F(MainDialogTest, OnlyTheEndCodeOfOkCountsAsAccepted) {

@@ -149,7 +149,7 @@ TEST(DialogTemplates, TheMainTemplateAndTheControlTableNameTheSameControls) {
         break;
     }
   }
-  for (int32_t id = 1; id < dialog::kControlIdCount; ++id)
+  for (int32_t id = 1; id < kControlIdCount; ++id)
     if (dialog::LayoutRect(id)) placedIds.insert(id);
   EXPECT_EQ(templateIds, placedIds);
 }

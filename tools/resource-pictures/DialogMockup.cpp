@@ -216,7 +216,7 @@ QImage drawDialogMockup(const QImage& previewPicture) {
     smooth(painter);
     preview(painter, previewPicture);
     memoryDots(painter, previewPicture);
-    for (int id = 1; id < dialog::kControlIdCount; ++id) control(painter, id);
+    for (int id = 1; id < kControlIdCount; ++id) control(painter, id);
   }
   QImage window = opaqueCanvas(client.width() + 2, client.height() + kTitleHeight + 1, 0xff9aa2ad);
   QPainter painter(&window);

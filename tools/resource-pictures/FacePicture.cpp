@@ -121,7 +121,7 @@ QImage drawFace() {
   well(painter, kZoomGroupWell);
   statusStrip(painter);
   memoryDotRing(painter);
-  for (int id = 1; id < dialog::kControlIdCount; ++id)
+  for (int id = 1; id < kControlIdCount; ++id)
     if (!isInZoomGroup(id)) controlWell(painter, id);
   for (const SectionHeading& section : sectionHeadings()) heading(painter, section);
   return image;

@@ -3,6 +3,8 @@
 
 namespace corvantix::dialog {
 
-void WriteMemoryDotsPage();
+struct DialogSession;
+
+void WriteMemoryDotsPage(DialogSession& session);
 
 }  // namespace corvantix::dialog
