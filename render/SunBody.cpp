@@ -81,8 +81,10 @@ struct TexturePoint {
 
 TexturePoint texturePoint(const RenderTables& tables, const PixelPosition& pixel) {
   const float lens = static_cast<float>(tables.lensTable[std::min(pixel.n / 4, tables.lensRadius)]);
-  return {saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * (1.0f / 1024)),
-          saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * (1.0f / 1024))};
+  // A power of two, so a table in whole units scales exactly as by 1/1024 alone.
+  const float unit = 1.0f / static_cast<float>(int64_t{1024} << tables.lensFractionBits);
+  return {saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * unit),
+          saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * unit)};
 }
 
 }  // namespace
