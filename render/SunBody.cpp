@@ -4,33 +4,50 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render/NoiseOctaves.h"
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 #include "render/Swirls.h"
 
 namespace corvantix {
 
-int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
-  const uint32_t a = static_cast<uint32_t>(a64), b = static_cast<uint32_t>(b64);
-  int32_t h = mainOctaves(tables, a, b);
-  if (tables.extraOctaves == 1) {
-    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 885);
-  } else if (tables.extraOctaves == 2) {
-    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 1456) +
-         2 * valueNoise(tables, 64 * (a + 2), 64 * (b + 2), 175);
+namespace {
+
+// The points of a smear walk, handed to fractalNoiseSum a buffer at a time.
+class WalkSum {
+ public:
+  explicit WalkSum(const RenderTables& tables) : tables_(tables) {}
+  void add(int64_t x, int64_t y) {
+    x_[filled_] = static_cast<uint32_t>(x);
+    y_[filled_] = static_cast<uint32_t>(y);
+    if (++filled_ == kPoints) flush();
   }
-  // Folding the noise at its middle makes the ridges of the granulation.
-  return std::abs((h >> 9) - 25);
-}
+  int32_t average() {
+    flush();
+    return static_cast<int32_t>(quotient(sum_, samples_));
+  }
+
+ private:
+  static constexpr int32_t kPoints = 256;
+  void flush() {
+    sum_ += fractalNoiseSum(tables_, x_, y_, filled_);
+    samples_ += filled_;
+    filled_ = 0;
+  }
+  const RenderTables& tables_;
+  uint32_t x_[kPoints], y_[kPoints];
+  int32_t filled_ = 0;
+  int64_t sum_ = 0, samples_ = 0;
+};
+
+}  // namespace
 
 int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const int64_t stride = tables.smearStep;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
   const int64_t sx = stride * signOf(dx), sy = stride * signOf(dy);
-  int64_t sum = fractalNoise(tables, x0, y0);
-  int64_t samples = 1;
+  WalkSum walk(tables);
+  walk.add(x0, y0);
   int64_t x = x0, y = y0;
   // The error terms advance one unit per step while the position advances a whole stride.
   if (ay < ax) {
@@ -42,8 +59,7 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
       }
       x += sx;
       e += ay;
-      sum += fractalNoise(tables, x, y);
-      ++samples;
+      walk.add(x, y);
     }
   } else {
     int64_t e = ax - (ay >> 1);
@@ -54,11 +70,10 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
       }
       y += sy;
       e += ax;
-      sum += fractalNoise(tables, x, y);
-      ++samples;
+      walk.add(x, y);
     }
   }
-  return static_cast<int32_t>(quotient(sum, samples));
+  return walk.average();
 }
 
 namespace {
@@ -96,8 +111,14 @@ int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t
 
 void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
                  int32_t count, int32_t* textures) {
+  if (!swirlsPush(tables, frame)) {
+    // The signed and unsigned forms of a type may alias; the noise takes coordinates modulo 2^32.
+    fractalNoises(tables, reinterpret_cast<const uint32_t*>(x), reinterpret_cast<const uint32_t*>(y), count, textures);
+    for (int32_t i = 0; i < count; ++i) textures[i] = std::clamp(textures[i], 0, 255);
+    return;
+  }
   int32_t i = 0;
-  if (swirlsPush(tables, frame) && swirlsFitFourAtATime(tables, frame)) {
+  if (swirlsFitFourAtATime(tables, frame)) {
     for (; i + 4 <= count; i += 4) {
       Displacement pushes[4];
       swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);
