@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "render/FractalNoiseWide.h"
 #include "render/NoiseOctaves.h"
 
 #if defined(__SSE2__)
@@ -104,7 +105,7 @@ __m128i fractalNoiseOfFour(const RenderTables& tables, const uint32_t* a, const 
 }  // namespace
 
 void fractalNoises(const RenderTables& tables, const uint32_t* a, const uint32_t* b, int32_t count, int32_t* noises) {
-  int32_t i = 0;
+  int32_t i = fractalNoisesOfEight(tables, a, b, count, noises);
   for (; i + 4 <= count; i += 4)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(noises + i), fractalNoiseOfFour(tables, a + i, b + i));
   for (; i < count; ++i) noises[i] = fractalNoise(tables, a[i], b[i]);
@@ -112,7 +113,7 @@ void fractalNoises(const RenderTables& tables, const uint32_t* a, const uint32_t
 
 int64_t fractalNoiseSum(const RenderTables& tables, const uint32_t* a, const uint32_t* b, int32_t count) {
   int64_t sum = 0;
-  int32_t i = 0;
+  int32_t i = fractalNoiseSumOfEight(tables, a, b, count, sum);
   // Each lane's sum of noise values (below 2^10 each) stays far below 2^31 within a run.
   constexpr int32_t kRun = 1 << 16;
   while (i + 4 <= count) {
