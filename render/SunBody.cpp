@@ -119,6 +119,12 @@ void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int
   }
   int32_t i = 0;
   if (swirlsFitFourAtATime(tables, frame)) {
+    for (; i + 8 <= count; i += 8) {
+      Displacement pushes[8];
+      if (!swirlDisplacementsOfEight(tables, frame, x + i, y + i, pushes)) break;
+      for (int32_t lane = 0; lane < 8; ++lane)
+        textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
+    }
     for (; i + 4 <= count; i += 4) {
       Displacement pushes[4];
       swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);
