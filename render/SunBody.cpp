@@ -12,32 +12,30 @@ namespace corvantix {
 
 namespace {
 
-// The points of a smear walk, handed to fractalNoiseSum a buffer at a time.
-class WalkSum {
- public:
-  explicit WalkSum(const RenderTables& tables) : tables_(tables) {}
-  void add(int64_t x, int64_t y) {
-    x_[filled_] = static_cast<uint32_t>(x);
-    y_[filled_] = static_cast<uint32_t>(y);
-    if (++filled_ == kPoints) flush();
-  }
-  int32_t average() {
-    flush();
-    return static_cast<int32_t>(quotient(sum_, samples_));
-  }
+constexpr int32_t kWalkChunk = 256;
 
- private:
-  static constexpr int32_t kPoints = 256;
-  void flush() {
-    sum_ += fractalNoiseSum(tables_, x_, y_, filled_);
-    samples_ += filled_;
-    filled_ = 0;
-  }
-  const RenderTables& tables_;
-  uint32_t x_[kPoints], y_[kPoints];
-  int32_t filled_ = 0;
-  int64_t sum_ = 0, samples_ = 0;
+// One axis of a smear walk: its position, its stride and where its coordinates go.
+struct WalkAxis {
+  int64_t at, stride;
+  uint32_t* out;
 };
+
+// Points first ... first + count - 1 of the walk. The main axis advances a stride every point,
+// the minor one where the error term has reached 0; the error term grows by `gain` a point and
+// falls by `loss` at each minor step.
+void walkPoints(WalkAxis& main, WalkAxis& minor, int64_t& error, int64_t gain, int64_t loss, int32_t first,
+                int32_t count) {
+  for (int32_t i = first; i < first + count; ++i) {
+    if (error >= 0) {
+      minor.at += minor.stride;
+      error -= loss;
+    }
+    main.at += main.stride;
+    error += gain;
+    main.out[i] = static_cast<uint32_t>(main.at);
+    minor.out[i] = static_cast<uint32_t>(minor.at);
+  }
+}
 
 }  // namespace
 
@@ -45,35 +43,28 @@ int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x
   const int64_t stride = tables.smearStep;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
-  const int64_t sx = stride * signOf(dx), sy = stride * signOf(dy);
-  WalkSum walk(tables);
-  walk.add(x0, y0);
-  int64_t x = x0, y = y0;
-  // The error terms advance one unit per step while the position advances a whole stride.
-  if (ay < ax) {
-    int64_t e = ay - (ax >> 1);
-    while (sx > 0 ? x < x1 : x > x1) {
-      if (e >= 0) {
-        y += sy;
-        e -= ax;
-      }
-      x += sx;
-      e += ay;
-      walk.add(x, y);
-    }
-  } else {
-    int64_t e = ax - (ay >> 1);
-    while (sy > 0 ? y < y1 : (sy < 0 && y > y1)) {
-      if (e >= 0) {
-        x += sx;
-        e -= ay;
-      }
-      y += sy;
-      e += ax;
-      walk.add(x, y);
-    }
+  uint32_t xs[kWalkChunk], ys[kWalkChunk];
+  xs[0] = static_cast<uint32_t>(x0);
+  ys[0] = static_cast<uint32_t>(y0);
+  WalkAxis x{x0, stride * signOf(dx), xs}, y{y0, stride * signOf(dy), ys};
+  const bool alongX = ay < ax;
+  WalkAxis& main = alongX ? x : y;
+  WalkAxis& minor = alongX ? y : x;
+  const int64_t gain = alongX ? ay : ax, loss = alongX ? ax : ay;
+  // The error term advances one unit per step while the position advances a whole stride; the
+  // walk steps until it passes or meets the end along the main axis.
+  int64_t error = gain - (loss >> 1);
+  int64_t steps = (std::llabs(alongX ? dx : dy) + stride - 1) / stride;
+  const int64_t samples = steps + 1;
+  int64_t sum = 0;
+  for (int32_t filled = 1;; filled = 0) {
+    const auto count = static_cast<int32_t>(std::min<int64_t>(steps, kWalkChunk - filled));
+    walkPoints(main, minor, error, gain, loss, filled, count);
+    sum += fractalNoiseSum(tables, xs, ys, filled + count);
+    steps -= count;
+    if (steps == 0) break;
   }
-  return walk.average();
+  return static_cast<int32_t>(quotient(sum, samples));
 }
 
 namespace {
