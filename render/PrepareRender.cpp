@@ -223,20 +223,32 @@ void buildBodyParameters(RenderTables& tables, const SettingsRecord& settings, f
   }
 }
 
+// In whole units the lens entries of a large image shrink to a few dozen values, and each step
+// between them is a seam in the texture. Such a picture keeps the fewest fraction bits with which
+// the entry next to the centre reaches kLensCentreUnits; the final render decides, so its
+// previews keep the same texture. Every other picture keeps the whole units it always had.
+int32_t lensFractionBits(float finalNoiseStep) {
+  const float centre = 4 * finalNoiseStep * 512 / 1.57079632679489f;
+  int32_t bits = 0;
+  while (bits < kMaxLensFractionBits && centre * static_cast<float>(int32_t{1} << bits) < kLensCentreUnits) ++bits;
+  return bits;
+}
+
 // Compresses the body texture toward the limb like the surface of a sphere.
 void buildLensTable(RenderTables& tables, float noiseStep) {
+  const float unit = static_cast<float>(int32_t{1} << tables.lensFractionBits);
   for (int32_t r = 0; r <= tables.lensRadius; ++r) {
     const double x = static_cast<double>(r) / tables.lensRadius;
     const double arc = std::asin(x) * 512 / 1.57079632679489;
     float xf = static_cast<float>(x);
     if (xf == 0) xf = 1;
-    tables.lensTable[r] = saturateTo<int32_t>(4 * noiseStep * static_cast<float>(arc) / xf);
+    tables.lensTable[r] = saturateTo<int32_t>(4 * noiseStep * static_cast<float>(arc) / xf * unit);
   }
 }
 
 void buildSwirlCentres(RenderTables& tables, int32_t sunPixels, int32_t zoom) {
   const int64_t sunQuarters = (static_cast<int64_t>(sunPixels) * 4) / zoom;
-  const int64_t amplitude = (tables.lensTable[tables.lensRadius] * sunQuarters) >> 8;
+  const int64_t amplitude = (tables.lensTable[tables.lensRadius] * sunQuarters) >> (8 + tables.lensFractionBits);
   for (int k = 0; k < kSwirlCentres; ++k) {
     tables.swirlCentres[k].x = narrowTo<int32_t>(((tables.noiseBytes[400 + 2 * k] - 128) * amplitude) / 128);
     tables.swirlCentres[k].y = narrowTo<int32_t>(((tables.noiseBytes[401 + 2 * k] - 128) * amplitude) / 128);
@@ -292,6 +304,7 @@ int16_t prepareRender(RenderTables& tables, const SettingsRecord& rawSettings, c
   tables.lensRadius = std::min(renderWidth + 3, lensReach == 0 ? 1 : lensReach);
   const float noiseStep = bodyNoiseStep(settings.sunDetail, zoom, tables.sizeFactor);
   buildBodyParameters(tables, settings, noiseStep, sunPixels);
+  tables.lensFractionBits = lensFractionBits(bodyNoiseStep(settings.sunDetail, 1, tables.sizeFactor));
   if (!haveLens) return kResultLensFailed;
   buildLensTable(tables, noiseStep);
   buildSwirlCentres(tables, sunPixels, zoom);

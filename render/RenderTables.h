@@ -27,6 +27,11 @@ constexpr int kChannels = 3;
 // spike of the thinnest, shortest kind on the largest render side.
 constexpr int32_t kMaxSpikeFractionBits = 20;
 
+// The least entry next to the sun centre a lens table keeps, in its own units: a step of one unit
+// is then at most 0.8 % of texture scale, below what shows as a seam (see buildLensTable).
+constexpr int32_t kLensCentreUnits = 128;
+constexpr int32_t kMaxLensFractionBits = 16;
+
 // Entries are in units of 2^-fractionBits: the dot products that use them shift it away.
 struct SpikeAxes {
   int32_t crossU[kSpikeAxes];
@@ -60,6 +65,7 @@ struct RenderTables {
   // 32-bit entries: 16 bits overflow for small images or strong preview reductions.
   int32_t* lensTable;  // lensCapacity entries, or null when allocation failed
   int32_t lensCapacity;
+  int32_t lensFractionBits;  // entries are in units of 2^-lensFractionBits
   int32_t smearStep;
   int32_t swirlRadius, swirlStrength;
   int32_t extraOctaves;

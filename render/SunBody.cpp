@@ -4,59 +4,65 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "render/NoiseOctaves.h"
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 #include "render/Swirls.h"
 
 namespace corvantix {
 
-int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
-  const uint32_t a = static_cast<uint32_t>(a64), b = static_cast<uint32_t>(b64);
-  int32_t h = mainOctaves(tables, a, b);
-  if (tables.extraOctaves == 1) {
-    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 885);
-  } else if (tables.extraOctaves == 2) {
-    h += 3 * valueNoise(tables, 32 * (a + 3), 32 * (b + 3), 1456) +
-         2 * valueNoise(tables, 64 * (a + 2), 64 * (b + 2), 175);
+namespace {
+
+constexpr int32_t kWalkChunk = 256;
+
+// One axis of a smear walk: its position, its stride and where its coordinates go.
+struct WalkAxis {
+  int64_t at, stride;
+  uint32_t* out;
+};
+
+// Points first ... first + count - 1 of the walk. The main axis advances a stride every point,
+// the minor one where the error term has reached 0; the error term grows by `gain` a point and
+// falls by `loss` at each minor step.
+void walkPoints(WalkAxis& main, WalkAxis& minor, int64_t& error, int64_t gain, int64_t loss, int32_t first,
+                int32_t count) {
+  for (int32_t i = first; i < first + count; ++i) {
+    if (error >= 0) {
+      minor.at += minor.stride;
+      error -= loss;
+    }
+    main.at += main.stride;
+    error += gain;
+    main.out[i] = static_cast<uint32_t>(main.at);
+    minor.out[i] = static_cast<uint32_t>(minor.at);
   }
-  // Folding the noise at its middle makes the ridges of the granulation.
-  return std::abs((h >> 9) - 25);
 }
+
+}  // namespace
 
 int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const int64_t stride = tables.smearStep;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
-  const int64_t sx = stride * signOf(dx), sy = stride * signOf(dy);
-  int64_t sum = fractalNoise(tables, x0, y0);
-  int64_t samples = 1;
-  int64_t x = x0, y = y0;
-  // The error terms advance one unit per step while the position advances a whole stride.
-  if (ay < ax) {
-    int64_t e = ay - (ax >> 1);
-    while (sx > 0 ? x < x1 : x > x1) {
-      if (e >= 0) {
-        y += sy;
-        e -= ax;
-      }
-      x += sx;
-      e += ay;
-      sum += fractalNoise(tables, x, y);
-      ++samples;
-    }
-  } else {
-    int64_t e = ax - (ay >> 1);
-    while (sy > 0 ? y < y1 : (sy < 0 && y > y1)) {
-      if (e >= 0) {
-        x += sx;
-        e -= ay;
-      }
-      y += sy;
-      e += ax;
-      sum += fractalNoise(tables, x, y);
-      ++samples;
-    }
+  uint32_t xs[kWalkChunk], ys[kWalkChunk];
+  xs[0] = static_cast<uint32_t>(x0);
+  ys[0] = static_cast<uint32_t>(y0);
+  WalkAxis x{x0, stride * signOf(dx), xs}, y{y0, stride * signOf(dy), ys};
+  const bool alongX = ay < ax;
+  WalkAxis& main = alongX ? x : y;
+  WalkAxis& minor = alongX ? y : x;
+  const int64_t gain = alongX ? ay : ax, loss = alongX ? ax : ay;
+  // The error term advances one unit per step while the position advances a whole stride; the
+  // walk steps until it passes or meets the end along the main axis.
+  int64_t error = gain - (loss >> 1);
+  int64_t steps = (std::llabs(alongX ? dx : dy) + stride - 1) / stride;
+  const int64_t samples = steps + 1;
+  int64_t sum = 0;
+  for (int32_t filled = 1;; filled = 0) {
+    const auto count = static_cast<int32_t>(std::min<int64_t>(steps, kWalkChunk - filled));
+    walkPoints(main, minor, error, gain, loss, filled, count);
+    sum += fractalNoiseSum(tables, xs, ys, filled + count);
+    steps -= count;
+    if (steps == 0) break;
   }
   return static_cast<int32_t>(quotient(sum, samples));
 }
@@ -81,8 +87,10 @@ struct TexturePoint {
 
 TexturePoint texturePoint(const RenderTables& tables, const PixelPosition& pixel) {
   const float lens = static_cast<float>(tables.lensTable[std::min(pixel.n / 4, tables.lensRadius)]);
-  return {saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * (1.0f / 1024)),
-          saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * (1.0f / 1024))};
+  // A power of two, so a table in whole units scales exactly as by 1/1024 alone.
+  const float unit = 1.0f / static_cast<float>(int64_t{1024} << tables.lensFractionBits);
+  return {saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.u} * 16) * lens * unit),
+          saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * unit)};
 }
 
 }  // namespace
@@ -94,8 +102,20 @@ int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t
 
 void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
                  int32_t count, int32_t* textures) {
+  if (!swirlsPush(tables, frame)) {
+    // The signed and unsigned forms of a type may alias; the noise takes coordinates modulo 2^32.
+    fractalNoises(tables, reinterpret_cast<const uint32_t*>(x), reinterpret_cast<const uint32_t*>(y), count, textures);
+    for (int32_t i = 0; i < count; ++i) textures[i] = std::clamp(textures[i], 0, 255);
+    return;
+  }
   int32_t i = 0;
-  if (swirlsPush(tables, frame) && swirlsFitFourAtATime(tables, frame)) {
+  if (swirlsFitFourAtATime(tables, frame)) {
+    for (; i + 8 <= count; i += 8) {
+      Displacement pushes[8];
+      if (!swirlDisplacementsOfEight(tables, frame, x + i, y + i, pushes)) break;
+      for (int32_t lane = 0; lane < 8; ++lane)
+        textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
+    }
     for (; i + 4 <= count; i += 4) {
       Displacement pushes[4];
       swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "image/TaskLayout.h"
-#include "render/NoiseOctaves.h"
+#include "render/FractalNoise.h"
 #include "render/PixelFrame.h"
 #include "render/RenderTables.h"
 
@@ -11,9 +11,6 @@ namespace corvantix {
 
 // The sun disc: a sphere-mapped lattice-noise texture smeared by swirls ("normal"), a uniform
 // disc ("flat") or a black one ("eclipse").
-
-// Ridged sum of octaves; non-negative.
-int32_t fractalNoise(const RenderTables& tables, int64_t a, int64_t b);
 
 // Average fractalNoise along a segment walked with stride smearStep.
 int32_t smearNoise(const RenderTables& tables, int64_t x0, int64_t y0, int64_t x1, int64_t y1);

@@ -27,4 +27,9 @@ bool swirlsFitFourAtATime(const RenderTables& tables, const RenderFrame& frame);
 void swirlDisplacementsOfFour(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
                               Displacement* pushes);
 
+// The pushes of eight points, as swirlDisplacementsOfFour's, where the processor has AVX2 and
+// the points are within its lanes' reach; false (and nothing written) otherwise.
+bool swirlDisplacementsOfEight(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                               Displacement* pushes);
+
 }  // namespace corvantix

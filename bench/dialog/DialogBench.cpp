@@ -4,8 +4,8 @@
 //                   source, the render, the compositing, displayPixels and the repaint
 //   PanStep         one mouse move of a pan drag: the refetch and the redraw, no render
 // at fit zoom (500 x 375 preview pixels) and at 100 % (520 x 375 full-resolution pixels), with
-// the default settings and with the heaviest a user can pick. Each benchmark opens the dialog
-// once and times its operation inside the modal loop.
+// the default settings, the body at the dialog's maxima and the heaviest a user can pick. Each
+// benchmark opens the dialog once and times its operation inside the modal loop.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,9 +27,12 @@ namespace {
 
 constexpr int32_t kZoomToHundred = 34;
 constexpr QPoint kOnRadiusSlider{180, 25};
+// Near the top of the smear slider, so that the worst body and the heaviest keep their radius
+// and their smear.
+constexpr QPoint kNearSmearTop{246, 113};
 constexpr QPoint kPaneMiddle{681, 187};
 
-QWindow* windowOf(ui::Dialog& dialog) { return ui::qt::dialogWidget(dialog)->windowHandle(); }
+QWindow* windowOf(ui::Dialog& dialog) { return ui::qt::dialogWidget(dialog)->window()->windowHandle(); }
 
 // What the window layer has posted (the paint among it) is done before the clock stops.
 void settle() { QCoreApplication::processEvents(); }
@@ -40,10 +43,20 @@ SettingsRecord defaults() {
   return s;
 }
 
-SettingsRecord heaviest() {
+// The body at the dialog's maxima: the longest smear walks, the most centres each reaching
+// furthest, the finest noise, over the largest disc.
+SettingsRecord worstBody() {
   SettingsRecord s = defaults();
-  s.sunDetail = 100;
+  s.sunSmear = s.sunSwirlSize = s.sunSwirlCount = s.sunDetail = 100;
   s.vortices = s.monopoles = 1;
+  s.sunRadius = 80;
+  return s;
+}
+
+// The heaviest whole picture a user can pick: the worst body with every other feature at its
+// dialog maximum.
+SettingsRecord heaviest() {
+  SettingsRecord s = worstBody();
   s.spikeCount = 100;  // 255 spikes
   s.flareCount = 100;
   s.flareDetail = 100;
@@ -84,12 +97,13 @@ void withDialog(benchmark::State& state, const SettingsRecord& settings, bool hu
   if (!ran) state.SkipWithError("the dialog did not open");
 }
 
-void sliderRelease(benchmark::State& state, const SettingsRecord& settings, bool hundredPercent) {
+// Releases alternate between `on` and `step` pixels beside it, so that each changes the picture.
+void sliderRelease(benchmark::State& state, const SettingsRecord& settings, bool hundredPercent,
+                   QPoint on = kOnRadiusSlider, int step = 20) {
   withDialog(state, settings, hundredPercent, [&](ui::Dialog& dialog) {
-    int32_t step = 0;
+    int32_t released = 0;
     for (auto _ : state) {
-      // Alternate between two values so that every release changes the picture.
-      const QPoint at{kOnRadiusSlider.x() + (step++ % 2) * 20, kOnRadiusSlider.y()};
+      const QPoint at{on.x() + (released++ % 2) * step, on.y()};
       QTest::mouseMove(windowOf(dialog), at);
       QTest::mousePress(windowOf(dialog), Qt::LeftButton, Qt::NoModifier, at);
       settle();
@@ -99,6 +113,8 @@ void sliderRelease(benchmark::State& state, const SettingsRecord& settings, bool
     state.counters["preview_px"] = double(session.run.render->proxyWidth * session.run.render->proxyHeight);
     state.counters["flares"] = session.run.settings->flareCount;
     state.counters["sun_detail"] = session.run.settings->sunDetail;
+    state.counters["sun_radius"] = session.run.settings->sunRadius;
+    state.counters["sun_smear"] = session.run.settings->sunSmear;
   });
 }
 
@@ -119,12 +135,26 @@ void panStep(benchmark::State& state, bool hundredPercent) {
 
 void BM_SliderReleaseFitZoom(benchmark::State& state) { sliderRelease(state, defaults(), false); }
 void BM_SliderRelease100Percent(benchmark::State& state) { sliderRelease(state, defaults(), true); }
-void BM_SliderReleaseHeaviestFitZoom(benchmark::State& state) { sliderRelease(state, heaviest(), false); }
+void BM_SliderReleaseHeaviestFitZoom(benchmark::State& state) {
+  sliderRelease(state, heaviest(), false, kNearSmearTop, -6);
+}
+void BM_SliderReleaseHeaviest100Percent(benchmark::State& state) {
+  sliderRelease(state, heaviest(), true, kNearSmearTop, -6);
+}
+void BM_SliderReleaseWorstBodyFitZoom(benchmark::State& state) {
+  sliderRelease(state, worstBody(), false, kNearSmearTop, -6);
+}
+void BM_SliderReleaseWorstBody100Percent(benchmark::State& state) {
+  sliderRelease(state, worstBody(), true, kNearSmearTop, -6);
+}
 void BM_PanStep100Percent(benchmark::State& state) { panStep(state, true); }
 
 BENCHMARK(BM_SliderReleaseFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SliderRelease100Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SliderReleaseHeaviestFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SliderReleaseHeaviest100Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SliderReleaseWorstBodyFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SliderReleaseWorstBody100Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanStep100Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

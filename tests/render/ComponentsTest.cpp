@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "render/Flares.h"
@@ -161,6 +162,32 @@ TEST(ValueNoise, TheFourMainOctavesAreTheirValueNoises) {
                                    5 +
                                7 * valueNoise(t, 8 * a, 8 * b, 184);
       ASSERT_EQ(mainOctaves(t, a, b), expected) << a << ", " << b;
+    }
+  }
+}
+
+TEST(FractalNoise, PointsTakenTogetherHaveTheNoiseOfEachAlone) {
+  Prepared p = prepare(defaultSettings());
+  RenderTables& t = *p.tables;
+  std::vector<uint32_t> a(1003), b(1003);
+  uint32_t x = 5, y = 11;
+  for (size_t k = 0; k < a.size(); ++k) {
+    // Coordinates anywhere, near 0 and where the octaves' products wrap.
+    x = k % 3 == 0 ? 0xFFFFFFFFu - static_cast<uint32_t>(k) : x * 1664525u + 1013904223u;
+    y = k % 7 == 0 ? static_cast<uint32_t>(k) : y * 22695477u + 1u;
+    a[k] = x;
+    b[k] = y;
+  }
+  for (int32_t extra : {0, 1, 2}) {
+    t.extraOctaves = extra;
+    std::vector<int32_t> noises(a.size(), -1);
+    fractalNoises(t, a.data(), b.data(), static_cast<int32_t>(a.size()), noises.data());
+    for (size_t k = 0; k < a.size(); ++k)
+      ASSERT_EQ(noises[k], fractalNoise(t, a[k], b[k])) << "extra octaves " << extra << ", point " << k;
+    for (int32_t count : {0, 1, 3, 4, 5, 1003}) {
+      int64_t sum = 0;
+      for (int32_t k = 0; k < count; ++k) sum += noises[k];
+      EXPECT_EQ(fractalNoiseSum(t, a.data(), b.data(), count), sum) << "extra octaves " << extra << ", " << count;
     }
   }
 }

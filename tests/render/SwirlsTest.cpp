@@ -73,7 +73,7 @@ Points pointsAround(const Swirled& s, std::mt19937& random) {
 
 }  // namespace
 
-TEST(SwirlDisplacements, FourAtATimeEqualOneAtATime) {
+TEST(SwirlDisplacements, FourAndEightAtATimeEqualOneAtATime) {
   // The last three reach beyond 16-bit offsets (a sun of radius 100 and 300): squares in doubles.
   const SwirlCase cases[] = {{1, 1, 100, 100, 100, 1},      {1, 0, 26, 40, -100, 1},     {0, 1, 7, 12, 100, 1},
                              {1, 1, 100, 100, 100, 8},      {1, 0, 100, 0, 100, 4},      {0, 1, 60, 100, -30, 2},
@@ -94,6 +94,16 @@ TEST(SwirlDisplacements, FourAtATimeEqualOneAtATime) {
         ASSERT_EQ(four[lane].dx, one.dx) << "point " << x[i + lane] << ", " << y[i + lane];
         ASSERT_EQ(four[lane].dy, one.dy) << "point " << x[i + lane] << ", " << y[i + lane];
         pushed += one.dx != 0 || one.dy != 0;
+      }
+    }
+    // Eight at a time where this processor has the lanes for it.
+    for (size_t i = 0; i + 8 <= x.size(); i += 8) {
+      Displacement eight[8];
+      if (!swirlDisplacementsOfEight(*s.tables, s.frame, &x[i], &y[i], eight)) break;
+      for (size_t lane = 0; lane < 8; ++lane) {
+        const Displacement one = swirlDisplacement(*s.tables, s.frame, x[i + lane], y[i + lane]);
+        ASSERT_EQ(eight[lane].dx, one.dx) << "point " << x[i + lane] << ", " << y[i + lane];
+        ASSERT_EQ(eight[lane].dy, one.dy) << "point " << x[i + lane] << ", " << y[i + lane];
       }
     }
     // Real pushes, not only empty ones; a swirl size of 0 reaches only the centre itself.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -166,6 +167,48 @@ TEST(PrepareRender, LensRadiusIsCappedByTheRenderWidth) {
   EXPECT_EQ(tables->lensTable[0], 0);
   EXPECT_NEAR(tables->lensTable[1], 3.5 * 512 / 1.5707963, 1.0);
   EXPECT_NEAR(tables->lensTable[400], 3.5 * 512, 1.0);
+}
+
+namespace {
+
+// A lens entry as a texture scale per pixel, in the whole units of a picture `times` smaller.
+double lensScale(const RenderTables& tables, int32_t r, int32_t times) {
+  return static_cast<double>(tables.lensTable[r]) * times / (1 << tables.lensFractionBits);
+}
+
+}  // namespace
+
+// With few distinct entries every step of the lens is a ring-shaped seam in the body texture.
+TEST(PrepareRender, LensTablesKeepFineStepsAtEverySize) {
+  struct Case {
+    int32_t width, height, sunDetail;
+  };
+  for (const Case c : {Case{400, 300, 83}, Case{4000, 3000, 83}, Case{8000, 6000, 83}, Case{16000, 12000, 83},
+                       Case{4000, 3000, 100}, Case{16000, 12000, 100}, Case{30000, 30000, 100}}) {
+    SettingsRecord settings = defaultSettings();
+    settings.sunDetail = c.sunDetail;
+    const TablesPtr tables = preparedTables(settings, imageInput(c.width, c.height));
+    std::set<int32_t> distinct(tables->lensTable + 1, tables->lensTable + tables->lensRadius + 1);
+    EXPECT_GE(tables->lensTable[1], 128) << c.width << " x " << c.height << ", detail " << c.sunDetail;
+    const size_t possible = std::min<size_t>(64, static_cast<size_t>(tables->lensRadius / 2));
+    EXPECT_GE(distinct.size(), possible) << c.width << " x " << c.height << ", detail " << c.sunDetail;
+  }
+}
+
+TEST(PrepareRender, ALargePictureHasTheLensOfTheSmallerOneInFinerSteps) {
+  const SettingsRecord settings = defaultSettings();
+  const TablesPtr small = preparedTables(settings, imageInput(2000, 2000));
+  const TablesPtr large = preparedTables(settings, imageInput(8000, 8000));
+  ASSERT_EQ(small->lensFractionBits, 0);  // a size whose table keeps enough values keeps its units
+  ASSERT_EQ(large->lensRadius, 4 * small->lensRadius);
+  double worst = 0;
+  for (int32_t r = 1; r <= small->lensRadius; ++r)
+    worst = std::max(worst, std::abs(lensScale(*large, 4 * r, 4) - lensScale(*small, r, 1)));
+  EXPECT_LE(worst, 1.0);
+  // Previews take the final render's units, so they show its texture reduced.
+  const TablesPtr preview = preparedTables(settings, imageInput(8000, 8000, 16, 4));
+  EXPECT_EQ(preview->lensFractionBits, large->lensFractionBits);
+  EXPECT_NEAR(lensScale(*preview, preview->lensRadius, 1), lensScale(*large, large->lensRadius, 4), 4.0);
 }
 
 TEST(PrepareRender, LensStorageFailureLeavesNoTableAndNoLight) {
