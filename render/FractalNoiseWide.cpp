@@ -1,23 +1,16 @@
 #include "render/FractalNoiseWide.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANTIX_WIDE_NOISE 1
+#include "render/WideLanes.h"
+
+#if defined(CORVANTIX_WIDE_LANES)
 #include <immintrin.h>
 #endif
 
 namespace corvantix {
 
-#if defined(CORVANTIX_WIDE_NOISE)
+#if defined(CORVANTIX_WIDE_LANES)
 
 namespace {
-
-bool haveWideLanes() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
 
 // The octaves of fractalNoise as (a + offset) << shift with their salts and weights.
 struct Octave {

@@ -2,14 +2,15 @@
 
 #include "render/Swirls.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define CORVANTIX_WIDE_SWIRLS 1
+#include "render/WideLanes.h"
+
+#if defined(CORVANTIX_WIDE_LANES)
 #include <immintrin.h>
 #endif
 
 namespace corvantix {
 
-#if defined(CORVANTIX_WIDE_SWIRLS)
+#if defined(CORVANTIX_WIDE_LANES)
 
 namespace {
 
@@ -17,14 +18,6 @@ namespace {
 // doubles; points this close to 0 keep their differences in 32 bits.
 constexpr int32_t kLaneReach = 32767;
 constexpr int32_t kLaneCoordinate = 1 << 29;
-
-bool haveWideLanes() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i within(__m256i value, __m256i limit, __m256i negativeLimit) {
   return _mm256_and_si256(_mm256_cmpgt_epi32(limit, value), _mm256_cmpgt_epi32(value, negativeLimit));
