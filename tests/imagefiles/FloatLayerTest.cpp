@@ -57,6 +57,12 @@ TEST_F(FloatLayer, OverAGreyPictureItLooksAsTheSixteenBitLayer) {
       runCommand(quoted(corvantixProgram()) + " render 160x120 " + quoted(path("sun16.png")) + " --depth 16", output));
   ASSERT_TRUE(runCommand(
       "convert -size 160x120 xc:'rgb(128,128,128)' -type TrueColor PNG24:" + quoted(path("grey.png")), output));
+  // The same grey with an alpha channel, under which "composite" lays its glow over the picture.
+  ASSERT_TRUE(runCommand("convert -size 160x120 xc:'rgba(128,128,128,1)' PNG32:" + quoted(path("grey-alpha.png")),
+                         output));
+  ASSERT_TRUE(runCommand(quoted(corvantixProgram()) + " apply " + quoted(path("grey-alpha.png")) + " " +
+                             quoted(path("applied.png")) + " --set glue=composite",
+                         output));
   for (const char* layer : {"sun.exr", "sun16.png"})
     ASSERT_TRUE(runCommand("oiiotool " + quoted(path(layer)) + " " + quoted(path("grey.png")) +
                                " --ch R,G,B,A=1.0 --over -d uint8 -o " +
@@ -64,24 +70,31 @@ TEST_F(FloatLayer, OverAGreyPictureItLooksAsTheSixteenBitLayer) {
                            output));
   // Read as stored: oiiotool marks the picture made from OpenEXR as linear, which ImageMagick
   // would convert.
-  EngineDocument fromFloat, fromSixteen;
+  EngineDocument fromFloat, fromSixteen, applied;
   std::string error;
   ASSERT_TRUE(readImageFile(path("over-sun.exr.png"), fromFloat, error)) << error;
   ASSERT_TRUE(readImageFile(path("over-sun16.png.png"), fromSixteen, error)) << error;
+  ASSERT_TRUE(readImageFile(path("applied.png"), applied, error)) << error;
   const std::vector<Imf::Rgba> light = exrPixels(path("sun.exr"), 160, 120);
   ASSERT_EQ(fromFloat.pixels.size(), fromSixteen.pixels.size());
-  size_t within = 0, compared = 0;
+  size_t within = 0, withinApplied = 0, compared = 0;
   for (size_t i = 0; i < light.size(); ++i) {
     if (std::max({float(light[i].r), float(light[i].g), float(light[i].b)}) > 1) continue;
     ++compared;
-    bool close = true;
+    bool close = true, closeToApplied = true;
     const int32_t x = int32_t(i % 160), y = int32_t(i / 160);
-    for (int c = 0; c < 3; ++c)
-      close = close && std::abs(readDocumentSample(fromFloat, x, y, c) - readDocumentSample(fromSixteen, x, y, c)) <= 3;
+    for (int c = 0; c < 3; ++c) {
+      const double over = readDocumentSample(fromFloat, x, y, c);
+      close = close && std::abs(over - readDocumentSample(fromSixteen, x, y, c)) <= 3;
+      closeToApplied = closeToApplied && std::abs(over - readDocumentSample(applied, x, y, c)) <= 3;
+    }
     within += close;
+    withinApplied += closeToApplied;
   }
   EXPECT_GT(compared, light.size() / 2);
   EXPECT_GE(double(within), 0.99 * double(compared)) << within << " of " << compared << " pixels within 3 levels";
+  EXPECT_GE(double(withinApplied), 0.99 * double(compared))
+      << withinApplied << " of " << compared << " pixels within 3 levels of apply's composite";
 }
 
 }  // namespace
