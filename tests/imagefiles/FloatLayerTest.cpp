@@ -58,8 +58,8 @@ TEST_F(FloatLayer, OverAGreyPictureItLooksAsTheSixteenBitLayer) {
   ASSERT_TRUE(runCommand(
       "convert -size 160x120 xc:'rgb(128,128,128)' -type TrueColor PNG24:" + quoted(path("grey.png")), output));
   // The same grey with an alpha channel, under which "composite" lays its glow over the picture.
-  ASSERT_TRUE(runCommand("convert -size 160x120 xc:'rgba(128,128,128,1)' PNG32:" + quoted(path("grey-alpha.png")),
-                         output));
+  ASSERT_TRUE(
+      runCommand("convert -size 160x120 xc:'rgba(128,128,128,1)' PNG32:" + quoted(path("grey-alpha.png")), output));
   ASSERT_TRUE(runCommand(quoted(corvantixProgram()) + " apply " + quoted(path("grey-alpha.png")) + " " +
                              quoted(path("applied.png")) + " --set glue=composite",
                          output));
