@@ -164,7 +164,7 @@ TEST_F(RenderDriverTest, RendersPutBackSettingsModeAndPan) {
   EXPECT_EQ(own->run.renderLastColumn, runBefore.renderLastColumn);
   EXPECT_EQ(own->run.filterWidth, runBefore.filterWidth);
   EXPECT_EQ(own->run.maskRowOffset, runBefore.maskRowOffset);
-  EXPECT_TRUE(rectsEqual(own->run.renderArea, runBefore.renderArea));
+  EXPECT_TRUE((own->run.renderArea == runBefore.renderArea));
   finishOwnRenders();
 }
 

@@ -18,8 +18,8 @@ TEST(TaskLayout, ThreeHundredByOneThirtyIsSixTasks) {
   EXPECT_EQ(layout.tileSize, 128);
   const TaskLayout last = layoutForTask(layout, 5);
   EXPECT_EQ(last.taskIndex, 5);
-  EXPECT_TRUE(rectsEqual(last.block, Rect{128, 256, 130, 300}));  // 44 x 2
-  EXPECT_TRUE(rectsEqual(layoutForTask(layout, 1).block, Rect{0, 128, 128, 256}));
+  EXPECT_TRUE((last.block == Rect{128, 256, 130, 300}));  // 44 x 2
+  EXPECT_TRUE((layoutForTask(layout, 1).block == Rect{0, 128, 128, 256}));
   EXPECT_EQ(makeTaskLayout(Rect{5, 5, 5, 100}).taskCount, 0);
 }
 
@@ -43,7 +43,7 @@ TEST_F(DispatcherTest, FinalRenderRequestsEachBlockTwiceAndCompositesEveryPixelO
   // The first four tasks start in order, in image coordinates.
   for (int32_t i = 0; i < 4; ++i) {
     const Rect expected = offsetRect(layoutForTask(makeTaskLayout(jobRect), i).block, 20, 10);
-    EXPECT_TRUE(rectsEqual(host.requests[size_t(i)], expected)) << i;
+    EXPECT_TRUE((host.requests[size_t(i)] == expected)) << i;
   }
   // Every request, the first and the one before compositing, at the dispatch's sampling.
   for (const HostSampling& s : host.samplings) EXPECT_TRUE(s.zoom == 2 && s.panX == 6 && s.panY == -4);
