@@ -289,9 +289,12 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   // The image data goes out band by band as it is deflated; a failure leaves the file unfinished
   // for the caller to discard, as a cancel does.
   std::string problem;
+  int writeError = 0;
   if (written) {
-    problem = deflatePngRows(rows, options.compression, [&session](const uint8_t* bytes, size_t count) {
-      return writeAll(session.file, bytes, count);
+    problem = deflatePngRows(rows, options.compression, [&](const uint8_t* bytes, size_t count) {
+      if (writeAll(session.file, bytes, count)) return true;
+      writeError = errno;  // on a deflating thread, whose errno is its own
+      return false;
     });
     written = problem.empty() && writeAll(session.file, kEndChunk, sizeof kEndChunk);
   }
@@ -300,7 +303,7 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   if (!problem.empty() && problem != kChunkNotWritten) return problem;
   if (written) return {};
   if (session.message[0]) return std::string("cannot write the PNG (") + session.message + ")";
-  return std::string("cannot write the PNG (") + std::strerror(errno) + ")";
+  return std::string("cannot write the PNG (") + std::strerror(writeError ? writeError : errno) + ")";
 }
 
 }  // namespace corvantix::hosts

@@ -260,7 +260,8 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
     if (bands.empty()) bands.push_back(Band{0, 0, {}, 0, 0, false, false});
     Job job{rows, settingsFor(compression), bands};
     uLong adler = adler32(0, nullptr, 0);
-    std::string problem;
+    // Set on whichever thread writes, so it holds only texts that need no allocation.
+    const char* problem = nullptr;
     const auto writeBand = [&](size_t index) {
       Band& band = bands[index];
       if (band.cancelled || cancelled(rows))
@@ -269,7 +270,7 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
         problem = "cannot compress the image (out of memory, or zlib failed)";
       else if (!write(band.chunk.data(), band.chunk.size()))
         problem = kChunkNotWritten;
-      if (!problem.empty()) return false;
+      if (problem) return false;
       adler = adler32_combine(adler, band.adler, z_off_t(band.filteredBytes));
       std::vector<uint8_t>().swap(band.chunk);
       return true;
@@ -278,7 +279,7 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
     const size_t ahead = 2 * usableProcessors();
     if (!runInParallelInOrder(
             bands.size(), ahead, [&job](size_t index) { deflateBand(job, index); }, writeBand))
-      return problem.empty() ? "not enough memory to compress the image" : problem;
+      return problem ? problem : "not enough memory to compress the image";
     uint8_t trailer[16] = {};
     putBigEndian32(trailer + 8, uint32_t(adler));
     closeChunk(trailer, 4);

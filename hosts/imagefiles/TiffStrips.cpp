@@ -54,7 +54,8 @@ std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, 
   const int level = compression == ImageCompression::small ? 9 : 4;
   const size_t count = (size_t(rows.height) + rowsPerStrip - 1) / rowsPerStrip;
   std::atomic<bool> cancelled{false};
-  std::string problem;
+  // Set on whichever thread writes, so it holds only texts that need no allocation.
+  const char* problem = nullptr;
   try {
     std::vector<std::vector<uint8_t>> strips(count);
     std::vector<char> failed(count, 0);
@@ -97,15 +98,15 @@ std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, 
       else if (!write(uint32_t(strip), strips[strip].data(), strips[strip].size()))
         problem = kStripNotWritten;
       std::vector<uint8_t>().swap(strips[strip]);
-      return problem.empty();
+      return problem == nullptr;
     };
     // Strips in work and written ones waiting for a slow strip before them: a few per processor.
-    if (!runInParallelInOrder(count, 2 * usableProcessors(), compressStrip, writeStrip) && problem.empty())
+    if (!runInParallelInOrder(count, 2 * usableProcessors(), compressStrip, writeStrip) && !problem)
       problem = cancelled ? kWriteCancelled : "not enough memory to compress the image";
   } catch (const std::bad_alloc&) {
     return "not enough memory to compress the image";
   }
-  return problem;
+  return problem ? problem : "";
 }
 
 }  // namespace corvantix::hosts
