@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "hosts/engine/SixteenBitSamples.h"
@@ -138,23 +139,27 @@ bool startApng(const std::string& path, const EngineDocument& first, uint32_t fr
 bool addApngFrame(ApngFile& apng, const EngineDocument& frame, std::string& error) {
   const PngRowSource rows{uint32_t(frame.height), size_t(documentRowBytes(frame)),
                           documentPlanes(frame) * (frame.depth / 8), fileRow, &frame};
-  std::vector<std::vector<uint8_t>> chunks;
-  if (std::string problem = deflatePngRows(rows, apng.compression, chunks); !problem.empty()) {
-    error = problem;
-    return false;
-  }
   if (!writeBytes(apng, chunk("fcTL", frameControl(apng)), error)) return false;
-  for (const std::vector<uint8_t>& idat : chunks) {
-    if (apng.framesWritten == 0) {
-      if (!writeBytes(apng, idat, error)) return false;
-      continue;
+  // Called on the deflating threads, where nothing may throw.
+  bool outOfMemory = false;
+  const auto writeIdat = [&apng, &error, &outOfMemory](const uint8_t* idat, size_t count) noexcept {
+    try {
+      if (apng.framesWritten == 0) return writeBytes(apng, std::vector<uint8_t>(idat, idat + count), error);
+      // The same image data as fdAT: a sequence number before it.
+      const uint32_t length = bigEndianAt(idat);
+      std::vector<uint8_t> data;
+      putBigEndian(data, apng.sequence++);
+      data.insert(data.end(), idat + 8, idat + 8 + length);
+      return writeBytes(apng, chunk("fdAT", data), error);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      return false;
     }
-    // The same image data as fdAT: a sequence number before it.
-    const uint32_t length = bigEndianAt(idat.data());
-    std::vector<uint8_t> data;
-    putBigEndian(data, apng.sequence++);
-    data.insert(data.end(), idat.begin() + 8, idat.begin() + 8 + length);
-    if (!writeBytes(apng, chunk("fdAT", data), error)) return false;
+  };
+  if (std::string problem = deflatePngRows(rows, apng.compression, writeIdat); !problem.empty()) {
+    if (outOfMemory) error = "not enough memory to write the frame";
+    if (error.empty()) error = problem;
+    return false;
   }
   ++apng.framesWritten;
   return true;

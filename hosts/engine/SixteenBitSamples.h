@@ -15,11 +15,21 @@ constexpr uint16_t fileSampleFromHost16(uint16_t value) {
   return uint16_t((clamped * 65535u + 16384u) / 32768u);
 }
 
-// What a file gets for a host sample that was read from the file's sample `original`: the
-// original itself where the filter left the host value as it was read, so that an unchanged
-// sample keeps its lowest bit; else the host value rescaled.
-constexpr uint16_t keptFileSample16(uint16_t original, uint16_t host) {
-  return hostSampleFromFile16(original) == host ? original : fileSampleFromHost16(host);
+// Each host value is read from one or two file samples; fileSampleFromHost16 gives one of them.
+// A file sample is kept in one bit: whether it is the other one.
+constexpr bool isOtherFileSample16(uint16_t original) {
+  return fileSampleFromHost16(hostSampleFromFile16(original)) != original;
+}
+
+// What a file gets for a host sample whose file sample was the other one (`other`): that one
+// where the host value has two, so that a sample the filter left keeps its lowest bit; else the
+// host value rescaled.
+constexpr uint16_t keptFileSample16(bool other, uint16_t host) {
+  const uint16_t rescaled = fileSampleFromHost16(host);
+  if (host >= 32768) return rescaled;  // full scale is read from 65535 alone
+  // The file samples read as `host` run from 65535 host / 32768 to one below that of host + 1.
+  const uint32_t lowest = 65535u * host >> 15, highest = (65535u * (host + 1u) >> 15) - 1;
+  return uint16_t(other ? (rescaled == lowest ? highest : lowest) : rescaled);
 }
 
 }  // namespace corvantix::hosts

@@ -17,6 +17,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/ParallelWork.h"
 
 namespace corvantix::hosts {
 
@@ -382,13 +384,34 @@ Imf::FrameBuffer frameOf(const std::vector<const char*>& names, const float* row
   return frame;
 }
 
+// Row y as the file holds it: integer samples on the scale where full is 1, which keeps every
+// value, and colour premultiplied by alpha.
+void exrRow(const EngineDocument& document, int32_t y, float* to) {
+  const int planes = documentPlanes(document);
+  const size_t samples = size_t(document.width) * size_t(planes);
+  const uint8_t* row = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
+  if (document.depth == 32) {
+    std::memcpy(to, row, samples * sizeof(float));
+  } else if (document.depth == 16) {
+    for (size_t i = 0; i < samples; ++i) {
+      uint16_t value;
+      std::memcpy(&value, row + 2 * i, sizeof value);
+      to[i] = float(value / 32768.0);
+    }
+  } else {
+    for (size_t i = 0; i < samples; ++i) to[i] = float(row[i] / 255.0);
+  }
+  if (document.transparency)
+    for (size_t pixel = 0; pixel < samples; pixel += size_t(planes))
+      for (int plane = 0; plane + 1 < planes; ++plane) to[pixel + size_t(plane)] *= to[pixel + size_t(planes) - 1];
+}
+
 }  // namespace
 
 // Float documents go out as they are, integer ones on the scale where full is 1, which keeps
 // every value, and colour with alpha premultiplied; OpenEXR's threads compress the blocks. The
 // data window starts at the origin.
 std::string writeExrFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {
-  const double full = document.depth == 16 ? 32768 : 255;
   const int planes = documentPlanes(document);
   try {
     useEveryProcessor();
@@ -413,15 +436,9 @@ std::string writeExrFile(const std::string& path, const EngineDocument& document
       const float* block = reinterpret_cast<const float*>(document.pixels.data()) +
                            size_t(top) * size_t(document.width) * size_t(planes);
       if (converted) {
+        const size_t rowFloats = size_t(document.width) * size_t(planes);
         float* to = rows.data();
-        for (int32_t y = top; y < top + count; ++y)
-          for (int32_t x = 0; x < document.width; ++x, to += planes) {
-            const float* from = block + (size_t(y - top) * size_t(document.width) + size_t(x)) * size_t(planes);
-            for (int plane = 0; plane < planes; ++plane)
-              to[plane] = document.depth == 32 ? from[plane] : float(readDocumentSample(document, x, y, plane) / full);
-            if (document.transparency)
-              for (int plane = 0; plane + 1 < planes; ++plane) to[plane] *= to[planes - 1];
-          }
+        runInParallel(size_t(count), [&](size_t row) { exrRow(document, top + int32_t(row), to + row * rowFloats); });
         block = rows.data();
       }
       file.setFrameBuffer(frameOf(names, block, origin.x, origin.y + top, document.width));

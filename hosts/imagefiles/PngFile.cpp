@@ -279,9 +279,6 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
                           fileRow,
                           &source,
                           options.cancelled};
-  std::vector<std::vector<uint8_t>> chunks;
-  if (std::string problem = deflatePngRows(rows, options.compression, chunks); !problem.empty()) return problem;
-
   PngSession session;
   session.file = std::fopen(path.c_str(), "wb");
   if (!session.file) return std::string("cannot create the file (") + std::strerror(errno) + ")";
@@ -289,17 +286,24 @@ std::string writePngFile(const std::string& path, const EngineDocument& document
   if (session.png) session.info = png_create_info_struct(session.png);
   bool written = session.info && writePngHeader(session, layout);
   png_destroy_write_struct(&session.png, &session.info);
-  bool cancelled = false;
-  for (size_t i = 0; written && !cancelled && i < chunks.size(); ++i) {
-    cancelled = writeCancelled(options);
-    written = cancelled || writeAll(session.file, chunks[i].data(), chunks[i].size());
+  // The image data goes out band by band as it is deflated; a failure leaves the file unfinished
+  // for the caller to discard, as a cancel does.
+  std::string problem;
+  int writeError = 0;
+  if (written) {
+    problem = deflatePngRows(rows, options.compression, [&](const uint8_t* bytes, size_t count) {
+      if (writeAll(session.file, bytes, count)) return true;
+      writeError = errno;  // on a deflating thread, whose errno is its own
+      return false;
+    });
+    written = problem.empty() && writeAll(session.file, kEndChunk, sizeof kEndChunk);
   }
-  written = written && (cancelled || writeAll(session.file, kEndChunk, sizeof kEndChunk));
   written = (std::fclose(session.file) == 0) && written;
-  if (cancelled) return kWriteCancelled;
+  if (problem == kWriteCancelled) return kWriteCancelled;
+  if (!problem.empty() && problem != kChunkNotWritten) return problem;
   if (written) return {};
   if (session.message[0]) return std::string("cannot write the PNG (") + session.message + ")";
-  return std::string("cannot write the PNG (") + std::strerror(errno) + ")";
+  return std::string("cannot write the PNG (") + std::strerror(writeError ? writeError : errno) + ")";
 }
 
 }  // namespace corvantix::hosts

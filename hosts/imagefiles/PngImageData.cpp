@@ -250,7 +250,7 @@ void deflateBand(Job& job, size_t index) {
 }  // namespace
 
 std::string deflatePngRows(const PngRowSource& rows, ImageCompression compression,
-                           std::vector<std::vector<uint8_t>>& chunks) {
+                           const std::function<bool(const uint8_t* bytes, size_t count)>& write) {
   try {
     const size_t line = rows.rowBytes + 1;
     const uint32_t rowsPerBand = uint32_t(std::max<size_t>(1, kBandBytes / line));
@@ -259,22 +259,31 @@ std::string deflatePngRows(const PngRowSource& rows, ImageCompression compressio
       bands.push_back(Band{first, std::min(rows.height, first + rowsPerBand), {}, 0, 0, false, false});
     if (bands.empty()) bands.push_back(Band{0, 0, {}, 0, 0, false, false});
     Job job{rows, settingsFor(compression), bands};
-    runInParallel(bands.size(), [&job](size_t index) { deflateBand(job, index); });
-
     uLong adler = adler32(0, nullptr, 0);
-    for (const Band& band : bands)
-      if (band.cancelled) return kWriteCancelled;
-    for (const Band& band : bands) {
-      if (band.failed) return "cannot compress the image (out of memory, or zlib failed)";
+    // Set on whichever thread writes, so it holds only texts that need no allocation.
+    const char* problem = nullptr;
+    const auto writeBand = [&](size_t index) {
+      Band& band = bands[index];
+      if (band.cancelled || cancelled(rows))
+        problem = kWriteCancelled;
+      else if (band.failed)
+        problem = "cannot compress the image (out of memory, or zlib failed)";
+      else if (!write(band.chunk.data(), band.chunk.size()))
+        problem = kChunkNotWritten;
+      if (problem) return false;
       adler = adler32_combine(adler, band.adler, z_off_t(band.filteredBytes));
-    }
-    chunks.clear();
-    for (Band& band : bands) chunks.push_back(std::move(band.chunk));
-    std::vector<uint8_t> trailer(16);
-    putBigEndian32(trailer.data() + 8, uint32_t(adler));
-    closeChunk(trailer.data(), 4);
-    chunks.push_back(std::move(trailer));
-    return {};
+      std::vector<uint8_t>().swap(band.chunk);
+      return true;
+    };
+    // Bands in work and written ones waiting for a slow band before them: a few per processor.
+    const size_t ahead = 2 * usableProcessors();
+    if (!runInParallelInOrder(
+            bands.size(), ahead, [&job](size_t index) { deflateBand(job, index); }, writeBand))
+      return problem ? problem : "not enough memory to compress the image";
+    uint8_t trailer[16] = {};
+    putBigEndian32(trailer + 8, uint32_t(adler));
+    closeChunk(trailer, 4);
+    return write(trailer, sizeof trailer) ? "" : kChunkNotWritten;
   } catch (const std::bad_alloc&) {
     return "not enough memory to compress the image";
   }

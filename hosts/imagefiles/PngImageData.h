@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "hosts/imagefiles/ImageFiles.h"
 
@@ -23,10 +23,13 @@ struct PngRowSource {
   bool (*cancelled)() = nullptr;  // asked before each row; true stops every band
 };
 
-// The image's IDAT chunks, whole (length, type, data, CRC), one per band and a last one with the
-// Adler-32. Returns an empty text, or the problem (out of memory, a zlib failure, or
-// kWriteCancelled).
+// Hands the image's IDAT chunks to `write` in order, whole (length, type, data, CRC), one per
+// band as soon as it and the bands before it are deflated, and a last one with the Adler-32; a
+// band is let go once written, so only the bands in work are held. Returns an empty text, or the
+// problem (out of memory, a zlib failure, kWriteCancelled, or kChunkNotWritten once `write`
+// returned false).
+constexpr const char kChunkNotWritten[] = "the image data could not be written";
 std::string deflatePngRows(const PngRowSource& rows, ImageCompression compression,
-                           std::vector<std::vector<uint8_t>>& chunks);
+                           const std::function<bool(const uint8_t* bytes, size_t count)>& write);
 
 }  // namespace corvantix::hosts

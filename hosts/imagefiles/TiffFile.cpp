@@ -239,10 +239,6 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
   const TiffRowSource rows{uint32_t(document.height), rowBytes, planes, document.depth / 8, tiffFileRow, &source,
                            options.cancelled};
   const uint32_t rowsPerStrip = tiffRowsPerStrip(rowBytes);
-  std::vector<std::vector<uint8_t>> strips;
-  if (compressed)
-    if (std::string problem = deflateTiffStrips(rows, rowsPerStrip, compression, strips); !problem.empty())
-      return problem;
 
   TiffMessages messages;
   TiffCloser closer{openTiff(path, "w", messages)};
@@ -276,11 +272,15 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
     TIFFSetField(tiff, kTiffIccProfileTag, uint32_t(document.iccProfile.size()), document.iccProfile.data());
 
   if (compressed) {
-    for (size_t strip = 0; strip < strips.size(); ++strip) {
-      if (writeCancelled(options)) return kWriteCancelled;
-      if (TIFFWriteRawStrip(tiff, uint32_t(strip), strips[strip].data(), tmsize_t(strips[strip].size())) < 0)
-        return failure("cannot write the TIFF", messages);
-    }
+    // Each strip is written as soon as it and those before it are compressed.
+    const std::string problem =
+        deflateTiffStrips(rows, rowsPerStrip, compression, [&](uint32_t strip, const uint8_t* bytes, size_t count) {
+          return !writeCancelled(options) &&
+                 TIFFWriteRawStrip(tiff, strip, const_cast<uint8_t*>(bytes), tmsize_t(count)) >= 0;
+        });
+    if (problem == kStripNotWritten)
+      return writeCancelled(options) ? kWriteCancelled : failure("cannot write the TIFF", messages);
+    if (!problem.empty()) return problem;
   } else {
     std::vector<uint8_t> row(rowBytes);
     for (int32_t y = 0; y < document.height; ++y) {

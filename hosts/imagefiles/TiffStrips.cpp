@@ -50,14 +50,16 @@ uint32_t tiffRowsPerStrip(size_t rowBytes) {
 }
 
 std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, ImageCompression compression,
-                              std::vector<std::vector<uint8_t>>& strips) {
+                              const std::function<bool(uint32_t strip, const uint8_t* bytes, size_t count)>& write) {
   const int level = compression == ImageCompression::small ? 9 : 4;
   const size_t count = (size_t(rows.height) + rowsPerStrip - 1) / rowsPerStrip;
-  std::vector<char> failed(count, 0);
   std::atomic<bool> cancelled{false};
+  // Set on whichever thread writes, so it holds only texts that need no allocation.
+  const char* problem = nullptr;
   try {
-    strips.assign(count, {});
-    runInParallel(count, [&](size_t strip) {
+    std::vector<std::vector<uint8_t>> strips(count);
+    std::vector<char> failed(count, 0);
+    const auto compressStrip = [&](size_t strip) {
       if (cancelled || (rows.cancelled && rows.cancelled())) {
         cancelled = true;
         return;
@@ -87,14 +89,24 @@ std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, 
       } catch (const std::bad_alloc&) {
         failed[strip] = 1;
       }
-    });
+    };
+    const auto writeStrip = [&](size_t strip) {
+      if (cancelled)
+        problem = kWriteCancelled;
+      else if (failed[strip])
+        problem = "not enough memory to compress the image";
+      else if (!write(uint32_t(strip), strips[strip].data(), strips[strip].size()))
+        problem = kStripNotWritten;
+      std::vector<uint8_t>().swap(strips[strip]);
+      return problem == nullptr;
+    };
+    // Strips in work and written ones waiting for a slow strip before them: a few per processor.
+    if (!runInParallelInOrder(count, 2 * usableProcessors(), compressStrip, writeStrip) && !problem)
+      problem = cancelled ? kWriteCancelled : "not enough memory to compress the image";
   } catch (const std::bad_alloc&) {
     return "not enough memory to compress the image";
   }
-  if (cancelled) return kWriteCancelled;
-  for (const char f : failed)
-    if (f) return "not enough memory to compress the image";
-  return {};
+  return problem ? problem : "";
 }
 
 }  // namespace corvantix::hosts

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "hosts/imagefiles/ImageFiles.h"
 
@@ -25,9 +25,12 @@ struct TiffRowSource {
 // Rows per strip for strips of about a megabyte.
 uint32_t tiffRowsPerStrip(size_t rowBytes);
 
-// The strips, each compressed at the level of `compression` (not none), or the problem
-// (kWriteCancelled when cancelled).
+// Compresses the strips at the level of `compression` (not none) and hands each to `write` in
+// order as soon as it and the strips before it are done, letting it go once written. Returns an
+// empty text or the problem (kWriteCancelled when cancelled, kStripNotWritten once `write`
+// returned false).
+constexpr const char kStripNotWritten[] = "a strip could not be written";
 std::string deflateTiffStrips(const TiffRowSource& rows, uint32_t rowsPerStrip, ImageCompression compression,
-                              std::vector<std::vector<uint8_t>>& strips);
+                              const std::function<bool(uint32_t strip, const uint8_t* bytes, size_t count)>& write);
 
 }  // namespace corvantix::hosts

@@ -1,10 +1,13 @@
 #include "hosts/parameters/DefaultsProbe.h"
 
+#include "hosts/parameters/DefaultsCache.h"
 #include "hosts/parameters/ThrowawayCache.h"
 
 namespace corvantix::hosts {
 
-bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
+namespace {
+
+bool runForDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
   ThrowawayCache cache;
   if (!cache.ready()) {
     error = cache.failure();
@@ -22,6 +25,16 @@ bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
   }
   defaults = engineDescriptor(engine).value_or(Descriptor{});
   clearEngineDescriptor(engine);
+  return true;
+}
+
+}  // namespace
+
+bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error) {
+  if (cachedDefaults(engine.plugin.path, defaults)) return true;
+  if (!runForDefaults(engine, defaults, error)) return false;
+  // Kept in the user's own cache folder, once the run's throwaway one is gone.
+  keepDefaults(engine.plugin.path, defaults);
   return true;
 }
 

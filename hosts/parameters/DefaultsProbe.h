@@ -11,7 +11,8 @@ namespace corvantix::hosts {
 // Runs the filter once over a one-pixel picture with an empty descriptor (which gives the
 // defaults) and takes the descriptor it records at Finish; empty when it records none. The run
 // keeps its cache in a folder of its own, so the user's cached last settings stay as they are.
-// False and a message when the run fails.
+// The answer is kept for the plug-in file (DefaultsCache.h) and taken from there while the file
+// is unchanged. False and a message when the run fails.
 bool recordDefaults(Engine& engine, Descriptor& defaults, std::string& error);
 
 }  // namespace corvantix::hosts

@@ -90,6 +90,8 @@ class AnimateCommandTest : public cli_test::CliFixture {
   int interruptedAtFrame2(const std::vector<std::string>& arguments) const {
     const fs::path ready = scratch / "ready";
     fs::remove(ready);
+    // Filter runs are counted from the defaults probe on: no answer of an earlier probe is kept.
+    fs::remove(fs::path(std::getenv("XDG_CACHE_HOME")) / "corvantix" / "probed-defaults");
     std::vector<std::string> command{"--plugin", kTestFilter, "animate"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const pid_t child =

@@ -49,6 +49,10 @@ class CliFixture : public ::testing::Test {
               ("corvantix-cli-" + std::to_string(getpid()) + "-" + test->test_suite_name() + "-" + test->name());
     fs::remove_all(scratch);
     fs::create_directories(scratch / "work");
+    // Tests that count filter runs count the defaults probe: none starts with an earlier test's
+    // kept answer.
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"))
+      fs::remove(fs::path(cache) / "corvantix" / "probed-defaults");
   }
   void TearDown() override { fs::remove_all(scratch); }
 

@@ -4,9 +4,14 @@
 // readers and through ImageMagick.
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "ImageFileTestSupport.h"
+#include "hosts/imagefiles/ParallelWork.h"
 
 namespace corvantix::hosts {
 
@@ -146,6 +151,55 @@ TEST_F(WriterCompression, TiffAndExrOfManyStripsReadBackExactly) {
         ASSERT_EQ(seen[i], shape.depth == 16 ? uint32_t(std::lround(host * 65535.0 / 32768.0)) : uint32_t(host)) << i;
       }
     }
+  }
+}
+
+// What the writers stream through: pieces made out of order, by pieces of uneven cost, are used
+// in order, each once, never more than `ahead` made beyond the one in use; a use that fails
+// stops the rest.
+TEST(InOrderWork, PiecesAreUsedInOrderNoFurtherAheadThanAllowedAndAFailureStopsTheRest) {
+  for (const size_t stopAt : {size_t(1000), size_t(37)}) {
+    SCOPED_TRACE(stopAt);
+    constexpr size_t kPieces = 120, kAhead = 3;
+    std::mutex lock;
+    std::vector<size_t> used;
+    std::atomic<size_t> made{0}, madeAtMost{0};
+    std::atomic<size_t> usedCount{0};
+    const bool whole = runInParallelInOrder(
+        kPieces, kAhead,
+        [&](size_t index) {
+          std::this_thread::sleep_for(std::chrono::microseconds(index % 5 * 150));
+          const size_t beyond = ++made - usedCount;
+          for (size_t seen = madeAtMost; beyond > seen && !madeAtMost.compare_exchange_weak(seen, beyond);) {
+          }
+        },
+        [&](size_t index) {
+          const std::lock_guard<std::mutex> held(lock);
+          used.push_back(index);
+          ++usedCount;
+          return index != stopAt;
+        });
+    EXPECT_EQ(whole, stopAt >= kPieces);
+    const size_t expected = std::min(kPieces, stopAt + 1);
+    ASSERT_EQ(used.size(), expected);
+    for (size_t i = 0; i < used.size(); ++i) ASSERT_EQ(used[i], i);
+    // The piece in use and those made past it.
+    EXPECT_LE(madeAtMost.load(), kAhead + 1);
+    EXPECT_LE(made.load(), expected + kAhead);
+  }
+}
+
+// A full disk is a failure that says so: for PNG half-way, as it streams, for TIFF at its header.
+TEST_F(WriterCompression, AFullDiskFailsTheWriteAndSaysWhy) {
+  const EngineDocument written = bandedDocument(1024, 1200, true, 8, false);
+  for (const ImageFileFormat format : {ImageFileFormat::png, ImageFileFormat::tiff}) {
+    std::string error;
+    EXPECT_FALSE(writeImageFile("/dev/full", written, error, WriteOptions{format, ImageCompression::fast}));
+    EXPECT_EQ(
+        error.rfind(format == ImageFileFormat::png ? "/dev/full: cannot write the PNG (No space" : "/dev/full: cannot",
+                    0),
+        0u)
+        << error;
   }
 }
 
