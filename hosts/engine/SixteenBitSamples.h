@@ -26,10 +26,10 @@ constexpr bool isOtherFileSample16(uint16_t original) {
 // host value rescaled.
 constexpr uint16_t keptFileSample16(bool other, uint16_t host) {
   const uint16_t rescaled = fileSampleFromHost16(host);
-  if (host >= 32768) return rescaled;  // full scale is read from 65535 alone
-  // The file samples read as `host` run from 65535 host / 32768 to one below that of host + 1.
-  const uint32_t lowest = 65535u * host >> 15, highest = (65535u * (host + 1u) >> 15) - 1;
-  return uint16_t(other ? (rescaled == lowest ? highest : lowest) : rescaled);
+  // The other one is beside it; below where rescaling rounded up, which a step back shows.
+  const int below = rescaled > 0 && hostSampleFromFile16(uint16_t(rescaled - 1)) == host;
+  const int above = rescaled < 65535 && hostSampleFromFile16(uint16_t(rescaled + 1)) == host;
+  return uint16_t(rescaled + (other ? above - below : 0));
 }
 
 }  // namespace corvantix::hosts
