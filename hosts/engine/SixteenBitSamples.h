@@ -26,10 +26,10 @@ constexpr bool isOtherFileSample16(uint16_t original) {
 // host value rescaled.
 constexpr uint16_t keptFileSample16(bool other, uint16_t host) {
   const uint16_t rescaled = fileSampleFromHost16(host);
-  // The other one is beside it; below where rescaling rounded up, which a step back shows.
-  const int below = rescaled > 0 && hostSampleFromFile16(uint16_t(rescaled - 1)) == host;
-  const int above = rescaled < 65535 && hostSampleFromFile16(uint16_t(rescaled + 1)) == host;
-  return uint16_t(rescaled + (other ? above - below : 0));
+  if (!other) return rescaled;
+  if (rescaled > 0 && hostSampleFromFile16(uint16_t(rescaled - 1)) == host) return uint16_t(rescaled - 1);
+  if (rescaled < 65535 && hostSampleFromFile16(uint16_t(rescaled + 1)) == host) return uint16_t(rescaled + 1);
+  return rescaled;
 }
 
 }  // namespace corvantix::hosts

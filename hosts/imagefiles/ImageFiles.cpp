@@ -15,7 +15,6 @@
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
-#include "hosts/imagefiles/ParallelWork.h"
 #include "hosts/imagefiles/PictureMetadata.h"
 
 namespace corvantix::hosts {
@@ -189,33 +188,6 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   return {};
 }
 
-namespace {
-
-// A 16-bit document's file samples onto the host's scale, on all processors, eight samples (one
-// byte of `others`) at a time; `others`, when given, gets the bit of every sample.
-void hostScaleOf16(EngineDocument& document, std::vector<uint8_t>* others) {
-  const size_t samples = document.pixels.size() / 2, bytes = (samples + 7) / 8;
-  if (others) others->assign(bytes, 0);
-  constexpr size_t kBytesAPiece = size_t(1) << 16;
-  uint8_t* pixels = document.pixels.data();
-  runInParallel((bytes + kBytesAPiece - 1) / kBytesAPiece, [&](size_t piece) {
-    const size_t end = std::min(bytes, (piece + 1) * kBytesAPiece);
-    for (size_t byte = piece * kBytesAPiece; byte < end; ++byte) {
-      unsigned bits = 0;
-      for (size_t i = byte * 8, last = std::min(samples, i + 8); i < last; ++i) {
-        uint16_t value;
-        std::memcpy(&value, pixels + i * 2, sizeof value);
-        const uint16_t host = hostSampleFromFile16(value);
-        bits |= unsigned(fileSampleFromHost16(host) != value) << (i % 8);
-        std::memcpy(pixels + i * 2, &host, sizeof host);
-      }
-      if (others) (*others)[byte] = uint8_t(bits);
-    }
-  });
-}
-
-}  // namespace
-
 RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions& options) {
   const std::vector<uint8_t>* kept = options.otherFileSamples16;
   const bool fits = document.depth == 16 && kept && kept->size() == (document.pixels.size() / 2 + 7) / 8;
@@ -225,12 +197,12 @@ RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions
 void fileSamplesOfRow16(const RowsOfDocument& rows, uint32_t y, uint8_t* to) {
   const size_t rowSamples = size_t(documentRowBytes(*rows.document)) / 2, first = size_t(y) * rowSamples;
   const uint8_t* row = rows.document->pixels.data() + first * 2;
-  const uint8_t* others = rows.otherFileSamples16;
   for (size_t i = 0; i < rowSamples; ++i) {
     uint16_t value;
     std::memcpy(&value, row + i * 2, sizeof value);
     const size_t at = first + i;
-    value = keptFileSample16(others && (others[at / 8] >> (at % 8) & 1), value);
+    const bool other = rows.otherFileSamples16 && (rows.otherFileSamples16[at / 8] >> (at % 8) & 1);
+    value = keptFileSample16(other, value);
     std::memcpy(to + i * 2, &value, sizeof value);
   }
 }
@@ -259,7 +231,17 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
     return false;
   }
   // Readers keep a file's 16-bit samples as they are; the host's scale is made here, once.
-  if (read.depth == 16) hostScaleOf16(read, details ? &found.otherFileSamples16 : nullptr);
+  if (read.depth == 16) {
+    const size_t samples = read.pixels.size() / 2;
+    if (details) found.otherFileSamples16.assign((samples + 7) / 8, 0);
+    for (size_t i = 0; i < samples; ++i) {
+      uint16_t value;
+      std::memcpy(&value, &read.pixels[i * 2], sizeof value);
+      if (details && isOtherFileSample16(value)) found.otherFileSamples16[i / 8] |= uint8_t(1u << (i % 8));
+      value = hostSampleFromFile16(value);
+      std::memcpy(&read.pixels[i * 2], &value, sizeof value);
+    }
+  }
   if (details)
     if (std::string problem = readPictureMetadata(path, format, found.metadata); !problem.empty())
       found.notes.push_back(problem);
