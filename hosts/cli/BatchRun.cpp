@@ -108,7 +108,7 @@ std::string writePicture(const std::string& output, EngineDocument document, con
                              .compression = compression,
                              .originX = details.originX,
                              .originY = details.originY,
-                             .otherFileSamples16 = &details.otherFileSamples16,
+                             .fileSamples16 = &details.fileSamples16,
                              .metadata = &details.metadata,
                              .jpegQuality = jpegQuality};
   const auto write = [&](const std::string& path, std::string& failure) {

@@ -180,7 +180,7 @@ int writeOutputs(const CliOptions& options, const Engine& engine, const Paramete
                                   .originX = details.originX,
                                   .originY = details.originY,
                                   .cancelled = interruptionRequested,
-                                  .otherFileSamples16 = &details.otherFileSamples16,
+                                  .fileSamples16 = &details.fileSamples16,
                                   .metadata = &details.metadata,
                                   .jpegQuality = options.jpegQuality};
   const auto writePicture = [&](const std::string& path, std::string& failure) {

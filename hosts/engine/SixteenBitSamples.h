@@ -15,21 +15,11 @@ constexpr uint16_t fileSampleFromHost16(uint16_t value) {
   return uint16_t((clamped * 65535u + 16384u) / 32768u);
 }
 
-// Each host value is read from one or two file samples; fileSampleFromHost16 gives one of them.
-// A file sample is kept in one bit: whether it is the other one.
-constexpr bool isOtherFileSample16(uint16_t original) {
-  return fileSampleFromHost16(hostSampleFromFile16(original)) != original;
-}
-
-// What a file gets for a host sample whose file sample was the other one (`other`): that one
-// where the host value has two, so that a sample the filter left keeps its lowest bit; else the
-// host value rescaled.
-constexpr uint16_t keptFileSample16(bool other, uint16_t host) {
-  const uint16_t rescaled = fileSampleFromHost16(host);
-  if (!other) return rescaled;
-  if (rescaled > 0 && hostSampleFromFile16(uint16_t(rescaled - 1)) == host) return uint16_t(rescaled - 1);
-  if (rescaled < 65535 && hostSampleFromFile16(uint16_t(rescaled + 1)) == host) return uint16_t(rescaled + 1);
-  return rescaled;
+// What a file gets for a host sample that was read from the file's sample `original`: the
+// original itself where the filter left the host value as it was read, so that an unchanged
+// sample keeps its lowest bit; else the host value rescaled.
+constexpr uint16_t keptFileSample16(uint16_t original, uint16_t host) {
+  return hostSampleFromFile16(original) == host ? original : fileSampleFromHost16(host);
 }
 
 }  // namespace corvantix::hosts

@@ -31,7 +31,7 @@ std::string writeJpegFile(const std::string& path, const EngineDocument& documen
 // when they were kept (null otherwise).
 struct RowsOfDocument {
   const EngineDocument* document;
-  const uint8_t* otherFileSamples16;
+  const uint16_t* fileSamples16;
 };
 RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions& options);
 // A 16-bit document row's samples as the file gets them, in the machine's byte order.

@@ -189,8 +189,8 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
 }
 
 RowsOfDocument rowsOfDocument(const EngineDocument& document, const WriteOptions& options) {
-  const std::vector<uint8_t>* kept = options.otherFileSamples16;
-  const bool fits = document.depth == 16 && kept && kept->size() == (document.pixels.size() / 2 + 7) / 8;
+  const std::vector<uint16_t>* kept = options.fileSamples16;
+  const bool fits = document.depth == 16 && kept && kept->size() * 2 == document.pixels.size();
   return {&document, fits ? kept->data() : nullptr};
 }
 
@@ -200,9 +200,7 @@ void fileSamplesOfRow16(const RowsOfDocument& rows, uint32_t y, uint8_t* to) {
   for (size_t i = 0; i < rowSamples; ++i) {
     uint16_t value;
     std::memcpy(&value, row + i * 2, sizeof value);
-    const size_t at = first + i;
-    const bool other = rows.otherFileSamples16 && (rows.otherFileSamples16[at / 8] >> (at % 8) & 1);
-    value = keptFileSample16(other, value);
+    value = rows.fileSamples16 ? keptFileSample16(rows.fileSamples16[first + i], value) : fileSampleFromHost16(value);
     std::memcpy(to + i * 2, &value, sizeof value);
   }
 }
@@ -233,11 +231,11 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   // Readers keep a file's 16-bit samples as they are; the host's scale is made here, once.
   if (read.depth == 16) {
     const size_t samples = read.pixels.size() / 2;
-    if (details) found.otherFileSamples16.assign((samples + 7) / 8, 0);
+    if (details) found.fileSamples16.resize(samples);
     for (size_t i = 0; i < samples; ++i) {
       uint16_t value;
       std::memcpy(&value, &read.pixels[i * 2], sizeof value);
-      if (details && isOtherFileSample16(value)) found.otherFileSamples16[i / 8] |= uint8_t(1u << (i % 8));
+      if (details) found.fileSamples16[i] = value;
       value = hostSampleFromFile16(value);
       std::memcpy(&read.pixels[i * 2], &value, sizeof value);
     }

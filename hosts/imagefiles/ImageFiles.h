@@ -68,10 +68,8 @@ struct PictureDetails {
   // What the reader changed to make a document of the file, in the user's words ("16-bit
   // float samples read as 32-bit float"); written out as notes, never as failures.
   std::vector<std::string> notes;
-  // A 16-bit picture's samples as the file held them, a bit each in the document's order (sample
-  // i in byte i / 8, bit i % 8): set where the file held the other of the two samples that read
-  // as its host value (isOtherFileSample16).
-  std::vector<uint8_t> otherFileSamples16;
+  // A 16-bit picture's samples as the file held them (0..65535), laid out as the document's.
+  std::vector<uint16_t> fileSamples16;
 };
 
 // Reads the file into a document (imageMode/depth/colourPlanes/transparency/pixels/iccProfile set;
@@ -115,9 +113,9 @@ struct WriteOptions {
   // Asked between rows, from any of the writer's threads: true stops the writer, which then
   // fails with kWriteCancelled and leaves the file unfinished for the caller to discard.
   bool (*cancelled)() = nullptr;
-  // A 16-bit document's samples as its input file held them (PictureDetails::otherFileSamples16):
-  // a sample whose host value has two file samples is written as the one the file held.
-  const std::vector<uint8_t>* otherFileSamples16 = nullptr;
+  // A 16-bit document's samples as its input file held them (PictureDetails::fileSamples16):
+  // where the document still holds what such a sample was read as, it is written back as it was.
+  const std::vector<uint16_t>* fileSamples16 = nullptr;
   // What the picture read said of itself, written where the format holds it.
   const PictureMetadata* metadata = nullptr;
   int32_t jpegQuality = kDefaultJpegQuality;  // 1..100

@@ -55,21 +55,6 @@ TEST(SixteenBitScale, FileValuesComeBackWithinOneAndTheEndsExactly) {
   EXPECT_EQ(fileSampleFromHost16(40000), 65535);  // above the host's full scale: full scale
 }
 
-// One bit per sample is all a file sample needs to come back as it was.
-TEST(SixteenBitScale, EveryFileSampleComesBackFromItsHostValueAndOneBit) {
-  uint32_t others = 0;
-  for (uint32_t value = 0; value <= 65535; ++value) {
-    const bool other = isOtherFileSample16(uint16_t(value));
-    others += other;
-    ASSERT_EQ(keptFileSample16(other, hostSampleFromFile16(uint16_t(value))), value) << value;
-  }
-  EXPECT_EQ(others, 65536u - 32769u);  // every host value but those read from one sample alone
-  for (uint32_t host = 0; host <= 32768; ++host) {
-    ASSERT_EQ(keptFileSample16(false, uint16_t(host)), fileSampleFromHost16(uint16_t(host)));
-    ASSERT_EQ(hostSampleFromFile16(keptFileSample16(true, uint16_t(host))), host) << host;
-  }
-}
-
 class ImageFiles : public ImageFileTest {};
 
 TEST_F(ImageFiles, LosslessFormatsKeepEverySampleAndShape) {
