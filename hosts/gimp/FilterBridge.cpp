@@ -3,6 +3,7 @@
 #include <gegl.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/DrawablePixels.h"
@@ -183,7 +184,8 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
   if (interactive) {
     engine.controls.parentWindow = reinterpret_cast<void*>(uintptr_t(gimpWindow()));
-    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, true);
+    // The preview's copy goes to the dialog's run; the final render reads the image again.
+    if (BridgeOutcome outcome = filterOnce(engine, std::exchange(document, EngineDocument{}), descriptor, true);
         outcome.status != GIMP_PDB_SUCCESS)
       return outcome;
     descriptor = engineDescriptor(engine).value_or(descriptor);

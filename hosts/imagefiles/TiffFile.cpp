@@ -273,7 +273,7 @@ std::string writeTiffFile(const std::string& path, const EngineDocument& documen
 
   if (compressed) {
     // Each strip is written as soon as it and those before it are compressed.
-    const std::string problem =
+    std::string problem =
         deflateTiffStrips(rows, rowsPerStrip, compression, [&](uint32_t strip, const uint8_t* bytes, size_t count) {
           return !writeCancelled(options) &&
                  TIFFWriteRawStrip(tiff, strip, const_cast<uint8_t*>(bytes), tmsize_t(count)) >= 0;
