@@ -47,6 +47,7 @@ bool loadTried = false;
 // The file this code was loaded from, links followed, so that the module is looked for beside
 // the real file; a program's own is named by the kernel, since the loader only knows the name it
 // was started by.
+#ifndef __EMSCRIPTEN__
 std::string ownFile() {
   Dl_info info{};
   link_map* map = nullptr;
@@ -58,11 +59,20 @@ std::string ownFile() {
   free(real);
   return path;
 }
+#endif
 
 void cannotOpen(const std::string& reason) {
   writeDebugText(("Corvantix: dialogs cannot open: " + reason + "\n").c_str());
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no shared libraries to load.
+const NativeEntries* loadModule() {
+  cannotOpen("the browser build has no window system module");
+  return nullptr;
+}
+void keepLibraryLoaded() {}
+#else
 const NativeEntries* loadModule() {
   const std::string self = ownFile();
   if (self.empty()) {
@@ -93,6 +103,7 @@ void keepLibraryLoaded() {
   if (self.empty()) return;
   if (void* library = dlopen(self.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(library);
 }
+#endif
 
 }  // namespace
 
