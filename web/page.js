@@ -1,4 +1,5 @@
 // The page: a picture in, the filter over it on the module's worker, the result out as a PNG.
+import {DialogLayer, InputQueue} from './dialog-layer.js';
 import {encodePng, pngBitDepth} from './png-file.js';
 
 // The parameters offered as sliders; every other one goes through "More settings".
@@ -19,7 +20,15 @@ const pending = new Map();
 let picture = null;  // {pixels: Uint8ClampedArray, width, height, name}
 let resultUrl = null;
 
+// Dialogs need memory shared with the worker, which only a cross-origin-isolated page has.
+const input = self.crossOriginIsolated ? new InputQueue() : null;
+const dialogs = input ? new DialogLayer($('dialogs'), input) : null;
+
 worker.onmessage = ({data}) => {
+  if (data.ui) {
+    dialogs?.handle(data.ui);
+    return;
+  }
   pending.get(data.id)?.(data);
   pending.delete(data.id);
 };
@@ -89,6 +98,7 @@ async function open(blob, name) {
   show(data, bitmap.width, bitmap.height);
   $('hint').hidden = true;
   $('apply').disabled = false;
+  $('dialog').disabled = !dialogs;
   setDownload(null);
   const notes = [];
   if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
@@ -111,14 +121,17 @@ function setDownload(blob, name) {
   }
 }
 
-async function apply() {
+const pageSize = () => [window.innerWidth, window.innerHeight];
+
+async function apply(dialog) {
   if (!picture) return;
-  $('apply').disabled = true;
-  say('Painting the sun…');
+  $('apply').disabled = $('dialog').disabled = true;
+  say(dialog ? 'The dialog is open.' : 'Painting the sun…');
   const copy = picture.pixels.slice().buffer;
   const answer = await ask({kind: 'apply', pixels: copy, width: picture.width, height: picture.height,
-                            assignments: assignments()}, [copy]);
+                            assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
   $('apply').disabled = false;
+  $('dialog').disabled = !dialogs;
   if (answer.error) {
     say(answer.error, true);
     return;
@@ -127,11 +140,13 @@ async function apply() {
   show(pixels, answer.width, answer.height);
   const base = picture.name.replace(/\.[^.]*$/, '');
   setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
-  say(`Done in ${Math.round(answer.milliseconds)} ms.`);
+  $('recorded').textContent = answer.recorded;
+  $('recorded-box').hidden = false;
+  say(dialog ? 'Done.' : `Done in ${Math.round(answer.milliseconds)} ms.`);
 }
 
 async function start() {
-  const answer = await ask({kind: 'open'});
+  const answer = await ask({kind: 'open', input: input?.buffer, pageSize: pageSize()});
   if (answer.error) {
     say(answer.error, true);
     return;
@@ -140,6 +155,7 @@ async function start() {
   $('engine').textContent = answer.threaded
       ? `Rendering on ${answer.processors} worker threads.`
       : 'Rendering on one thread: the page is not cross-origin isolated, so the browser allows no worker threads.';
+  if (!answer.dialogs) $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
   say('Open a picture to begin.');
 }
 
@@ -151,7 +167,8 @@ $('sample').addEventListener('click', async () => {
   const response = await fetch('dusk-landscape.png');
   open(await response.blob(), 'dusk-landscape.png');
 });
-$('apply').addEventListener('click', apply);
+$('apply').addEventListener('click', () => apply(false));
+$('dialog').addEventListener('click', () => apply(true));
 const stage = $('stage');
 stage.addEventListener('dragover', (event) => {
   event.preventDefault();

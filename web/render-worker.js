@@ -1,33 +1,50 @@
 // The plug-in's module, on a worker of its own so the page stays live while it renders; with
 // cross-origin isolation it renders on worker threads, one per processor, else on this one.
+// Its dialogs draw on the page (dialog-layer.js) and wait here for the page's input, which
+// comes through memory shared with the page: so they need cross-origin isolation too.
 'use strict';
 
 const threaded = self.crossOriginIsolated === true;
 const script = threaded ? 'corvantix-threads.js' : 'corvantix-single.js';
-importScripts(script);
+importScripts(script, 'png-decode.js');
 
 // The module's threads load its script by this address: loaded into a worker, it knows none.
 const options = {processorCount: navigator.hardwareConcurrency || 1,
                  mainScriptUrlOrBlob: new URL(script, self.location.href).href};
-const ready = createCorvantix(options).then((module) => {
+
+// The dialogs' pictures, decoded before the plug-in opens.
+async function decodePictures(module) {
+  for (let index = 0; index < module._corvantixPictureCount(); ++index) {
+    const at = module._corvantixPictureFile(index);
+    const file = module.HEAPU8.slice(at, at + module._corvantixPictureFileSize(index));
+    const picture = await decodePngExact(file);
+    const pixels = module._malloc(picture.rgba.length);
+    module.HEAPU8.set(picture.rgba, pixels);
+    module._corvantixPictureDecoded(index, picture.width, picture.height, pixels);
+    module._free(pixels);
+  }
+}
+
+const ready = createCorvantix(options).then(async (module) => {
+  await decodePictures(module);
   const failure = module.UTF8ToString(module._corvantixOpen());
   if (failure) throw new Error(failure);
   return module;
 });
 
-function apply(module, {pixels, width, height, assignments}) {
+function apply(module, {pixels, width, height, assignments, dialog}) {
   const bytes = new Uint8Array(pixels);
   const buffer = module._malloc(bytes.length);
   if (!buffer) return {error: 'out of memory for the picture'};
   try {
     module.HEAPU8.set(bytes, buffer);
     const started = performance.now();
-    const error = module.ccall('corvantixApply', 'string', ['number', 'number', 'number', 'string'],
-                               [buffer, width, height, assignments]);
+    const error = module.ccall('corvantixApply', 'string', ['number', 'number', 'number', 'string', 'number'],
+                               [buffer, width, height, assignments, dialog ? 1 : 0]);
     const milliseconds = performance.now() - started;
     if (error) return {error};
     bytes.set(module.HEAPU8.subarray(buffer, buffer + bytes.length));
-    return {pixels: bytes.buffer, width, height, milliseconds};
+    return {pixels: bytes.buffer, width, height, milliseconds, recorded: module.UTF8ToString(module._corvantixRecorded())};
   } finally {
     module._free(buffer);
   }
@@ -42,9 +59,12 @@ self.onmessage = async ({data}) => {
     return;
   }
   if (data.kind === 'open') {
+    if (data.input) self.corvantixInput = {control: new Int32Array(data.input, 0, 2), data: new Uint8Array(data.input, 8)};
+    self.corvantixPageSize = data.pageSize;
     self.postMessage({id: data.id, catalog: JSON.parse(module.UTF8ToString(module._corvantixCatalog())), threaded,
-                      processors: module._corvantixProcessors()});
+                      processors: module._corvantixProcessors(), dialogs: Boolean(self.corvantixInput)});
   } else if (data.kind === 'apply') {
+    if (data.pageSize) self.corvantixPageSize = data.pageSize;
     const answer = apply(module, data);
     self.postMessage({id: data.id, ...answer}, answer.pixels ? [answer.pixels] : []);
   }

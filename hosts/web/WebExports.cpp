@@ -42,13 +42,14 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixOpen() {
 
 EMSCRIPTEN_KEEPALIVE const char* corvantixCatalog() { return reply(corvantix::hosts::catalogJson(session.catalog)); }
 
-// Filters width x height RGBA pixels in place; empty on success, else the reason, and the
-// pixels are as they were.
-EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, int32_t height, const char* assignments) {
+// Filters width x height RGBA pixels in place, through the dialog when `dialog` is non-zero;
+// empty on success, else the reason, and the pixels are as they were.
+EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, int32_t height, const char* assignments,
+                                                int32_t dialog) {
   if (!session.engine) return reply("the plug-in is not open");
   try {
     std::string error;
-    corvantix::hosts::applyToRgba(session, {rgba, width, height}, assignments, error);
+    corvantix::hosts::applyToRgba(session, {rgba, width, height}, assignments, dialog != 0, error);
     return reply(error);
   } catch (const std::bad_alloc&) {
     session.engine->document = {};
@@ -58,6 +59,9 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, in
     return reply("the filter run failed");
   }
 }
+
+// The settings of the last successful run, NAME=VALUE a line.
+EMSCRIPTEN_KEEPALIVE const char* corvantixRecorded() { return reply(corvantix::hosts::recordedAssignments(session)); }
 
 // How many processors the render shares its work among.
 EMSCRIPTEN_KEEPALIVE int32_t corvantixProcessors() { return corvantix::processorCount(); }

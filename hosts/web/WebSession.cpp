@@ -114,7 +114,8 @@ std::string catalogJson(const ParameterCatalog& catalog) {
   return out + "]";
 }
 
-bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, std::string& error) {
+bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
+                 std::string& error) {
   Descriptor descriptor = session.catalog.defaults;
   for (const std::string& assignment : splitAssignments(assignments))
     if (!applyAssignment(session.catalog, assignment, descriptor, error)) return false;
@@ -123,19 +124,32 @@ bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& as
   engine.document = makeDocument(picture.width, picture.height, kPiModeRgb, !opaque(picture));
   copyIn(picture, engine.document);
   setEngineDescriptor(engine, descriptor);
-  engine.controls.playInfo = kPiPlayDontDisplay;
-  const PiResult result = engineRun(engine, false);
+  engine.controls.playInfo = dialog ? kPiPlayDisplay : kPiPlayDontDisplay;
+  const PiResult result = engineRun(engine, dialog);
   if (result == kEngineRefused) {
     error = "the filter cannot run on this picture: " + engine.refusal;
   } else if (result == kPiUserCancelled) {
-    error = "the filter was cancelled";
+    error = dialog ? "the dialog was not accepted" : "the filter was cancelled";
   } else if (result != kPiNoError) {
     error = "the filter failed with code " + std::to_string(result);
   } else {
     copyOut(engine.document, picture);
+    session.recorded = engineDescriptor(engine).value_or(Descriptor{});
   }
   engine.document = EngineDocument{};
   return result == kPiNoError;
+}
+
+}  // namespace corvantix::hosts
+
+namespace corvantix::hosts {
+
+std::string recordedAssignments(const WebSession& session) {
+  std::string lines;
+  for (const DescriptorValue& value : session.recorded)
+    if (const CatalogParameter* parameter = parameterWithKey(session.catalog, value.key))
+      lines += parameter->name + "=" + formatParameterValue(*parameter, value) + "\n";
+  return lines;
 }
 
 }  // namespace corvantix::hosts

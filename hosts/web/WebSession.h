@@ -13,6 +13,7 @@ namespace corvantix::hosts {
 struct WebSession {
   std::unique_ptr<Engine> engine;
   ParameterCatalog catalog;
+  Descriptor recorded;  // by the last successful run
 };
 
 // Opens the linked plug-in and learns its parameters from a run over one pixel.
@@ -27,9 +28,15 @@ struct RgbaPicture {
 };
 
 // Runs the filter over the picture with NAME=VALUE assignments (separated by ";" or line
-// breaks) over the defaults, and writes the result back into it only when the filter succeeded.
-// A picture whose alpha is 255 everywhere is filtered as RGB without transparency, as a file
-// without alpha would be. False and a message on a bad assignment or a failed run.
-bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, std::string& error);
+// breaks) over the defaults, through its dialog when asked, and writes the result back into it
+// only when the filter succeeded. A picture whose alpha is 255 everywhere is filtered as RGB
+// without transparency, as a file without alpha would be. False and a message on a bad
+// assignment, a dialog not accepted or a failed run.
+bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
+                 std::string& error);
+
+// The values the last successful run recorded, one NAME=VALUE a line, as applyToRgba and
+// `corvantix apply --set` read them.
+std::string recordedAssignments(const WebSession& session);
 
 }  // namespace corvantix::hosts

@@ -11,6 +11,11 @@
 #include "platform/ui/CoreInternals.h"
 #include "platform/ui/NativeModule.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no shared libraries: its adapter is linked in (platform/ui/web).
+extern "C" const corvantix::ui::NativeEntries* corvantixUiWebEntries();
+#endif
+
 namespace corvantix::ui {
 
 namespace {
@@ -61,18 +66,14 @@ std::string ownFile() {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+const NativeEntries* loadModule() { return corvantixUiWebEntries(); }
+void keepLibraryLoaded() {}
+#else
 void cannotOpen(const std::string& reason) {
   writeDebugText(("Corvantix: dialogs cannot open: " + reason + "\n").c_str());
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build has no shared libraries to load.
-const NativeEntries* loadModule() {
-  cannotOpen("the browser build has no window system module");
-  return nullptr;
-}
-void keepLibraryLoaded() {}
-#else
 const NativeEntries* loadModule() {
   const std::string self = ownFile();
   if (self.empty()) {

@@ -1,8 +1,10 @@
 // Drives the page in Chromium as a person would: opens the sample, picks a glue, drags a slider,
 // types a setting, applies, and saves the downloaded PNG.
-//   node page-scenario.mjs URL OUT.png [--single]
+//   node page-scenario.mjs URL OUT.png [--single | --dialog]
 // --single: the page is served without cross-origin isolation and must say it renders on one
-// thread. Prints the settings the page sent, for the caller to replay with corvantix apply.
+// thread. --dialog: the same through the filter's own dialog on the page, accepted with OK.
+// Prints the settings the run used, one NAME=VALUE a line, for the caller to replay with
+// corvantix apply.
 import {createRequire} from 'node:module';
 import process from 'node:process';
 
@@ -10,10 +12,38 @@ const require = createRequire(import.meta.url);
 const {chromium} = require(process.env.PLAYWRIGHT_CORE ?? 'playwright-core');
 const [url, outPath, mode] = process.argv.slice(2);
 const single = mode === '--single';
+const throughDialog = mode === '--dialog';
 
 function fail(message) {
   console.error(`page-scenario: ${message}`);
   process.exit(1);
+}
+
+// The sun's radius typed into its value field, a glue picked from the list, a press on the
+// cold/hot slider's track, a tooltip, then OK.
+async function runDialog(page) {
+  await page.click('#dialog');
+  const field = page.locator('.dialog-window input[data-id="86"]');
+  await field.waitFor({timeout: 30000});
+  await field.hover();
+  await page.waitForSelector('.dialog-tip:not([hidden])', {timeout: 5000});
+  const tip = await page.textContent('.dialog-tip');
+  if (!tip.trim()) fail('the value field\'s tooltip is empty');
+  await field.click({clickCount: 3});
+  await page.keyboard.type('44');
+  await page.selectOption('.dialog-window select[data-id="73"]', 'screen');
+  const coldHot = await page.locator('.dialog-window input[data-id="85"]').boundingBox();
+  await page.mouse.click(coldHot.x - 60, coldHot.y + coldHot.height / 2);
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  if (await page.locator('.dialog-window').count()) fail('the dialog stayed open after OK');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  const recorded = (await page.textContent('#recorded')).trim();
+  for (const wanted of ['sun radius=44', 'glue=screen'])
+    if (!recorded.split('\n').includes(wanted)) fail(`the run recorded no "${wanted}": ${recorded}`);
+  if (recorded.split('\n').includes('sun cold/hot=0')) fail('the press on the cold/hot slider changed nothing');
+  return recorded;
 }
 
 const browser = await chromium.launch({
@@ -31,6 +61,11 @@ try {
 
   await page.click('#sample');
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
+  if (throughDialog) {
+    console.log(await runDialog(page));
+    if (problems.length) fail(`the page reported: ${problems.join('; ')}`);
+    process.exit(0);
+  }
   await page.selectOption('#glue', 'screen');
   // A drag along the slider's track, then the exact value typed with the keyboard.
   const slider = page.locator('#slider-sun-radius');
