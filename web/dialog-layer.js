@@ -42,6 +42,7 @@ export class InputQueue {
   }
 }
 
+const kColour = 15;
 const kMouse = 1, kClick = 2, kCheck = 3, kEdit = 4, kCombo = 5, kEnter = 6, kEscape = 7, kClose = 8, kFocus = 9,
       kOverControl = 10, kLeftControl = 11, kOwnerPressed = 12, kCtrl = 13, kLeftFace = 14;
 
@@ -86,6 +87,7 @@ export class DialogLayer {
       case 'control': if (window) this.control(window, message); break;
       case 'picture': if (window) this.picture(window, message); break;
       case 'tooltip': this.tooltip(message); break;
+      case 'colour': this.colour(message.rgb); break;
       case 'cursor':
         for (const w of this.windows.values()) w.canvas.style.cursor = message.shape;
         break;
@@ -282,6 +284,39 @@ export class DialogLayer {
     canvas.getContext('2d').putImageData(new ImageData(message.pixels, message.width, message.height), 0, 0);
     control.input.replaceChildren(canvas);
     control.input.setAttribute('aria-label', caption(control.message.text));
+  }
+
+  // A small window of its own over the dialogs: the colour, then OK or Cancel.
+  colour(rgb) {
+    this.colourPanel?.remove();
+    this.colourPanel = null;
+    if (rgb === null) return;
+    const panel = document.createElement('div');
+    panel.className = 'colour-panel';
+    panel.setAttribute('role', 'dialog');
+    panel.setAttribute('aria-label', 'Colour');
+    const input = Object.assign(document.createElement('input'),
+                                {type: 'color', value: `#${rgb.toString(16).padStart(6, '0')}`, id: 'colour-choice'});
+    const answer = (value) => {
+      panel.remove();
+      this.colourPanel = null;
+      this.send({kind: kColour, value});
+    };
+    const ok = Object.assign(document.createElement('button'), {type: 'button', textContent: 'OK'});
+    ok.addEventListener('click', () => answer(parseInt(input.value.slice(1), 16)));
+    const cancel = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Cancel'});
+    cancel.addEventListener('click', () => answer(-1));
+    panel.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') answer(-1);
+      if (event.key === 'Enter') answer(parseInt(input.value.slice(1), 16));
+      event.stopPropagation();
+    });
+    const label = Object.assign(document.createElement('label'), {textContent: 'Colour '});
+    label.append(input);
+    panel.append(label, ok, cancel);
+    this.root.append(panel);
+    this.colourPanel = panel;
+    ok.focus();
   }
 
   tooltip(message) {

@@ -34,13 +34,17 @@ async function runDialog(page) {
   await page.selectOption('.dialog-window select[data-id="73"]', 'screen');
   const coldHot = await page.locator('.dialog-window input[data-id="85"]').boundingBox();
   await page.mouse.click(coldHot.x - 60, coldHot.y + coldHot.height / 2);
+  // The sun's swatch opens the colour chooser.
+  await page.click('.dialog-window button[data-id="7"]');
+  await page.fill('.colour-panel input[type=color]', '#ff8000');
+  await page.click('.colour-panel button:text-is("OK")');
   await page.click('.dialog-window button.dialog-control:text-is("OK")');
   await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
   if (await page.locator('.dialog-window').count()) fail('the dialog stayed open after OK');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   await download.saveAs(outPath);
   const recorded = (await page.textContent('#recorded')).trim();
-  for (const wanted of ['sun radius=44', 'glue=screen'])
+  for (const wanted of ['sun radius=44', 'glue=screen', 'sun red=255', 'sun green=128', 'sun blue=0'])
     if (!recorded.split('\n').includes(wanted)) fail(`the run recorded no "${wanted}": ${recorded}`);
   if (recorded.split('\n').includes('sun cold/hot=0')) fail('the press on the cold/hot slider changed nothing');
   return recorded;

@@ -37,6 +37,7 @@ std::map<int32_t, std::unique_ptr<WebWindow>> windows;
 int32_t nextNumber = 1;
 bool postedPending = false;
 double wakeAt = -1;  // emscripten_get_now() milliseconds; -1 for none
+bool colourCancelled = false;
 
 WebWindow* windowOf(const Dialog& dialog) { return static_cast<WebWindow*>(dialog.native); }
 
@@ -136,23 +137,22 @@ void dispatch(const Input& input) {
   }
 }
 
-// One turn of the loop: posted messages, then due timers, then the page's next input.
-void turn(bool wait) {
+// One turn of a loop: posted messages, else due timers, else the page's next input, which it
+// returns for the loop to handle.
+Input turn() {
   flushFaces();
   if (postedPending) {
     postedPending = false;
     processPostedMessages();
-    return;
+    return {};
   }
   const double now = emscripten_get_now();
   if (wakeAt >= 0 && now >= wakeAt) {
     wakeAt = -1;
     processDueTimers();
-    return;
+    return {};
   }
-  const double timeout = !wait ? 0 : wakeAt >= 0 ? std::max(0.0, wakeAt - now) : 1000.0;
-  const Input input = takeInput(timeout);
-  if (input.kind != InputKind::none) dispatch(input);
+  return takeInput(wakeAt >= 0 ? std::max(0.0, wakeAt - now) : 1000.0);
 }
 
 std::string controlJson(const WebWindow& window, const Control& control, const Rect& rect) {
@@ -285,7 +285,7 @@ void runLoop(Dialog& dialog) {
   window->quit = false;
   while (WebWindow* current = windowNumbered(number)) {
     if (current->quit) break;
-    turn(true);
+    dispatch(turn());
   }
   flushFaces();
 }
@@ -336,10 +336,27 @@ native::TextRaster rasterizeText(std::string_view utf8) {
   return raster;
 }
 
-// Not yet in the browser: the file dialogs answer as cancelled, and so does the colour chooser.
+// Not yet in the browser: the file dialogs answer as cancelled.
 std::optional<std::string> runFileDialog(const FileDialogRequest&, Dialog*) { return std::nullopt; }
-std::optional<Rgb> runColourDialog(Rgb, std::array<Rgb, 16>&) { return std::nullopt; }
-void cancelCommonDialogs() {}
+
+// The page's colour chooser (an <input type=color>); the dialogs under it wait, their timers
+// and posted messages still run.
+std::optional<Rgb> runColourDialog(Rgb initial, std::array<Rgb, 16>&) {
+  colourCancelled = false;
+  postToPage("{\"type\":\"colour\",\"rgb\":" + std::to_string(initial) + "}");
+  while (!colourCancelled) {
+    const Input input = turn();
+    if (input.kind == InputKind::colour) {
+      if (input.value < 0) return std::nullopt;
+      return Rgb(input.value);
+    }
+    if (input.kind == InputKind::ctrl) dispatch(input);
+  }
+  postToPage("{\"type\":\"colour\",\"rgb\":null}");
+  return std::nullopt;
+}
+
+void cancelCommonDialogs() { colourCancelled = true; }
 
 }  // namespace corvantix::ui::web
 
