@@ -25,8 +25,33 @@ async function decodePictures(module) {
   }
 }
 
+// The plug-in keeps its last settings and the memory dots in its cache folder, which lives in
+// the browser's storage for this page, as it lives in the user's home on a desktop.
+const cacheFolder = '/home/web_user/.cache';
+const syncCache = (module, load) => new Promise((resolve) => {
+  if (!module.keptCache) return resolve();
+  module.FS.syncfs(load, (error) => {
+    if (error) console.warn(`corvantix: the cache folder could not be ${load ? 'read' : 'kept'}: ${error}`);
+    resolve();
+  });
+});
+
+async function mountCache(module) {
+  if (typeof indexedDB === 'undefined') return;
+  try {
+    module.FS.mkdirTree(cacheFolder);
+    module.FS.mount(module.FS.filesystems.IDBFS, {}, cacheFolder);
+    module.keptCache = true;
+  } catch (error) {
+    console.warn(`corvantix: no cache folder in the browser's storage: ${error}`);
+    return;
+  }
+  await syncCache(module, true);
+}
+
 const ready = createCorvantix(options).then(async (module) => {
   await decodePictures(module);
+  await mountCache(module);
   const failure = module.UTF8ToString(module._corvantixOpen());
   if (failure) throw new Error(failure);
   return module;
@@ -66,6 +91,7 @@ self.onmessage = async ({data}) => {
   } else if (data.kind === 'apply') {
     if (data.pageSize) self.corvantixPageSize = data.pageSize;
     const answer = apply(module, data);
+    await syncCache(module, false);
     self.postMessage({id: data.id, ...answer}, answer.pixels ? [answer.pixels] : []);
   }
 };

@@ -13,6 +13,7 @@ const {chromium} = require(process.env.PLAYWRIGHT_CORE ?? 'playwright-core');
 const [url, outPath, mode] = process.argv.slice(2);
 const single = mode === '--single';
 const throughDialog = mode === '--dialog';
+const dots = mode === '--dots';
 
 function fail(message) {
   console.error(`page-scenario: ${message}`);
@@ -22,9 +23,8 @@ function fail(message) {
 // The sun's radius typed into its value field, a glue picked from the list, a press on the
 // cold/hot slider's track, a tooltip, then OK.
 async function runDialog(page) {
-  await page.click('#dialog');
+  await openDialog(page);
   const field = page.locator('.dialog-window input[data-id="86"]');
-  await field.waitFor({timeout: 30000});
   await field.hover();
   await page.waitForSelector('.dialog-tip:not([hidden])', {timeout: 5000});
   const tip = await page.textContent('.dialog-tip');
@@ -50,6 +50,38 @@ async function runDialog(page) {
   return recorded;
 }
 
+async function openDialog(page) {
+  await page.click('#dialog');
+  await page.locator('.dialog-window input[data-id="86"]').waitFor({timeout: 30000});
+  return page.locator('.dialog-window canvas.dialog-face').boundingBox();
+}
+
+// A memory dot kept across a reload: the look goes into an empty dot, the dialog is cancelled,
+// the page loaded again; there the sun's radius changes, the dot brings the look back, and OK.
+async function runDots(page) {
+  const dot5 = {x: 400, y: 518};
+  let face = await openDialog(page);
+  await page.mouse.click(face.x + dot5.x, face.y + dot5.y);
+  await page.click('.dialog-window button.dialog-control:text-is("Cancel")');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('not accepted'));
+  await page.reload();
+  await page.waitForSelector('#glue:not([disabled])', {timeout: 30000});
+  await page.click('#sample');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
+  face = await openDialog(page);
+  await page.locator('.dialog-window input[data-id="86"]').click({clickCount: 3});
+  await page.keyboard.type('9');
+  await page.waitForTimeout(1500);  // a typed value commits after a second
+  await page.mouse.click(face.x + dot5.x, face.y + dot5.y);
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  const recorded = (await page.textContent('#recorded')).trim();
+  if (!recorded.split('\n').includes('sun radius=38')) fail(`the dot did not bring the look back: ${recorded}`);
+  return recorded;
+}
+
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
@@ -65,8 +97,8 @@ try {
 
   await page.click('#sample');
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
-  if (throughDialog) {
-    console.log(await runDialog(page));
+  if (throughDialog || dots) {
+    console.log(await (dots ? runDots(page) : runDialog(page)));
     if (problems.length) fail(`the page reported: ${problems.join('; ')}`);
     process.exit(0);
   }
