@@ -42,7 +42,7 @@ export class InputQueue {
   }
 }
 
-const kColour = 15;
+const kColour = 15, kFile = 16;
 const kMouse = 1, kClick = 2, kCheck = 3, kEdit = 4, kCombo = 5, kEnter = 6, kEscape = 7, kClose = 8, kFocus = 9,
       kOverControl = 10, kLeftControl = 11, kOwnerPressed = 12, kCtrl = 13, kLeftFace = 14;
 
@@ -88,6 +88,8 @@ export class DialogLayer {
       case 'picture': if (window) this.picture(window, message); break;
       case 'tooltip': this.tooltip(message); break;
       case 'colour': this.colour(message.rgb); break;
+      case 'file': this.file(message); break;
+      case 'download': this.download(message); break;
       case 'cursor':
         for (const w of this.windows.values()) w.canvas.style.cursor = message.shape;
         break;
@@ -317,6 +319,64 @@ export class DialogLayer {
     this.root.append(panel);
     this.colourPanel = panel;
     ok.focus();
+  }
+
+  // Open: a file from the machine, read here and handed to the plug-in. Save: a name, and the
+  // file the plug-in writes comes back as a download.
+  file(message) {
+    this.filePanel?.remove();
+    this.filePanel = null;
+    if (message.kind === null) return;
+    const panel = document.createElement('div');
+    panel.className = 'colour-panel file-panel';
+    panel.setAttribute('role', 'dialog');
+    panel.setAttribute('aria-label', message.title);
+    const title = Object.assign(document.createElement('strong'), {textContent: message.title});
+    const saving = message.kind === 'save';
+    const input = saving
+        ? Object.assign(document.createElement('input'), {type: 'text', value: message.name, id: 'file-name'})
+        : Object.assign(document.createElement('input'), {type: 'file', id: 'file-choice',
+                                                          accept: message.extension ? `.${message.extension}` : ''});
+    const answer = (fields) => {
+      panel.remove();
+      this.filePanel = null;
+      this.send({kind: kFile, ...fields});
+    };
+    const ok = Object.assign(document.createElement('button'), {type: 'button', textContent: saving ? 'Save' : 'Open'});
+    ok.addEventListener('click', async () => {
+      if (saving) return answer({text: input.value.trim()});
+      const file = input.files[0];
+      if (!file) return;
+      // It travels in the memory shared with the plug-in, as text.
+      if (file.size > 600000) {
+        title.textContent = `${file.name} is too large for a settings file`;
+        return;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      let binary = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      answer({text: file.name, bytes: btoa(binary)});
+    });
+    const cancel = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Cancel'});
+    cancel.addEventListener('click', () => answer({text: ''}));
+    panel.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') answer({text: ''});
+      event.stopPropagation();
+    });
+    panel.append(title, input, ok, cancel);
+    this.root.append(panel);
+    this.filePanel = panel;
+    input.focus();
+  }
+
+  download(message) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([message.bytes]));
+    link.download = message.name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   tooltip(message) {

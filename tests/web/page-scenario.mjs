@@ -14,6 +14,7 @@ const [url, outPath, mode] = process.argv.slice(2);
 const single = mode === '--single';
 const throughDialog = mode === '--dialog';
 const dots = mode === '--dots';
+const load = mode === '--load';
 
 function fail(message) {
   console.error(`page-scenario: ${message}`);
@@ -38,6 +39,12 @@ async function runDialog(page) {
   await page.click('.dialog-window button[data-id="7"]');
   await page.fill('.colour-panel input[type=color]', '#ff8000');
   await page.click('.colour-panel button:text-is("OK")');
+  // Save: the settings file comes down as a download, for corvantix preset to read.
+  await page.click('.dialog-window button[data-id="26"]');
+  await page.fill('#file-name', 'browser-look');
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click('.file-panel button:text-is("Save")')]);
+  if (saved.suggestedFilename() !== 'browser-look.r4u') fail(`the settings file came as ${saved.suggestedFilename()}`);
+  await saved.saveAs(`${outPath}.r4u`);
   await page.click('.dialog-window button.dialog-control:text-is("OK")');
   await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
   if (await page.locator('.dialog-window').count()) fail('the dialog stayed open after OK');
@@ -82,6 +89,27 @@ async function runDots(page) {
   return recorded;
 }
 
+async function acceptDialog(page) {
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  return (await page.textContent('#recorded')).trim();
+}
+
+// Load: a settings file from the machine, through the page's file window, then OK.
+async function runLoad(page) {
+  await openDialog(page);
+  await page.click('.dialog-window button[data-id="35"]');
+  await page.setInputFiles('#file-choice', new URL('../../samples/presets/eclipse.r4u', import.meta.url).pathname);
+  await page.click('.file-panel button:text-is("Open")');
+  await page.waitForFunction(() => document.querySelector('.dialog-window input[data-id="86"]')?.value === '26');
+  const recorded = await acceptDialog(page);
+  for (const wanted of ['sun radius=26', 'sun type=eclipse', 'glue=screen'])
+    if (!recorded.split('\n').includes(wanted)) fail(`the loaded file gave no "${wanted}": ${recorded}`);
+  return recorded;
+}
+
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
@@ -97,8 +125,8 @@ try {
 
   await page.click('#sample');
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
-  if (throughDialog || dots) {
-    console.log(await (dots ? runDots(page) : runDialog(page)));
+  if (throughDialog || dots || load) {
+    console.log(await (dots ? runDots(page) : load ? runLoad(page) : runDialog(page)));
     if (problems.length) fail(`the page reported: ${problems.join('; ')}`);
     process.exit(0);
   }

@@ -51,7 +51,28 @@ EM_JS(int, nextInput, (int32_t * out, char* text, int capacity, double timeoutMs
   fields[4] = input.y | 0;
   fields[5] = input.value | 0;
   fields[6] = input.flags | 0;
-  stringToUTF8(input.text || "", text, capacity);
+  let chosen = input.text || "";
+  // A file the page read: it goes into this worker's file system, and the path comes back.
+  if (input.bytes) {
+    const folder = "/home/web_user/Uploads";
+    FS.mkdirTree(folder);
+    chosen = folder + "/" + input.text.split("/").join("_");
+    FS.writeFile(chosen, Uint8Array.from(atob(input.bytes), (c) => c.charCodeAt(0)));
+  }
+  stringToUTF8(chosen, text, capacity);
+  return 1;
+});
+
+EM_JS(int, downloadFile, (const char* path, const char* name), {
+  const file = UTF8ToString(path);
+  let bytes;
+  try {
+    bytes = FS.readFile(file);
+    FS.unlink(file);
+  } catch (error) {
+    return 0;
+  }
+  self.postMessage({ui : {type : "download", name : UTF8ToString(name), bytes}}, [bytes.buffer]);
   return 1;
 });
 
@@ -113,6 +134,10 @@ Input takeInput(double timeoutMs) {
   input.flags = fields[6];
   input.text = text;
   return input;
+}
+
+bool offerDownload(const std::string& path, const std::string& name) {
+  return downloadFile(path.c_str(), name.c_str()) != 0;
 }
 
 void pageSize(int32_t& width, int32_t& height) {

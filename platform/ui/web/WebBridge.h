@@ -36,6 +36,7 @@ enum class InputKind : int32_t {
   ctrl = 13,          // value 0/1
   leftFace = 14,
   colour = 15,  // value 0xRRGGBB, or -1 when cancelled
+  file = 16,    // text: the chosen file's path in this worker's file system; empty when cancelled
 };
 
 struct Input {
@@ -46,6 +47,10 @@ struct Input {
 
 // Waits up to timeoutMs (-1: until some comes) for the next input; kind none when none came.
 Input takeInput(double timeoutMs);
+
+// Hands the file at path to the page as a download named name, and removes it here; false when
+// there is no such file.
+bool offerDownload(const std::string& path, const std::string& name);
 
 // The page's size, as the screen the dialogs are placed on.
 void pageSize(int32_t& width, int32_t& height);

@@ -2,11 +2,14 @@
 // face, with HTML controls over it at the control table's rectangles. The plug-in runs on a
 // worker, so its modal loops wait where they are for the page's input (see WebBridge.h).
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/CoreInternals.h"
 #include "platform/ui/Input.h"
@@ -38,6 +41,11 @@ int32_t nextNumber = 1;
 bool postedPending = false;
 double wakeAt = -1;  // emscripten_get_now() milliseconds; -1 for none
 bool colourCancelled = false;
+bool fileCancelled = false;
+// Files the plug-in was given to write: offered to the page once the message that asked for
+// them has been handled, by file name.
+std::vector<std::pair<std::string, std::string>> pendingDownloads;
+constexpr const char* kDownloadFolder = "/home/web_user/Downloads";
 
 WebWindow* windowOf(const Dialog& dialog) { return static_cast<WebWindow*>(dialog.native); }
 
@@ -141,6 +149,8 @@ void dispatch(const Input& input) {
 // returns for the loop to handle.
 Input turn() {
   flushFaces();
+  for (const auto& [path, name] : pendingDownloads) offerDownload(path, name);
+  pendingDownloads.clear();
   if (postedPending) {
     postedPending = false;
     processPostedMessages();
@@ -336,8 +346,35 @@ native::TextRaster rasterizeText(std::string_view utf8) {
   return raster;
 }
 
-// Not yet in the browser: the file dialogs answer as cancelled.
-std::optional<std::string> runFileDialog(const FileDialogRequest&, Dialog*) { return std::nullopt; }
+// The page's small file window: a file picker to open, a name to save under, which becomes a
+// download. The open dialog's extra area (the settings file's thumbnail) is left out.
+std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialog*) {
+  fileCancelled = false;
+  const bool saving = request.kind == FileDialogKind::save;
+  std::string name = request.defaultFileName;
+  if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  postToPage(std::string("{\"type\":\"file\",\"kind\":\"") + (saving ? "save" : "open") +
+             "\",\"title\":" + jsonText(request.title) + ",\"name\":" + jsonText(name) +
+             ",\"extension\":" + jsonText(request.defaultExtension) + "}");
+  while (!fileCancelled) {
+    const Input input = turn();
+    if (input.kind == InputKind::ctrl) dispatch(input);
+    if (input.kind != InputKind::file) continue;
+    if (input.text.empty()) return std::nullopt;
+    if (!saving) return input.text;
+    std::string chosen = input.text;
+    for (char& c : chosen)
+      if (c == '/' || c == '\\') c = '_';
+    if (!request.defaultExtension.empty() && chosen.find('.') == std::string::npos)
+      chosen += "." + request.defaultExtension;
+    ::mkdir(kDownloadFolder, 0700);
+    const std::string path = std::string(kDownloadFolder) + "/" + chosen;
+    pendingDownloads.emplace_back(path, chosen);
+    return path;
+  }
+  postToPage("{\"type\":\"file\",\"kind\":null}");
+  return std::nullopt;
+}
 
 // The page's colour chooser (an <input type=color>); the dialogs under it wait, their timers
 // and posted messages still run.
@@ -356,7 +393,10 @@ std::optional<Rgb> runColourDialog(Rgb initial, std::array<Rgb, 16>&) {
   return std::nullopt;
 }
 
-void cancelCommonDialogs() { colourCancelled = true; }
+void cancelCommonDialogs() {
+  colourCancelled = true;
+  fileCancelled = true;
+}
 
 }  // namespace corvantix::ui::web
 
