@@ -81,30 +81,46 @@ function show(pixels, width, height) {
   context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
 }
 
+// Through the canvas, whose premultiplied alpha rounds partly transparent colours.
+async function decodeThroughCanvas(blob) {
+  const bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const drawing = canvas.getContext('2d', {willReadFrequently: true});
+  drawing.drawImage(bitmap, 0, 0);
+  return {width: bitmap.width, height: bitmap.height,
+          rgba: drawing.getImageData(0, 0, bitmap.width, bitmap.height).data, exact: false};
+}
+
 async function open(blob, name) {
-  const bytes = new Uint8Array(await blob.slice(0, 32).arrayBuffer());
-  let bitmap;
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let decoded = null;
+  // 8-bit RGB and RGBA PNG files exactly; any other picture as the browser draws it.
+  if (pngBitDepth(bytes) === 8) {
+    try {
+      decoded = {...await decodePngExact(bytes), exact: true};
+    } catch {
+      decoded = null;
+    }
+  }
   try {
-    bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    decoded ??= await decodeThroughCanvas(blob);
   } catch {
     say(`${name}: the browser cannot read this picture`, true);
     return;
   }
-  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-  const drawing = canvas.getContext('2d', {willReadFrequently: true});
-  drawing.drawImage(bitmap, 0, 0);
-  const data = drawing.getImageData(0, 0, bitmap.width, bitmap.height).data;
-  picture = {pixels: data, width: bitmap.width, height: bitmap.height, name};
-  show(data, bitmap.width, bitmap.height);
+  const data = new Uint8ClampedArray(decoded.rgba.buffer, decoded.rgba.byteOffset, decoded.rgba.length);
+  picture = {pixels: data, width: decoded.width, height: decoded.height, name};
+  show(data, decoded.width, decoded.height);
   $('hint').hidden = true;
   $('apply').disabled = false;
   $('dialog').disabled = !dialogs;
   setDownload(null);
   const notes = [];
   if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
-  for (let i = 3; i < data.length; i += 4)
-    if (data[i] !== 255 && data[i] !== 0) { notes.push('its partly transparent colours come rounded through the canvas'); break; }
-  say(`${name}: ${bitmap.width} × ${bitmap.height}` + (notes.length ? ` (${notes.join('; ')})` : ''));
+  if (!decoded.exact)
+    for (let i = 3; i < data.length; i += 4)
+      if (data[i] !== 255 && data[i] !== 0) { notes.push('its partly transparent colours come rounded through the canvas'); break; }
+  say(`${name}: ${decoded.width} × ${decoded.height}` + (notes.length ? ` (${notes.join('; ')})` : ''));
 }
 
 function setDownload(blob, name) {

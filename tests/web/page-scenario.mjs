@@ -1,6 +1,6 @@
 // Drives the page in Chromium as a person would: opens the sample, picks a glue, drags a slider,
 // types a setting, applies, and saves the downloaded PNG.
-//   node page-scenario.mjs URL OUT.png [--single | --dialog]
+//   node page-scenario.mjs URL OUT.png [--single | --dialog | --dots | --load]
 // --single: the page is served without cross-origin isolation and must say it renders on one
 // thread. --dialog: the same through the filter's own dialog on the page, accepted with OK.
 // Prints the settings the run used, one NAME=VALUE a line, for the caller to replay with
@@ -123,7 +123,9 @@ try {
   const engine = await page.textContent('#engine');
   if (single !== engine.includes('one thread')) fail(`the page says "${engine}"`);
 
-  await page.click('#sample');
+  // PICTURE: a picture of the machine's own in place of the sample.
+  if (process.env.PICTURE) await page.setInputFiles('#picture', process.env.PICTURE);
+  else await page.click('#sample');
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
   if (throughDialog || dots || load) {
     console.log(await (dots ? runDots(page) : load ? runLoad(page) : runDialog(page)));
