@@ -81,6 +81,8 @@ export class DialogLayer {
         break;
       case 'resize': if (window) this.size(window, message.width, message.height); break;
       case 'face':
+        // For scripts/web-bench: the preview's updates, not a thumb's or a field's.
+        if (message.width * message.height >= 160 * 120) this.lastFaceAt = performance.now();
         window?.context.putImageData(new ImageData(message.pixels, message.width, message.height), message.x,
                                      message.y);
         break;

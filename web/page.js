@@ -23,6 +23,7 @@ let resultUrl = null;
 // Dialogs need memory shared with the worker, which only a cross-origin-isolated page has.
 const input = self.crossOriginIsolated ? new InputQueue() : null;
 const dialogs = input ? new DialogLayer($('dialogs'), input) : null;
+window.corvantixDialogs = dialogs;
 
 worker.onmessage = ({data}) => {
   if (data.ui) {
