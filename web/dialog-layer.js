@@ -74,7 +74,12 @@ export class DialogLayer {
         this.root.hidden = this.windows.size === 0;
         if (!this.windows.size) this.tip.hidden = true;
         break;
-      case 'show': if (window) window.element.hidden = !message.visible; break;
+      case 'show':
+        if (!window) break;
+        window.element.hidden = !message.visible;
+        // Keys go to the dialog from the start, as to a window that comes up active.
+        if (message.visible) window.element.focus({preventScroll: true});
+        break;
       case 'enable': if (window) window.element.classList.toggle('disabled', !message.enabled); break;
       case 'move':
         if (window) Object.assign(window.element.style, {left: `${message.x}px`, top: `${message.y}px`});
@@ -145,6 +150,7 @@ export class DialogLayer {
     const at = (event) => ({x: Math.floor(event.offsetX), y: Math.floor(event.offsetY)});
     canvas.addEventListener('pointerdown', (event) => {
       canvas.setPointerCapture(event.pointerId);
+      window.element.focus({preventScroll: true});
       this.send({kind: kMouse, window: window.number, ...at(event), value: event.button === 2 ? 3 : 1,
                  flags: event.ctrlKey ? 1 : 0});
       event.preventDefault();

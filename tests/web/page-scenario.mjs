@@ -63,13 +63,13 @@ async function openDialog(page) {
   return page.locator('.dialog-window canvas.dialog-face').boundingBox();
 }
 
-// A memory dot kept across a reload: the look goes into an empty dot, the dialog is cancelled,
+// A memory dot kept across a reload: the look goes into an empty dot, Escape cancels the dialog,
 // the page loaded again; there the sun's radius changes, the dot brings the look back, and OK.
 async function runDots(page) {
   const dot5 = {x: 400, y: 518};
   let face = await openDialog(page);
   await page.mouse.click(face.x + dot5.x, face.y + dot5.y);
-  await page.click('.dialog-window button.dialog-control:text-is("Cancel")');
+  await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('not accepted'));
   await page.reload();
   await page.waitForSelector('#glue:not([disabled])', {timeout: 30000});
