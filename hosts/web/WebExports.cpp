@@ -1,6 +1,7 @@
 // What the page calls: C functions over the session, each answering with text that stays valid
 // until the next call.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <new>
 #include <string>
@@ -29,6 +30,9 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixOpen() {
   try {
     std::string error;
     if (session.engine) return reply("");
+    // This runtime starts with a mask of 0777, which would leave every file the plug-in
+    // writes unreadable; a desktop session's is 022.
+    ::umask(022);
     if (!corvantix::hosts::openWebSession(session, error)) session.engine.reset();
     return reply(error);
   } catch (const std::bad_alloc&) {

@@ -45,6 +45,11 @@ async function runDialog(page) {
   const [saved] = await Promise.all([page.waitForEvent('download'), page.click('.file-panel button:text-is("Save")')]);
   if (saved.suggestedFilename() !== 'browser-look.r4u') fail(`the settings file came as ${saved.suggestedFilename()}`);
   await saved.saveAs(`${outPath}.r4u`);
+  // The PSD export, behind its progress window, comes down the same way.
+  await page.click('.dialog-window button[data-id="117"]');
+  const [psd] = await Promise.all([page.waitForEvent('download', {timeout: 60000}),
+                                   page.click('.file-panel button:text-is("Save")')]);
+  await psd.saveAs(`${outPath}.psd`);
   await page.click('.dialog-window button.dialog-control:text-is("OK")');
   await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
   if (await page.locator('.dialog-window').count()) fail('the dialog stayed open after OK');

@@ -42,8 +42,8 @@ bool postedPending = false;
 double wakeAt = -1;  // emscripten_get_now() milliseconds; -1 for none
 bool colourCancelled = false;
 bool fileCancelled = false;
-// Files the plug-in was given to write: offered to the page once the message that asked for
-// them has been handled, by file name.
+// Files the plug-in was given to write: offered to the page, by file name, once they are there;
+// forgotten when the last dialog closes.
 std::vector<std::pair<std::string, std::string>> pendingDownloads;
 constexpr const char* kDownloadFolder = "/home/web_user/Downloads";
 
@@ -149,8 +149,8 @@ void dispatch(const Input& input) {
 // returns for the loop to handle.
 Input turn() {
   flushFaces();
-  for (const auto& [path, name] : pendingDownloads) offerDownload(path, name);
-  pendingDownloads.clear();
+  // A file is put into place whole once written (a PSD export writes behind a progress window).
+  std::erase_if(pendingDownloads, [](const auto& file) { return offerDownload(file.first, file.second); });
   if (postedPending) {
     postedPending = false;
     processPostedMessages();
@@ -212,6 +212,10 @@ void destroyWindow(Dialog& dialog) {
   if (WebWindow* window = windowOf(dialog)) {
     postToPage("{\"type\":\"destroy\",\"window\":" + std::to_string(window->number) + "}");
     windows.erase(window->number);
+  }
+  if (windows.empty()) {
+    std::erase_if(pendingDownloads, [](const auto& file) { return offerDownload(file.first, file.second); });
+    pendingDownloads.clear();
   }
   dialog.native = nullptr;
   for (Control& control : dialog.controls) control.native = nullptr;
