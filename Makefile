@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: demo test build bootstrap bench clean install install-gimp package
+.PHONY: demo test build bootstrap bench clean install install-gimp package web web-build
 
 bootstrap:
 	@scripts/bootstrap
@@ -49,5 +49,12 @@ bench: bootstrap
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	scripts/bench $(BUILD)-bench
 
+# The page in the browser: built into build-web/site/, served on http://127.0.0.1:8080/.
+web-build: bootstrap
+	JOBS=$(JOBS) scripts/web-build build-web
+
+web: web-build
+	scripts/web-serve build-web/site
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan build-web

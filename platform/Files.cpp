@@ -195,8 +195,10 @@ bool isOwnFolder(const char* path) {
 }
 
 bool moveFileWithoutReplacing(const char* from, const char* to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // File systems without RENAME_NOREPLACE: link() refuses an existing target just the same.
   if (::link(from, to) != 0) return false;
   ::unlink(from);

@@ -11,6 +11,11 @@
 #include "platform/ui/CoreInternals.h"
 #include "platform/ui/NativeModule.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no shared libraries: its adapter is linked in (platform/ui/web).
+extern "C" const corvantix::ui::NativeEntries* corvantixUiWebEntries();
+#endif
+
 namespace corvantix::ui {
 
 namespace {
@@ -49,6 +54,7 @@ bool loadTried = false;
 // The file this code was loaded from, links followed, so that the module is looked for beside
 // the real file; a program's own is named by the kernel, since the loader only knows the name it
 // was started by.
+#ifndef __EMSCRIPTEN__
 std::string ownFile() {
   Dl_info info{};
   link_map* map = nullptr;
@@ -60,7 +66,12 @@ std::string ownFile() {
   free(real);
   return path;
 }
+#endif
 
+#ifdef __EMSCRIPTEN__
+const NativeEntries* loadModule() { return corvantixUiWebEntries(); }
+void keepLibraryLoaded() {}
+#else
 void cannotOpen(const std::string& reason) {
   writeDebugText(("Corvantix: dialogs cannot open: " + reason + "\n").c_str());
 }
@@ -95,6 +106,7 @@ void keepLibraryLoaded() {
   if (self.empty()) return;
   if (void* library = dlopen(self.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(library);
 }
+#endif
 
 }  // namespace
 

@@ -1,0 +1,72 @@
+// What the page calls: C functions over the session, each answering with text that stays valid
+// until the next call.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <new>
+#include <string>
+
+#include "hosts/web/WebSession.h"
+#include "platform/ProcessorCount.h"
+
+using corvantix::hosts::WebSession;
+
+namespace {
+
+WebSession session;
+std::string answer;
+
+const char* reply(std::string text) {
+  answer = std::move(text);
+  return answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Empty when the plug-in is ready, else why not.
+EMSCRIPTEN_KEEPALIVE const char* corvantixOpen() {
+  try {
+    std::string error;
+    if (session.engine) return reply("");
+    // This runtime starts with a mask of 0777, which would leave every file the plug-in
+    // writes unreadable; a desktop session's is 022.
+    ::umask(022);
+    if (!corvantix::hosts::openWebSession(session, error)) session.engine.reset();
+    return reply(error);
+  } catch (const std::bad_alloc&) {
+    session.engine.reset();
+    return reply("out of memory while opening the plug-in");
+  } catch (...) {
+    session.engine.reset();
+    return reply("the plug-in could not be opened");
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* corvantixCatalog() { return reply(corvantix::hosts::catalogJson(session.catalog)); }
+
+// Filters width x height RGBA pixels in place, through the dialog when `dialog` is non-zero;
+// empty on success, else the reason, and the pixels are as they were.
+EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, int32_t height, const char* assignments,
+                                                int32_t dialog) {
+  if (!session.engine) return reply("the plug-in is not open");
+  try {
+    std::string error;
+    corvantix::hosts::applyToRgba(session, {rgba, width, height}, assignments, dialog != 0, error);
+    return reply(error);
+  } catch (const std::bad_alloc&) {
+    session.engine->document = {};
+    return reply("out of memory while running the filter");
+  } catch (...) {
+    session.engine->document = {};
+    return reply("the filter run failed");
+  }
+}
+
+// The settings of the last successful run, NAME=VALUE a line.
+EMSCRIPTEN_KEEPALIVE const char* corvantixRecorded() { return reply(corvantix::hosts::recordedAssignments(session)); }
+
+// How many processors the render shares its work among.
+EMSCRIPTEN_KEEPALIVE int32_t corvantixProcessors() { return corvantix::processorCount(); }
+}

@@ -1,0 +1,155 @@
+#include "hosts/web/WebSession.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosts/parameters/DefaultsProbe.h"
+#include "hosts/web/LinkedEngine.h"
+
+namespace corvantix::hosts {
+
+namespace {
+
+std::string jsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (uint8_t(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uint8_t(c)));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* typeName(PiKey type) {
+  switch (type) {
+    case kPiTypeInteger: return "integer";
+    case kPiTypeFloat: return "float";
+    case kPiTypeBoolean: return "boolean";
+    case kPiTypeEnumerated: return "enumerated";
+    default: return "other";
+  }
+}
+
+std::vector<std::string> splitAssignments(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : text) {
+    if (c == ';' || c == '\n' || c == '\r') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  std::erase_if(parts, [](const std::string& p) { return p.find_first_not_of(" \t") == std::string::npos; });
+  return parts;
+}
+
+bool opaque(const RgbaPicture& picture) {
+  const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
+  for (std::size_t i = 0; i < count; ++i)
+    if (picture.pixels[i * 4 + 3] != 255) return false;
+  return true;
+}
+
+void copyIn(const RgbaPicture& picture, EngineDocument& document) {
+  const int32_t planes = documentPlanes(document);
+  const int32_t rowBytes = documentRowBytes(document);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    const uint8_t* from = picture.pixels + std::size_t(y) * std::size_t(picture.width) * 4;
+    uint8_t* to = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
+    for (int32_t x = 0; x < picture.width; ++x, from += 4, to += planes) std::memcpy(to, from, std::size_t(planes));
+  }
+}
+
+void copyOut(const EngineDocument& document, RgbaPicture& picture) {
+  const int32_t planes = documentPlanes(document);
+  const int32_t rowBytes = documentRowBytes(document);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    const uint8_t* from = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
+    uint8_t* to = picture.pixels + std::size_t(y) * std::size_t(picture.width) * 4;
+    for (int32_t x = 0; x < picture.width; ++x, from += planes, to += 4) std::memcpy(to, from, std::size_t(planes));
+  }
+}
+
+}  // namespace
+
+bool openWebSession(WebSession& session, std::string& error) {
+  session.engine = openLinkedEngine(error);
+  if (!session.engine) return false;
+  Descriptor defaults;
+  if (!recordDefaults(*session.engine, defaults, error)) return false;
+  session.catalog = buildCatalog(session.engine->plugin, defaults);
+  return true;
+}
+
+std::string catalogJson(const ParameterCatalog& catalog) {
+  std::string out = "[";
+  for (const CatalogParameter& parameter : catalog.parameters) {
+    if (out.size() > 1) out += ",";
+    out += "{\"name\":" + jsonText(parameter.name) + ",\"key\":" + jsonText(keyText(parameter.key)) + ",\"type\":\"" +
+           typeName(parameter.valueType) + "\"";
+    for (const DescriptorValue& value : catalog.defaults)
+      if (value.key == parameter.key) out += ",\"default\":" + jsonText(formatParameterValue(parameter, value));
+    if (parameter.enumeration) {
+      out += ",\"choices\":[";
+      bool first = true;
+      for (const TerminologyEnumerator& choice : parameter.enumeration->enumerators) {
+        if (!first) out += ",";
+        first = false;
+        out += "{\"name\":" + jsonText(choice.name) + ",\"code\":" + jsonText(keyText(choice.code)) + "}";
+      }
+      out += "]";
+    }
+    out += "}";
+  }
+  return out + "]";
+}
+
+bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
+                 std::string& error) {
+  Descriptor descriptor = session.catalog.defaults;
+  for (const std::string& assignment : splitAssignments(assignments))
+    if (!applyAssignment(session.catalog, assignment, descriptor, error)) return false;
+
+  Engine& engine = *session.engine;
+  engine.document = makeDocument(picture.width, picture.height, kPiModeRgb, !opaque(picture));
+  copyIn(picture, engine.document);
+  setEngineDescriptor(engine, descriptor);
+  engine.controls.playInfo = dialog ? kPiPlayDisplay : kPiPlayDontDisplay;
+  const PiResult result = engineRun(engine, dialog);
+  if (result == kEngineRefused) {
+    error = "the filter cannot run on this picture: " + engine.refusal;
+  } else if (result == kPiUserCancelled) {
+    error = dialog ? "the dialog was not accepted" : "the filter was cancelled";
+  } else if (result != kPiNoError) {
+    error = "the filter failed with code " + std::to_string(result);
+  } else {
+    copyOut(engine.document, picture);
+    session.recorded = engineDescriptor(engine).value_or(Descriptor{});
+  }
+  engine.document = EngineDocument{};
+  return result == kPiNoError;
+}
+
+}  // namespace corvantix::hosts
+
+namespace corvantix::hosts {
+
+std::string recordedAssignments(const WebSession& session) {
+  std::string lines;
+  for (const DescriptorValue& value : session.recorded)
+    if (const CatalogParameter* parameter = parameterWithKey(session.catalog, value.key))
+      lines += parameter->name + "=" + formatParameterValue(*parameter, value) + "\n";
+  return lines;
+}
+
+}  // namespace corvantix::hosts

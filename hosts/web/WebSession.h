@@ -1,0 +1,42 @@
+// The filter as the page sees it: the plug-in opened once, its parameters, and runs over the
+// 8-bit RGBA pixels of a canvas.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hosts/engine/Engine.h"
+#include "hosts/parameters/ParameterCatalog.h"
+
+namespace corvantix::hosts {
+
+struct WebSession {
+  std::unique_ptr<Engine> engine;
+  ParameterCatalog catalog;
+  Descriptor recorded;  // by the last successful run
+};
+
+// Opens the linked plug-in and learns its parameters from a run over one pixel.
+bool openWebSession(WebSession& session, std::string& error);
+
+// Every parameter with its type, default and choices, as a JSON array for the page.
+std::string catalogJson(const ParameterCatalog& catalog);
+
+struct RgbaPicture {
+  uint8_t* pixels;  // width * 4 bytes a row, straight (not premultiplied) alpha
+  int32_t width, height;
+};
+
+// Runs the filter over the picture with NAME=VALUE assignments (separated by ";" or line
+// breaks) over the defaults, through its dialog when asked, and writes the result back into it
+// only when the filter succeeded. A picture whose alpha is 255 everywhere is filtered as RGB
+// without transparency, as a file without alpha would be. False and a message on a bad
+// assignment, a dialog not accepted or a failed run.
+bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
+                 std::string& error);
+
+// The values the last successful run recorded, one NAME=VALUE a line, as applyToRgba and
+// `corvantix apply --set` read them.
+std::string recordedAssignments(const WebSession& session);
+
+}  // namespace corvantix::hosts

@@ -1,0 +1,166 @@
+// Drives the page in Chromium as a person would: opens the sample, picks a glue, drags a slider,
+// types a setting, applies, and saves the downloaded PNG.
+//   node page-scenario.mjs URL OUT.png [--single | --dialog | --dots | --load]
+// --single: the page is served without cross-origin isolation and must say it renders on one
+// thread. --dialog: the same through the filter's own dialog on the page, accepted with OK.
+// Prints the settings the run used, one NAME=VALUE a line, for the caller to replay with
+// corvantix apply.
+import {createRequire} from 'node:module';
+import process from 'node:process';
+
+const require = createRequire(import.meta.url);
+const {chromium} = require(process.env.PLAYWRIGHT_CORE ?? 'playwright-core');
+const [url, outPath, mode] = process.argv.slice(2);
+const single = mode === '--single';
+const throughDialog = mode === '--dialog';
+const dots = mode === '--dots';
+const load = mode === '--load';
+
+function fail(message) {
+  console.error(`page-scenario: ${message}`);
+  process.exit(1);
+}
+
+// The sun's radius typed into its value field, a glue picked from the list, a press on the
+// cold/hot slider's track, a tooltip, then OK.
+async function runDialog(page) {
+  await openDialog(page);
+  const field = page.locator('.dialog-window input[data-id="86"]');
+  await field.hover();
+  await page.waitForSelector('.dialog-tip:not([hidden])', {timeout: 5000});
+  const tip = await page.textContent('.dialog-tip');
+  if (!tip.trim()) fail('the value field\'s tooltip is empty');
+  await field.click({clickCount: 3});
+  await page.keyboard.type('44');
+  await page.selectOption('.dialog-window select[data-id="73"]', 'screen');
+  const coldHot = await page.locator('.dialog-window input[data-id="85"]').boundingBox();
+  await page.mouse.click(coldHot.x - 60, coldHot.y + coldHot.height / 2);
+  // The sun's swatch opens the colour chooser.
+  await page.click('.dialog-window button[data-id="7"]');
+  await page.fill('.colour-panel input[type=color]', '#ff8000');
+  await page.click('.colour-panel button:text-is("OK")');
+  // Save: the settings file comes down as a download, for corvantix preset to read.
+  await page.click('.dialog-window button[data-id="26"]');
+  await page.fill('#file-name', 'browser-look');
+  const [saved] = await Promise.all([page.waitForEvent('download'), page.click('.file-panel button:text-is("Save")')]);
+  if (saved.suggestedFilename() !== 'browser-look.r4u') fail(`the settings file came as ${saved.suggestedFilename()}`);
+  await saved.saveAs(`${outPath}.r4u`);
+  // The PSD export, behind its progress window, comes down the same way.
+  await page.click('.dialog-window button[data-id="117"]');
+  const [psd] = await Promise.all([page.waitForEvent('download', {timeout: 60000}),
+                                   page.click('.file-panel button:text-is("Save")')]);
+  await psd.saveAs(`${outPath}.psd`);
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  if (await page.locator('.dialog-window').count()) fail('the dialog stayed open after OK');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  const recorded = (await page.textContent('#recorded')).trim();
+  for (const wanted of ['sun radius=44', 'glue=screen', 'sun red=255', 'sun green=128', 'sun blue=0'])
+    if (!recorded.split('\n').includes(wanted)) fail(`the run recorded no "${wanted}": ${recorded}`);
+  if (recorded.split('\n').includes('sun cold/hot=0')) fail('the press on the cold/hot slider changed nothing');
+  return recorded;
+}
+
+async function openDialog(page) {
+  await page.click('#dialog');
+  await page.locator('.dialog-window input[data-id="86"]').waitFor({timeout: 30000});
+  return page.locator('.dialog-window canvas.dialog-face').boundingBox();
+}
+
+// A memory dot kept across a reload: the look goes into an empty dot, Escape cancels the dialog,
+// the page loaded again; there the sun's radius changes, the dot brings the look back, and OK.
+async function runDots(page) {
+  const dot5 = {x: 400, y: 518};
+  let face = await openDialog(page);
+  await page.mouse.click(face.x + dot5.x, face.y + dot5.y);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('not accepted'));
+  await page.reload();
+  await page.waitForSelector('#glue:not([disabled])', {timeout: 30000});
+  await page.click('#sample');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
+  face = await openDialog(page);
+  await page.locator('.dialog-window input[data-id="86"]').click({clickCount: 3});
+  await page.keyboard.type('9');
+  await page.waitForTimeout(1500);  // a typed value commits after a second
+  await page.mouse.click(face.x + dot5.x, face.y + dot5.y);
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  const recorded = (await page.textContent('#recorded')).trim();
+  if (!recorded.split('\n').includes('sun radius=38')) fail(`the dot did not bring the look back: ${recorded}`);
+  return recorded;
+}
+
+async function acceptDialog(page) {
+  await page.click('.dialog-window button.dialog-control:text-is("OK")');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  return (await page.textContent('#recorded')).trim();
+}
+
+// Load: a settings file from the machine, through the page's file window, then OK.
+async function runLoad(page) {
+  await openDialog(page);
+  await page.click('.dialog-window button[data-id="35"]');
+  await page.setInputFiles('#file-choice', new URL('../../samples/presets/eclipse.r4u', import.meta.url).pathname);
+  await page.click('.file-panel button:text-is("Open")');
+  await page.waitForFunction(() => document.querySelector('.dialog-window input[data-id="86"]')?.value === '26');
+  const recorded = await acceptDialog(page);
+  for (const wanted of ['sun radius=26', 'sun type=eclipse', 'glue=screen'])
+    if (!recorded.split('\n').includes(wanted)) fail(`the loaded file gave no "${wanted}": ${recorded}`);
+  return recorded;
+}
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+});
+try {
+  const page = await browser.newPage({acceptDownloads: true});
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('#glue:not([disabled])', {timeout: 30000});
+  const engine = await page.textContent('#engine');
+  if (single !== engine.includes('one thread')) fail(`the page says "${engine}"`);
+
+  // PICTURE: a picture of the machine's own in place of the sample.
+  if (process.env.PICTURE) await page.setInputFiles('#picture', process.env.PICTURE);
+  else await page.click('#sample');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('640 × 400'));
+  if (throughDialog || dots || load) {
+    console.log(await (dots ? runDots(page) : load ? runLoad(page) : runDialog(page)));
+    if (problems.length) fail(`the page reported: ${problems.join('; ')}`);
+    process.exit(0);
+  }
+  await page.selectOption('#glue', 'screen');
+  // A drag along the slider's track, then the exact value typed with the keyboard.
+  const slider = page.locator('#slider-sun-radius');
+  const box = await slider.boundingBox();
+  await page.mouse.move(box.x + 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.4, box.y + box.height / 2, {steps: 5});
+  await page.mouse.up();
+  await slider.focus();
+  const dragged = Number(await slider.inputValue());
+  for (let value = dragged; value < 40; ++value) await page.keyboard.press('ArrowRight');
+  for (let value = dragged; value > 40; --value) await page.keyboard.press('ArrowLeft');
+  await page.fill('#more', 'sun type=eclipse; random seed=7');
+  await page.click('#apply');
+  await page.waitForSelector('#download:not(.disabled)', {timeout: 60000});
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await download.saveAs(outPath);
+  if (problems.length) fail(`the page reported: ${problems.join('; ')}`);
+  const sent = await page.evaluate(() => {
+    const parts = [`glue=${document.getElementById('glue').value}`];
+    for (const input of document.querySelectorAll('#sliders input')) parts.push(`${input.dataset.parameter}=${input.value}`);
+    return [...parts, ...document.getElementById('more').value.split(';').map((s) => s.trim())];
+  });
+  console.log(sent.join('\n'));
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,201 @@
+// The page: a picture in, the filter over it on the module's worker, the result out as a PNG.
+import {DialogLayer, InputQueue} from './dialog-layer.js';
+import {encodePng, pngBitDepth} from './png-file.js';
+
+// The parameters offered as sliders; every other one goes through "More settings".
+const sliders = [
+  {name: 'sun radius', min: 0, max: 100, step: 1},
+  {name: 'halo radius', min: 0, max: 100, step: 1},
+  {name: 'master brightness', min: 0, max: 100, step: 1},
+  {name: 'X center', min: 0, max: 1, step: 0.01},
+  {name: 'Y center', min: 0, max: 1, step: 0.01},
+];
+
+const $ = (id) => document.getElementById(id);
+const view = $('view');
+const context = view.getContext('2d', {willReadFrequently: true});
+const worker = new Worker('render-worker.js');
+let nextId = 0;
+const pending = new Map();
+let picture = null;  // {pixels: Uint8ClampedArray, width, height, name}
+let resultUrl = null;
+
+// Dialogs need memory shared with the worker, which only a cross-origin-isolated page has.
+const input = self.crossOriginIsolated ? new InputQueue() : null;
+const dialogs = input ? new DialogLayer($('dialogs'), input) : null;
+window.corvantixDialogs = dialogs;
+
+worker.onmessage = ({data}) => {
+  if (data.ui) {
+    dialogs?.handle(data.ui);
+    return;
+  }
+  pending.get(data.id)?.(data);
+  pending.delete(data.id);
+};
+function ask(message, transfer = []) {
+  const id = nextId++;
+  return new Promise((resolve) => {
+    pending.set(id, resolve);
+    worker.postMessage({id, ...message}, transfer);
+  });
+}
+
+function say(text, failed = false) {
+  $('status').textContent = text;
+  $('status').classList.toggle('error', failed);
+}
+
+function buildControls(catalog) {
+  const glue = catalog.find((p) => p.name.trim() === 'glue');
+  for (const choice of glue.choices) $('glue').add(new Option(choice.name, choice.name, false, false));
+  $('glue').value = glue.choices.find((c) => c.code === glue.default || c.name === glue.default)?.name ?? 'normal';
+  $('glue').disabled = false;
+  for (const slider of sliders) {
+    const parameter = catalog.find((p) => p.name.trim() === slider.name);
+    if (!parameter) continue;
+    const label = document.createElement('label');
+    const title = document.createElement('span');
+    const value = document.createElement('output');
+    const input = Object.assign(document.createElement('input'),
+                                {type: 'range', min: slider.min, max: slider.max, step: slider.step,
+                                 value: parameter.default, id: `slider-${slider.name.replace(/\W+/g, '-')}`});
+    input.dataset.parameter = slider.name;
+    value.textContent = input.value;
+    input.addEventListener('input', () => { value.textContent = input.value; });
+    title.append(slider.name, value);
+    label.append(title, input);
+    $('sliders').append(label);
+  }
+}
+
+function assignments() {
+  const parts = [`glue=${$('glue').value}`];
+  for (const input of $('sliders').querySelectorAll('input')) parts.push(`${input.dataset.parameter}=${input.value}`);
+  if ($('more').value.trim()) parts.push($('more').value);
+  return parts.join(';');
+}
+
+function show(pixels, width, height) {
+  view.width = width;
+  view.height = height;
+  context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
+}
+
+// Through the canvas, whose premultiplied alpha rounds partly transparent colours.
+async function decodeThroughCanvas(blob) {
+  const bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const drawing = canvas.getContext('2d', {willReadFrequently: true});
+  drawing.drawImage(bitmap, 0, 0);
+  return {width: bitmap.width, height: bitmap.height,
+          rgba: drawing.getImageData(0, 0, bitmap.width, bitmap.height).data, exact: false};
+}
+
+async function open(blob, name) {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let decoded = null;
+  // 8-bit RGB and RGBA PNG files exactly; any other picture as the browser draws it.
+  if (pngBitDepth(bytes) === 8) {
+    try {
+      decoded = {...await decodePngExact(bytes), exact: true};
+    } catch {
+      decoded = null;
+    }
+  }
+  try {
+    decoded ??= await decodeThroughCanvas(blob);
+  } catch {
+    say(`${name}: the browser cannot read this picture`, true);
+    return;
+  }
+  const data = new Uint8ClampedArray(decoded.rgba.buffer, decoded.rgba.byteOffset, decoded.rgba.length);
+  picture = {pixels: data, width: decoded.width, height: decoded.height, name};
+  show(data, decoded.width, decoded.height);
+  $('hint').hidden = true;
+  $('apply').disabled = false;
+  $('dialog').disabled = !dialogs;
+  setDownload(null);
+  const notes = [];
+  if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
+  if (!decoded.exact)
+    for (let i = 3; i < data.length; i += 4)
+      if (data[i] !== 255 && data[i] !== 0) { notes.push('its partly transparent colours come rounded through the canvas'); break; }
+  say(`${name}: ${decoded.width} × ${decoded.height}` + (notes.length ? ` (${notes.join('; ')})` : ''));
+}
+
+function setDownload(blob, name) {
+  if (resultUrl) URL.revokeObjectURL(resultUrl);
+  resultUrl = blob ? URL.createObjectURL(blob) : null;
+  const link = $('download');
+  link.classList.toggle('disabled', !blob);
+  link.setAttribute('aria-disabled', String(!blob));
+  if (blob) {
+    link.href = resultUrl;
+    link.download = name;
+  } else {
+    link.removeAttribute('href');
+  }
+}
+
+const pageSize = () => [window.innerWidth, window.innerHeight];
+
+async function apply(dialog) {
+  if (!picture) return;
+  $('apply').disabled = $('dialog').disabled = true;
+  say(dialog ? 'The dialog is open.' : 'Painting the sun…');
+  const copy = picture.pixels.slice().buffer;
+  const answer = await ask({kind: 'apply', pixels: copy, width: picture.width, height: picture.height,
+                            assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
+  $('apply').disabled = false;
+  $('dialog').disabled = !dialogs;
+  if (answer.error) {
+    say(answer.error, true);
+    return;
+  }
+  const pixels = new Uint8Array(answer.pixels);
+  show(pixels, answer.width, answer.height);
+  const base = picture.name.replace(/\.[^.]*$/, '');
+  setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
+  $('recorded').textContent = answer.recorded;
+  $('recorded-box').hidden = false;
+  say(dialog ? 'Done.' : `Done in ${Math.round(answer.milliseconds)} ms.`);
+}
+
+async function start() {
+  const answer = await ask({kind: 'open', input: input?.buffer, pageSize: pageSize()});
+  if (answer.error) {
+    say(answer.error, true);
+    return;
+  }
+  buildControls(answer.catalog);
+  $('engine').textContent = answer.threaded
+      ? `Rendering on ${answer.processors} worker threads.`
+      : 'Rendering on one thread: the page is not cross-origin isolated, so the browser allows no worker threads.';
+  if (!answer.dialogs) $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
+  say('Open a picture to begin.');
+}
+
+$('picture').addEventListener('change', () => {
+  const file = $('picture').files[0];
+  if (file) open(file, file.name);
+});
+$('sample').addEventListener('click', async () => {
+  const response = await fetch('dusk-landscape.png');
+  open(await response.blob(), 'dusk-landscape.png');
+});
+$('apply').addEventListener('click', () => apply(false));
+$('dialog').addEventListener('click', () => apply(true));
+const stage = $('stage');
+stage.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  stage.classList.add('over');
+});
+stage.addEventListener('dragleave', () => stage.classList.remove('over'));
+stage.addEventListener('drop', (event) => {
+  event.preventDefault();
+  stage.classList.remove('over');
+  const file = event.dataTransfer.files[0];
+  if (file) open(file, file.name);
+});
+start();

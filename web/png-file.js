@@ -1,0 +1,67 @@
+// PNG files of 8-bit RGBA pixels, written exactly (the canvas's own encoder goes through
+// premultiplied alpha), deflated by the browser.
+'use strict';
+
+const crcTable = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const out = new Uint8Array(12 + data.length);
+  const view = new DataView(out.buffer);
+  view.setUint32(0, data.length);
+  for (let i = 0; i < 4; ++i) out[4 + i] = type.charCodeAt(i);
+  out.set(data, 8);
+  view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
+  return out;
+}
+
+async function deflate(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// A Blob of the picture as a PNG file: RGB when every alpha is 255, else RGBA.
+export async function encodePng(rgba, width, height) {
+  let opaque = true;
+  for (let i = 3; i < rgba.length; i += 4) if (rgba[i] !== 255) { opaque = false; break; }
+  const channels = opaque ? 3 : 4;
+  const rowBytes = 1 + width * channels;
+  const raw = new Uint8Array(rowBytes * height);
+  for (let y = 0, from = 0; y < height; ++y) {
+    let to = y * rowBytes + 1;  // filter type 0: the row as it is
+    for (let x = 0; x < width; ++x, from += 4) {
+      raw[to++] = rgba[from];
+      raw[to++] = rgba[from + 1];
+      raw[to++] = rgba[from + 2];
+      if (!opaque) raw[to++] = rgba[from + 3];
+    }
+  }
+  const header = new Uint8Array(13);
+  const view = new DataView(header.buffer);
+  view.setUint32(0, width);
+  view.setUint32(4, height);
+  header.set([8, opaque ? 2 : 6, 0, 0, 0], 8);
+  const signature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+  return new Blob([signature, chunk('IHDR', header), chunk('IDAT', await deflate(raw)), chunk('IEND', new Uint8Array())],
+                  {type: 'image/png'});
+}
+
+// The bit depth a PNG file declares, or 0 for other files.
+export function pngBitDepth(bytes) {
+  const png = [137, 80, 78, 71, 13, 10, 26, 10];
+  if (bytes.length < 25 || png.some((value, i) => bytes[i] !== value)) return 0;
+  return bytes[24];
+}
