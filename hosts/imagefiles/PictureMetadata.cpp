@@ -3,6 +3,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -33,6 +34,8 @@ void startExiv2() {
     } catch (...) {
       throw std::bad_alloc();
     }
+    // The namespaces a picture's XMP registers are the toolkit's until it is stopped.
+    std::atexit([] { Exiv2::XmpParser::terminate(); });
     return true;
   }();
   (void)started;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "platform/TempFolder.h"
@@ -20,10 +21,10 @@ constexpr off_t kLargestFile = 1 << 16;  // a few hundred parameters at most
 
 // The plug-in file's identity as one line, or empty when it cannot be had.
 std::string identityOf(const std::string& pluginPath) {
-  char* resolved = ::realpath(pluginPath.c_str(), nullptr);
+  // Freed also when memory runs out on the copy.
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(pluginPath.c_str(), nullptr), &std::free);
   if (!resolved) return {};
-  const std::string path = resolved;
-  std::free(resolved);
+  const std::string path = resolved.get();
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
   std::ostringstream line;
