@@ -93,6 +93,36 @@ const LayerCase kLayerCases[] = {
     {"float", "float.exr", true, "glue=add;master brightness=90", 32},
 };
 
+// Frames as layers over the active layer, each checked against `corvantix animate` and `apply`.
+struct AnimationCase {
+  const char* name;
+  const char* input;
+  const char* start;  // --set assignments of the first frame, and of the last over them
+  const char* end;
+  int frames;
+  double framesPerSecond;
+  // The layers' names from the top, the active layer last.
+  std::vector<std::string> layerNames;
+};
+
+const AnimationCase kAnimationCases[] = {
+    {"animation",
+     "rgb8.png",
+     "glue=screen;X center=0.25;sun radius=20;flare X=-0.8",
+     "X center=0.75;sun radius=40;flare X=0.8;sun red=40",
+     4,
+     12,
+     {"Frame 4 (83ms)", "Frame 3 (83ms)", "Frame 2 (83ms)", "Frame 1 (83ms)", "Background"}},
+    // A transparent frame replaces the one before in playback, rather than being laid over it.
+    {"animation16",
+     "rgba16.png",
+     "glue=lighten;halo radius=20;Y center=0.2",
+     "glue=add;halo radius=90;Y center=0.8;sun radius=10",
+     3,
+     24,
+     {"Frame 3 (42ms) (replace)", "Frame 2 (42ms) (replace)", "Frame 1 (42ms) (replace)", "Background"}},
+};
+
 std::vector<std::string> splitAssignments(const std::string& text) {
   std::vector<std::string> parts;
   std::stringstream stream(text);
@@ -314,6 +344,7 @@ class GimpBridge : public ::testing::Test {
     std::vector<std::string> inputs;
     for (const BridgeCase& bridgeCase : kCases) inputs.emplace_back(bridgeCase.input);
     for (const LayerCase& layerCase : kLayerCases) inputs.emplace_back(layerCase.input);
+    for (const AnimationCase& animationCase : kAnimationCases) inputs.emplace_back(animationCase.input);
     for (const std::string& input : inputs) {
       if (std::find(loaded.begin(), loaded.end(), input) != loaded.end()) continue;
       loaded.push_back(input);
@@ -324,6 +355,13 @@ class GimpBridge : public ::testing::Test {
       script << schemeCase(bridgeCase);
     }
     for (const LayerCase& layerCase : kLayerCases) script << schemeLayerCase(layerCase);
+    for (const AnimationCase& animationCase : kAnimationCases) script << schemeAnimationCase(animationCase);
+    script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (corvantix-run \"one-frame\" (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image (car "
+              "(gimp-image-get-active-drawable image)) \"\" \"sun radius=40\" 1 12)))\n"
+           << "  (gimp-message (string-append \"corvantix-layers one-frame \" (number->string (car "
+              "(gimp-image-get-layers image)))))\n"
+           << "  (gimp-image-delete image))\n";
     // An indexed image is refused and left as it was.
     script << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
            << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
@@ -394,6 +432,34 @@ class GimpBridge : public ::testing::Test {
            "    (corvantix-export image layer " +
            schemeString(at(name + "-gimp" + extension)) +
            "))\n"
+           "  (corvantix-export image drawable " +
+           schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
+  }
+
+  // The frames exported by their place from the bottom, the layers' names from the top, and the
+  // original layer as it is after the run.
+  static std::string schemeAnimationCase(const AnimationCase& animationCase) {
+    const std::string name = animationCase.name, extension = fs::path(animationCase.input).extension().string();
+    const std::string frames = std::to_string(animationCase.frames);
+    std::ostringstream rate;
+    rate << animationCase.framesPerSecond;
+    return "(let* ((image (car (gimp-image-duplicate (corvantix-source " + schemeString(animationCase.input) +
+           "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n" +
+           "  (corvantix-export image drawable " + schemeString(at(name + "-before" + extension)) + ")\n" +
+           "  (corvantix-run " + schemeString(name) +
+           " (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image drawable " +
+           schemeString(animationCase.start) + " " + schemeString(animationCase.end) + " " + frames + " " + rate.str() +
+           ")))\n"
+           "  (let* ((layers (cadr (gimp-image-get-layers image))) (count (vector-length layers)) (names \"\"))\n"
+           "    (do ((i 0 (+ i 1))) ((= i count))\n"
+           "      (set! names (string-append names \"|\" (car (gimp-item-get-name (vector-ref layers i))))))\n"
+           "    (gimp-message (string-append \"corvantix-layers " +
+           name +
+           " \" names))\n"
+           "    (do ((i 0 (+ i 1))) ((>= i (- count 1)))\n"
+           "      (corvantix-export image (vector-ref layers (- count 2 i)) (string-append " +
+           schemeString(at(name + "-frame-").string()) + " (number->string i) " + schemeString(extension) +
+           "))))\n"
            "  (corvantix-export image drawable " +
            schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
   }
@@ -696,6 +762,64 @@ TEST_P(GimpLayerCase, AddsALayerEqualToTheCommandLinesAndLeavesTheDrawableAlone)
 
 INSTANTIATE_TEST_SUITE_P(Layers, GimpLayerCase, ::testing::ValuesIn(kLayerCases),
                          [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
+
+// The command line's `--set` options of the assignments.
+std::string setOptions(const std::string& assignments) {
+  std::string options;
+  for (const std::string& assignment : splitAssignments(assignments)) options += " --set '" + assignment + "'";
+  return options;
+}
+
+class GimpAnimationCase : public GimpBridge, public ::testing::WithParamInterface<AnimationCase> {
+ protected:
+  static void expectSameFrame(const fs::path& gimp, const fs::path& cli, const std::string& what) {
+    expectSamePicture(readPicture(gimp), readPicture(cli), what);
+    if (readPicture(gimp).depth == 16) expectSameSixteenBitFile(gimp, cli, at(GetParam().input));
+  }
+  static void runCli(const std::string& command) {
+    int status = 0;
+    const std::string output = runCommand("env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " +
+                                              quote(program.string()) + " " + command + " --compression none",
+                                          status);
+    ASSERT_EQ(status, 0) << command << "\n" << output;
+  }
+};
+
+// Every frame equals `corvantix animate`'s for the same two keyframes, the first and the last
+// `apply` with the start and with the end; the layer they are made of is left as it was.
+TEST_P(GimpAnimationCase, AddsFramesEqualToTheCommandLinesNamedForPlaybackAndLeavesTheLayerAlone) {
+  const AnimationCase& animationCase = GetParam();
+  const std::string name = animationCase.name, extension = fs::path(animationCase.input).extension().string();
+  ASSERT_EQ(reported(name), "ran");
+  std::string names;
+  for (const std::string& layer : animationCase.layerNames) names += "|" + layer;
+  EXPECT_EQ(reported(name, "layers"), names);
+
+  const std::string input = quote(at(animationCase.input).string());
+  runCli("animate " + quote(animationCase.start) + " " + quote(animationCase.end) + " --frames " +
+         std::to_string(animationCase.frames) + " --over " + input + " " +
+         quote(at(name + "-animate-%d" + extension).string()));
+  runCli("apply " + input + " " + quote(at(name + "-start" + extension).string()) + setOptions(animationCase.start));
+  runCli("apply " + input + " " + quote(at(name + "-end" + extension).string()) +
+         setOptions(std::string(animationCase.start) + ";" + animationCase.end));
+  const auto frame = [&](const std::string& kind, int index) {
+    return at(name + "-" + kind + "-" + std::to_string(index) + extension);
+  };
+  for (int index = 0; index < animationCase.frames; ++index)
+    expectSameFrame(frame("frame", index), frame("animate", index), name + " frame " + std::to_string(index + 1));
+  expectSameFrame(frame("frame", 0), at(name + "-start" + extension), name + ": the first frame");
+  expectSameFrame(frame("frame", animationCase.frames - 1), at(name + "-end" + extension), name + ": the last frame");
+  expectSamePicture(readPicture(at(name + "-original" + extension)), readPicture(at(name + "-before" + extension)),
+                    name + ": the layer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, GimpAnimationCase, ::testing::ValuesIn(kAnimationCases),
+                         [](const ::testing::TestParamInfo<AnimationCase>& info) { return info.param.name; });
+
+TEST_F(GimpBridge, AnAnimationOfOneFrameIsRefusedAndAddsNoLayer) {
+  EXPECT_THAT(reported("one-frame"), ::testing::EndsWith("an animation takes from 2 to 1000 frames, not 1"));
+  EXPECT_EQ(reported("one-frame", "layers"), "1");
+}
 
 // The edit made while the dialog was open: its result above is made from it.
 TEST_F(GimpBridge, AnEditWhileTheDialogIsOpenIsKept) {
