@@ -3,6 +3,7 @@
 #include "hosts/gimp/AnimationFrames.h"
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/DrawablePixels.h"
+#include "hosts/gimp/FramesDialog.h"
 #include "hosts/gimp/GimpCallError.h"
 #include "hosts/gimp/LastValues.h"
 #include "hosts/gimp/SelectionMask.h"
@@ -176,6 +177,7 @@ BridgeOutcome runAnimationProcedure(const GimpParam* arguments, int count) {
                      " arguments, not " + std::to_string(count));
     if (!settingsFromArguments(catalog, arguments + kLeadingArguments, settings, error)) return failure(error);
   } else if (interactive) {
+    if (!askFramesAndRate(settings)) return {GIMP_PDB_CANCEL, "Corvantix Animation was cancelled"};
     // The last values are the start; what the dialog's OK accepts is the end.
     settings.start = lastValues(catalog, kFilterProcedure);
     EngineDocument document;
