@@ -123,6 +123,12 @@ const AnimationCase kAnimationCases[] = {
      {"Frame 3 (42ms) (replace)", "Frame 2 (42ms) (replace)", "Frame 1 (42ms) (replace)", "Background"}},
 };
 
+// From the menu: the last values are the first frame's, the count is typed into GIMP's dialog,
+// and the filter's dialog gets a new sun radius typed in before its OK.
+constexpr char kMenuAnimationStart[] = "glue=screen;sun radius=25;X center=0.4";
+constexpr int kMenuAnimationFrames = 3;
+constexpr char kMenuAnimationEnd[] = "sun radius=45";
+
 std::vector<std::string> splitAssignments(const std::string& text) {
   std::vector<std::string> parts;
   std::stringstream stream(text);
@@ -357,6 +363,11 @@ class GimpBridge : public ::testing::Test {
     for (const LayerCase& layerCase : kLayerCases) script << schemeLayerCase(layerCase);
     for (const AnimationCase& animationCase : kAnimationCases) script << schemeAnimationCase(animationCase);
     script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (plug-in-corvantix-set RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable image)) "
+           << schemeString(kMenuAnimationStart) << ")\n  (gimp-image-delete image))\n"
+           << schemeAnimationRun("menu-animation", "rgb8.png",
+                                 "(plug-in-corvantix-animation RUN-INTERACTIVE image drawable \"\" \"\" 0 0)");
+    script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
            << "  (corvantix-run \"one-frame\" (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image (car "
               "(gimp-image-get-active-drawable image)) \"\" \"sun radius=40\" 1 12)))\n"
            << "  (gimp-message (string-append \"corvantix-layers one-frame \" (number->string (car "
@@ -438,18 +449,13 @@ class GimpBridge : public ::testing::Test {
 
   // The frames exported by their place from the bottom, the layers' names from the top, and the
   // original layer as it is after the run.
-  static std::string schemeAnimationCase(const AnimationCase& animationCase) {
-    const std::string name = animationCase.name, extension = fs::path(animationCase.input).extension().string();
-    const std::string frames = std::to_string(animationCase.frames);
-    std::ostringstream rate;
-    rate << animationCase.framesPerSecond;
-    return "(let* ((image (car (gimp-image-duplicate (corvantix-source " + schemeString(animationCase.input) +
+  static std::string schemeAnimationRun(const std::string& name, const std::string& input, const std::string& call) {
+    const std::string extension = fs::path(input).extension().string();
+    return "(let* ((image (car (gimp-image-duplicate (corvantix-source " + schemeString(input) +
            "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n" +
            "  (corvantix-export image drawable " + schemeString(at(name + "-before" + extension)) + ")\n" +
-           "  (corvantix-run " + schemeString(name) +
-           " (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image drawable " +
-           schemeString(animationCase.start) + " " + schemeString(animationCase.end) + " " + frames + " " + rate.str() +
-           ")))\n"
+           "  (corvantix-run " + schemeString(name) + " (lambda () " + call +
+           "))\n"
            "  (let* ((layers (cadr (gimp-image-get-layers image))) (count (vector-length layers)) (names \"\"))\n"
            "    (do ((i 0 (+ i 1))) ((= i count))\n"
            "      (set! names (string-append names \"|\" (car (gimp-item-get-name (vector-ref layers i))))))\n"
@@ -462,6 +468,14 @@ class GimpBridge : public ::testing::Test {
            "))))\n"
            "  (corvantix-export image drawable " +
            schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
+  }
+  static std::string schemeAnimationCase(const AnimationCase& animationCase) {
+    std::ostringstream rate;
+    rate << animationCase.framesPerSecond;
+    return schemeAnimationRun(animationCase.name, animationCase.input,
+                              "(plug-in-corvantix-animation RUN-NONINTERACTIVE image drawable " +
+                                  schemeString(animationCase.start) + " " + schemeString(animationCase.end) + " " +
+                                  std::to_string(animationCase.frames) + " " + rate.str() + ")");
   }
 
   // Between a run and its repeat, so the repeat shows that a refused run leaves the last values
@@ -530,6 +544,23 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
 )script";
   }
 
+  // Types the count into GIMP's frames dialog and a sun radius into the filter's, each taking
+  // Enter as OK.
+  static void writeAnimationAccepter() {
+    std::ofstream(at("accept-animation.sh"))
+        << "wait_for() {\n  for i in $(seq 1200); do\n"
+           "    id=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -1)\n"
+           "    [ -n \"$id\" ] && return 0\n    sleep 0.1\n  done\n  return 1\n}\n"
+           "wait_for '^Corvantix Animation$' || exit 1\nsleep 0.5\nxdotool windowfocus --sync \"$id\"\n"
+           "xdotool key ctrl+a\nxdotool type "
+        << kMenuAnimationFrames
+        << "\nxdotool key Return\n"
+           "wait_for '^Corvantix$' || exit 1\nsleep 1\nxdotool windowfocus --sync \"$id\"\n"
+           "xdotool key ctrl+a\nxdotool type "
+        << std::string(kMenuAnimationEnd).substr(std::string(kMenuAnimationEnd).find('=') + 1)
+        << "\nsleep 0.3\nxdotool key Return\n";
+  }
+
   // GIMP, without its interface unless asked, with a profile of the scratch folder, running a
   // script. With its windows, GIMP would ask whether to drop the unsaved images at the end.
   static std::string gimpCommand(const char* profile, const char* script, bool withInterface = false) {
@@ -545,6 +576,7 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
   // without any display.
   static void runGimp() {
     writeDialogAccepter();
+    writeAnimationAccepter();
     writeWindowWatcher();
     const std::string command =
         "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
@@ -557,8 +589,8 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
         " >with-interface.log 2>&1; kill $watcher $xvfb 2>/dev/null; } & interface=$!; "
         "Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
         "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
-        "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
-        gimpCommand("profile", "cases.scm") + "; kill $accepter $xvfb 2>/dev/null; wait $alone $interface; }";
+        "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; sh accept-animation.sh & animator=$!; " +
+        gimpCommand("profile", "cases.scm") + "; kill $accepter $animator $xvfb 2>/dev/null; wait $alone $interface; }";
     int status = 0;
     log = runCommand(command, status);
     for (const char* other : {"without-display.log", "with-interface.log"}) {
@@ -815,6 +847,27 @@ TEST_P(GimpAnimationCase, AddsFramesEqualToTheCommandLinesNamedForPlaybackAndLea
 
 INSTANTIATE_TEST_SUITE_P(Animations, GimpAnimationCase, ::testing::ValuesIn(kAnimationCases),
                          [](const ::testing::TestParamInfo<AnimationCase>& info) { return info.param.name; });
+
+// The first frame has the last values, the count is the one typed into the dialog, the rate the
+// last animation's (24 frames a second), the last frame what the filter's dialog accepted.
+TEST_F(GimpBridge, TheMenusAnimationGoesFromTheLastValuesToTheDialogs) {
+  ASSERT_EQ(reported("menu-animation"), "ran");
+  EXPECT_EQ(reported("menu-animation", "layers"), "|Frame 3 (42ms)|Frame 2 (42ms)|Frame 1 (42ms)|Background");
+  const auto applied = [&](const std::string& assignments, const std::string& output) {
+    int status = 0;
+    const std::string command = quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
+                                quote(at(output).string()) + setOptions(assignments) + " --compression none";
+    const std::string said =
+        runCommand("env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " + command, status);
+    EXPECT_EQ(status, 0) << command << "\n" << said;
+    return readPicture(at(output));
+  };
+  expectSamePicture(readPicture(at("menu-animation-frame-0.png")), applied(kMenuAnimationStart, "menu-start.png"),
+                    "the first frame");
+  expectSamePicture(readPicture(at("menu-animation-frame-" + std::to_string(kMenuAnimationFrames - 1) + ".png")),
+                    applied(std::string(kMenuAnimationStart) + ";" + kMenuAnimationEnd, "menu-end.png"),
+                    "the last frame");
+}
 
 TEST_F(GimpBridge, AnAnimationOfOneFrameIsRefusedAndAddsNoLayer) {
   EXPECT_THAT(reported("one-frame"), ::testing::EndsWith("an animation takes from 2 to 1000 frames, not 1"));
