@@ -367,6 +367,8 @@ class GimpBridge : public ::testing::Test {
            << schemeString(kMenuAnimationStart) << ")\n  (gimp-image-delete image))\n"
            << schemeAnimationRun("menu-animation", "rgb8.png",
                                  "(plug-in-corvantix-animation RUN-INTERACTIVE image drawable \"\" \"\" 0 0)");
+    script << schemeAnimationRun("repeated-animation", "rgb8.png",
+                                 "(plug-in-corvantix-animation RUN-WITH-LAST-VALS image drawable \"\" \"\" 0 0)");
     script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
            << "  (corvantix-run \"one-frame\" (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image (car "
               "(gimp-image-get-active-drawable image)) \"\" \"sun radius=40\" 1 12)))\n"
@@ -867,6 +869,16 @@ TEST_F(GimpBridge, TheMenusAnimationGoesFromTheLastValuesToTheDialogs) {
   expectSamePicture(readPicture(at("menu-animation-frame-" + std::to_string(kMenuAnimationFrames - 1) + ".png")),
                     applied(std::string(kMenuAnimationStart) + ";" + kMenuAnimationEnd, "menu-end.png"),
                     "the last frame");
+}
+
+TEST_F(GimpBridge, RepeatingAnAnimationGivesItsFramesAgain) {
+  ASSERT_EQ(reported("repeated-animation"), "ran");
+  EXPECT_EQ(reported("repeated-animation", "layers"), reported("menu-animation", "layers"));
+  for (int index = 0; index < kMenuAnimationFrames; ++index) {
+    const std::string frame = "-frame-" + std::to_string(index) + ".png";
+    expectSamePicture(readPicture(at("repeated-animation" + frame)), readPicture(at("menu-animation" + frame)),
+                      "frame " + std::to_string(index + 1));
+  }
 }
 
 TEST_F(GimpBridge, AnAnimationOfOneFrameIsRefusedAndAddsNoLayer) {
