@@ -1,5 +1,6 @@
 #include "hosts/gimp/AnimationProcedure.h"
 
+#include "hosts/engine/LightOverPicture.h"
 #include "hosts/gimp/AnimationFrames.h"
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/DrawablePixels.h"
@@ -112,6 +113,9 @@ BridgeOutcome addFrames(Engine& engine, const ParameterCatalog& catalog, const A
     engine.controls.progressObserver = nullptr;
     outcome = judgeRun(engine, engineRun(engine, false));
     if (outcome.status != GIMP_PDB_SUCCESS) break;
+    // A float picture gets the light alone; a frame is the picture with the light added, as
+    // `corvantix animate` makes it.
+    if (lightReplacesPicture(picture)) addPictureUnderLight(engine.document, picture.pixels);
     const std::string name = frameLayerName(index + 1, settings.framesPerSecond, bool(gimp_drawable_has_alpha(layer)));
     gint32 frame = -1;
     const bool added =
@@ -156,10 +160,6 @@ BridgeOutcome runAnimationProcedure(const GimpParam* arguments, int count) {
   if (!gimp_item_is_layer(layer) || gimp_item_is_group(layer))
     return failure("Corvantix Animation makes its frames of a layer; pick a layer that is not a group");
   if (!filterTakes(layer, error)) return failure(error);
-  if (readsAsFloat(image))
-    return failure(
-        "Corvantix Animation works on 8-bit and 16-bit images; the filter gives a floating-point "
-        "image its light alone");
   if (interactive && !displayAvailable())
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 

@@ -121,6 +121,14 @@ const AnimationCase kAnimationCases[] = {
      3,
      24,
      {"Frame 3 (42ms) (replace)", "Frame 2 (42ms) (replace)", "Frame 1 (42ms) (replace)", "Background"}},
+    // The filter gives a float picture the light alone; each frame adds it to the picture.
+    {"animationfloat",
+     "opaque-float.exr",
+     "glue=add;master brightness=90;X center=0.3",
+     "X center=0.6",
+     2,
+     24,
+     {"Frame 2 (42ms)", "Frame 1 (42ms)", "Background"}},
 };
 
 // From the menu: the last values are the first frame's, the count is typed into GIMP's dialog,
@@ -252,9 +260,10 @@ class GimpBridge : public ::testing::Test {
       bool transparency;
     };
     const Input inputs[] = {
-        {"rgb8.png", kPiModeRgb, false},    {"rgba8.png", kPiModeRgb, true},    {"grey8.png", kPiModeGrayScale, false},
-        {"rgb16.png", kPiModeRgb48, false}, {"rgba16.png", kPiModeRgb48, true}, {"grey16.png", kPiModeGray16, false},
-        {"float.exr", kPiModeRgb96, true},
+        {"rgb8.png", kPiModeRgb, false},        {"rgba8.png", kPiModeRgb, true},
+        {"grey8.png", kPiModeGrayScale, false}, {"rgb16.png", kPiModeRgb48, false},
+        {"rgba16.png", kPiModeRgb48, true},     {"grey16.png", kPiModeGray16, false},
+        {"float.exr", kPiModeRgb96, true},      {"opaque-float.exr", kPiModeRgb96, false},
     };
     for (const Input& input : inputs) {
       std::string error;
