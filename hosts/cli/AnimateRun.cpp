@@ -14,10 +14,10 @@
 #include "hosts/cli/FloatLayer.h"
 #include "hosts/cli/Interruption.h"
 #include "hosts/cli/KeyframeFiles.h"
-#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/engine/LightOverPicture.h"
 
 namespace corvantix::hosts {
 

@@ -11,12 +11,12 @@
 #include "hosts/cli/DepthReduction.h"
 #include "hosts/cli/FilterSettings.h"
 #include "hosts/cli/Interruption.h"
-#include "hosts/cli/LightOverPicture.h"
 #include "hosts/cli/OutOfMemory.h"
 #include "hosts/cli/PendingFile.h"
 #include "hosts/cli/PluginSession.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/cli/ReadFiles.h"
+#include "hosts/engine/LightOverPicture.h"
 #include "hosts/imagefiles/ImageFiles.h"
 
 namespace corvantix::hosts {

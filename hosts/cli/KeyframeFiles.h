@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/cli/KeyframeMotion.h"
 #include "hosts/cli/KeyframePlacement.h"
+#include "hosts/parameters/KeyframeMotion.h"
 
 namespace corvantix::hosts {
 

@@ -55,6 +55,8 @@ bool chooseDescriptor(const std::string& procedure, GimpRunMode mode, const Gimp
   return descriptorFromAssignments(start, given->data.d_string ? given->data.d_string : "", descriptor, error);
 }
 
+}  // namespace
+
 BridgeOutcome judgeRun(const Engine& engine, PiResult result) {
   if (result == kPiNoError) return {};
   if (result == kPiUserCancelled) return {GIMP_PDB_CANCEL, "Corvantix was cancelled"};
@@ -95,6 +97,8 @@ BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descri
   gimp_progress_init("Corvantix");
   return judgeRun(engine, engineRun(engine, interactive));
 }
+
+namespace {
 
 // Where the result goes: into the drawable; into a new transparent layer the size of the
 // image; or, for a float image, whose final render is the light alone, into a new layer over
@@ -142,6 +146,20 @@ std::string pluginBesideProgram() {
   return unknown ? std::string(kPluginFileName) : (program.parent_path() / kPluginFileName).string();
 }
 
+void startPixelAccess() {
+  // The bridge only moves pixels through GEGL buffers, in the drawable's own format for every
+  // precision GIMP names: none of GEGL's operations is loaded, nor babl's cache of conversion
+  // paths, whose reading took 0.15 s of every call.
+  g_setenv("GEGL_PATH", "", TRUE);
+  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
+  gegl_init(nullptr, nullptr);
+}
+
+Engine* openSessionEngine(std::string& error) {
+  sessionEngine = openEngine(pluginBesideProgram(), error).release();
+  return sessionEngine;
+}
+
 BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* arguments, int count) {
   if (count < kLeadingArguments) return failure(procedure + " takes a run mode, an image and a drawable");
   const auto mode = GimpRunMode(arguments[0].data.d_int32);
@@ -153,12 +171,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (interactive && !displayAvailable())
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
-  // The bridge only moves pixels through GEGL buffers, in the drawable's own format for every
-  // precision GIMP names: none of GEGL's operations is loaded, nor babl's cache of conversion
-  // paths, whose reading took 0.15 s of every call.
-  g_setenv("GEGL_PATH", "", TRUE);
-  g_setenv("BABL_INHIBIT_CACHE", "1", TRUE);
-  gegl_init(nullptr, nullptr);
+  startPixelAccess();
   EngineDocument document;
   std::vector<uint16_t> original;
   std::string error;
@@ -168,8 +181,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if ((interactive || placement == Placement::inPlace) && !readDocument(image, drawable, document, original, error))
     return failure(error);
 
-  sessionEngine = openEngine(pluginBesideProgram(), error).release();
-  if (!sessionEngine) return failure("Corvantix cannot be loaded: " + error);
+  if (!openSessionEngine(error)) return failure("Corvantix cannot be loaded: " + error);
   Engine& engine = *sessionEngine;
   Descriptor defaults;
   if (!recordDefaults(engine, defaults, error)) return failure(error);

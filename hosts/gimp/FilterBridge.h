@@ -5,6 +5,9 @@
 #include <libgimp/gimp.h>
 
 #include <string>
+#include <vector>
+
+#include "hosts/engine/Engine.h"
 
 namespace corvantix::hosts {
 
@@ -17,5 +20,20 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
 
 // The plug-in library next to the running program.
 std::string pluginBesideProgram();
+
+// What the animation's procedure shares with the filter's.
+// GEGL ready to move pixels, before a drawable is read.
+void startPixelAccess();
+// The plug-in beside the program, kept loaded to the end of the process; null and why not.
+Engine* openSessionEngine(std::string& error);
+BridgeOutcome judgeRun(const Engine& engine, PiResult result);
+bool displayAvailable();
+// The X window the dialog is kept above; 0 without one.
+gint gimpWindow();
+// The drawable's pixels and the selection under it, as they are now.
+bool readDocument(gint32 image, gint32 drawable, EngineDocument& document, std::vector<uint16_t>& original,
+                  std::string& error);
+// One run of the filter over the document; with the dialog when interactive.
+BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive);
 
 }  // namespace corvantix::hosts

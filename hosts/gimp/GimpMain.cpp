@@ -1,5 +1,6 @@
 // corvantix-gimp: a GIMP 2.10 plug-in program that hosts the Corvantix filter through the
-// engine, as two procedures: one argument per filter parameter, or assignments in one text.
+// engine: the filter with one argument per parameter or with assignments in one text, the sun as
+// a layer of its own, and an animation's frames as layers.
 #include <libgimp/gimp.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/gimp/AnimationProcedure.h"
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/FilterBridge.h"
 #include "hosts/gimp/ProcedureArguments.h"
@@ -57,6 +59,11 @@ constexpr char kLayerHelp[] =
     "Adds the fantasy sun of the Corvantix filter as a new transparent layer named \"Corvantix\", the size of the "
     "image, above the active layer, which is left as it is; the selection masks the sun. The assignments are over "
     "the defaults and glue \"composite\", so the layer's opacity follows the light's brightness.";
+constexpr char kAnimationHelp[] =
+    "Adds the frames of an animation as new layers above the active layer, which is left as it is: each the layer "
+    "with the sun, as the filter paints it, and named for GIMP's animation playback (\"Frame 1 (83ms)\"). The "
+    "parameters move from the start's values on the first frame to the end's (over the start's) on the last. From "
+    "the menu the start is the last values and the end what the dialog's OK accepts.";
 
 void install(const ProcedureFacts& procedure, const FilterFacts& facts,
              const std::vector<ProcedureArgument>& arguments) {
@@ -89,6 +96,9 @@ void query() {
     install({kLayerProcedure, "Draws a fantasy sun as a new layer, with the parameters given as NAME=VALUE text",
              kLayerHelp, " as a New Layer..."},
             facts, assignmentArguments());
+    install({kAnimationProcedure, "Adds the frames of an animated sun as layers, from a start to an end keyframe",
+             kAnimationHelp, " Animation..."},
+            facts, animationArguments());
   } catch (const std::exception& problem) {
     std::fprintf(stderr, "corvantix-gimp: cannot register: %s\n", problem.what());
   } catch (...) {
@@ -100,6 +110,7 @@ void query() {
 // memory may fail too, and then GIMP's own words stand alone.
 BridgeOutcome runGuarded(const gchar* name, gint count, const GimpParam* arguments) noexcept {
   try {
+    if (std::string(name) == kAnimationProcedure) return runAnimationProcedure(arguments, count);
     return runBridgeProcedure(name, arguments, count);
   } catch (const std::exception& problem) {
     try {

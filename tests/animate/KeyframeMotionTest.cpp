@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hosts/cli/KeyframeMotion.h"
+#include "hosts/parameters/KeyframeMotion.h"
 
 namespace corvantix::hosts {
 namespace {

@@ -93,6 +93,50 @@ const LayerCase kLayerCases[] = {
     {"float", "float.exr", true, "glue=add;master brightness=90", 32},
 };
 
+// Frames as layers over the active layer, each checked against `corvantix animate` and `apply`.
+struct AnimationCase {
+  const char* name;
+  const char* input;
+  const char* start;  // --set assignments of the first frame, and of the last over them
+  const char* end;
+  int frames;
+  double framesPerSecond;
+  // The layers' names from the top, the active layer last.
+  std::vector<std::string> layerNames;
+};
+
+const AnimationCase kAnimationCases[] = {
+    {"animation",
+     "rgb8.png",
+     "glue=screen;X center=0.25;sun radius=20;flare X=-0.8",
+     "X center=0.75;sun radius=40;flare X=0.8;sun red=40",
+     4,
+     12,
+     {"Frame 4 (83ms)", "Frame 3 (83ms)", "Frame 2 (83ms)", "Frame 1 (83ms)", "Background"}},
+    // A transparent frame replaces the one before in playback, rather than being laid over it.
+    {"animation16",
+     "rgba16.png",
+     "glue=lighten;halo radius=20;Y center=0.2",
+     "glue=add;halo radius=90;Y center=0.8;sun radius=10",
+     3,
+     24,
+     {"Frame 3 (42ms) (replace)", "Frame 2 (42ms) (replace)", "Frame 1 (42ms) (replace)", "Background"}},
+    // The filter gives a float picture the light alone; each frame adds it to the picture.
+    {"animationfloat",
+     "opaque-float.exr",
+     "glue=add;master brightness=90;X center=0.3",
+     "X center=0.6",
+     2,
+     24,
+     {"Frame 2 (42ms)", "Frame 1 (42ms)", "Background"}},
+};
+
+// From the menu: the last values are the first frame's, the count is typed into GIMP's dialog,
+// and the filter's dialog gets a new sun radius typed in before its OK.
+constexpr char kMenuAnimationStart[] = "glue=screen;sun radius=25;X center=0.4";
+constexpr int kMenuAnimationFrames = 3;
+constexpr char kMenuAnimationEnd[] = "sun radius=45";
+
 std::vector<std::string> splitAssignments(const std::string& text) {
   std::vector<std::string> parts;
   std::stringstream stream(text);
@@ -216,9 +260,10 @@ class GimpBridge : public ::testing::Test {
       bool transparency;
     };
     const Input inputs[] = {
-        {"rgb8.png", kPiModeRgb, false},    {"rgba8.png", kPiModeRgb, true},    {"grey8.png", kPiModeGrayScale, false},
-        {"rgb16.png", kPiModeRgb48, false}, {"rgba16.png", kPiModeRgb48, true}, {"grey16.png", kPiModeGray16, false},
-        {"float.exr", kPiModeRgb96, true},
+        {"rgb8.png", kPiModeRgb, false},        {"rgba8.png", kPiModeRgb, true},
+        {"grey8.png", kPiModeGrayScale, false}, {"rgb16.png", kPiModeRgb48, false},
+        {"rgba16.png", kPiModeRgb48, true},     {"grey16.png", kPiModeGray16, false},
+        {"float.exr", kPiModeRgb96, true},      {"opaque-float.exr", kPiModeRgb96, false},
     };
     for (const Input& input : inputs) {
       std::string error;
@@ -314,6 +359,7 @@ class GimpBridge : public ::testing::Test {
     std::vector<std::string> inputs;
     for (const BridgeCase& bridgeCase : kCases) inputs.emplace_back(bridgeCase.input);
     for (const LayerCase& layerCase : kLayerCases) inputs.emplace_back(layerCase.input);
+    for (const AnimationCase& animationCase : kAnimationCases) inputs.emplace_back(animationCase.input);
     for (const std::string& input : inputs) {
       if (std::find(loaded.begin(), loaded.end(), input) != loaded.end()) continue;
       loaded.push_back(input);
@@ -324,6 +370,20 @@ class GimpBridge : public ::testing::Test {
       script << schemeCase(bridgeCase);
     }
     for (const LayerCase& layerCase : kLayerCases) script << schemeLayerCase(layerCase);
+    for (const AnimationCase& animationCase : kAnimationCases) script << schemeAnimationCase(animationCase);
+    script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (plug-in-corvantix-set RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable image)) "
+           << schemeString(kMenuAnimationStart) << ")\n  (gimp-image-delete image))\n"
+           << schemeAnimationRun("menu-animation", "rgb8.png",
+                                 "(plug-in-corvantix-animation RUN-INTERACTIVE image drawable \"\" \"\" 0 0)");
+    script << schemeAnimationRun("repeated-animation", "rgb8.png",
+                                 "(plug-in-corvantix-animation RUN-WITH-LAST-VALS image drawable \"\" \"\" 0 0)");
+    script << "(let ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\")))))\n"
+           << "  (corvantix-run \"one-frame\" (lambda () (plug-in-corvantix-animation RUN-NONINTERACTIVE image (car "
+              "(gimp-image-get-active-drawable image)) \"\" \"sun radius=40\" 1 12)))\n"
+           << "  (gimp-message (string-append \"corvantix-layers one-frame \" (number->string (car "
+              "(gimp-image-get-layers image)))))\n"
+           << "  (gimp-image-delete image))\n";
     // An indexed image is refused and left as it was.
     script << "(let* ((image (car (gimp-image-duplicate (corvantix-source \"rgb8.png\"))))\n"
            << "       (drawable (car (gimp-image-get-active-drawable image))))\n"
@@ -398,6 +458,37 @@ class GimpBridge : public ::testing::Test {
            schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
   }
 
+  // The frames exported by their place from the bottom, the layers' names from the top, and the
+  // original layer as it is after the run.
+  static std::string schemeAnimationRun(const std::string& name, const std::string& input, const std::string& call) {
+    const std::string extension = fs::path(input).extension().string();
+    return "(let* ((image (car (gimp-image-duplicate (corvantix-source " + schemeString(input) +
+           "))))\n       (drawable (car (gimp-image-get-active-drawable image))))\n" +
+           "  (corvantix-export image drawable " + schemeString(at(name + "-before" + extension)) + ")\n" +
+           "  (corvantix-run " + schemeString(name) + " (lambda () " + call +
+           "))\n"
+           "  (let* ((layers (cadr (gimp-image-get-layers image))) (count (vector-length layers)) (names \"\"))\n"
+           "    (do ((i 0 (+ i 1))) ((= i count))\n"
+           "      (set! names (string-append names \"|\" (car (gimp-item-get-name (vector-ref layers i))))))\n"
+           "    (gimp-message (string-append \"corvantix-layers " +
+           name +
+           " \" names))\n"
+           "    (do ((i 0 (+ i 1))) ((>= i (- count 1)))\n"
+           "      (corvantix-export image (vector-ref layers (- count 2 i)) (string-append " +
+           schemeString(at(name + "-frame-").string()) + " (number->string i) " + schemeString(extension) +
+           "))))\n"
+           "  (corvantix-export image drawable " +
+           schemeString(at(name + "-original" + extension)) + ")\n  (gimp-image-delete image))\n";
+  }
+  static std::string schemeAnimationCase(const AnimationCase& animationCase) {
+    std::ostringstream rate;
+    rate << animationCase.framesPerSecond;
+    return schemeAnimationRun(animationCase.name, animationCase.input,
+                              "(plug-in-corvantix-animation RUN-NONINTERACTIVE image drawable " +
+                                  schemeString(animationCase.start) + " " + schemeString(animationCase.end) + " " +
+                                  std::to_string(animationCase.frames) + " " + rate.str() + ")");
+  }
+
   // Between a run and its repeat, so the repeat shows that a refused run leaves the last values
   // alone: a group layer, and a layer whose contents are locked (left as it was).
   static std::string refusedRuns() {
@@ -464,6 +555,23 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
 )script";
   }
 
+  // Types the count into GIMP's frames dialog and a sun radius into the filter's, each taking
+  // Enter as OK.
+  static void writeAnimationAccepter() {
+    std::ofstream(at("accept-animation.sh"))
+        << "wait_for() {\n  for i in $(seq 1200); do\n"
+           "    id=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -1)\n"
+           "    [ -n \"$id\" ] && return 0\n    sleep 0.1\n  done\n  return 1\n}\n"
+           "wait_for '^Corvantix Animation$' || exit 1\nsleep 0.5\nxdotool windowfocus --sync \"$id\"\n"
+           "xdotool key ctrl+a\nxdotool type "
+        << kMenuAnimationFrames
+        << "\nxdotool key Return\n"
+           "wait_for '^Corvantix$' || exit 1\nsleep 1\nxdotool windowfocus --sync \"$id\"\n"
+           "xdotool key ctrl+a\nxdotool type "
+        << std::string(kMenuAnimationEnd).substr(std::string(kMenuAnimationEnd).find('=') + 1)
+        << "\nsleep 0.3\nxdotool key Return\n";
+  }
+
   // GIMP, without its interface unless asked, with a profile of the scratch folder, running a
   // script. With its windows, GIMP would ask whether to drop the unsaved images at the end.
   static std::string gimpCommand(const char* profile, const char* script, bool withInterface = false) {
@@ -479,6 +587,7 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
   // without any display.
   static void runGimp() {
     writeDialogAccepter();
+    writeAnimationAccepter();
     writeWindowWatcher();
     const std::string command =
         "cd " + quote(scratch.string()) + " && { env -u DISPLAY " +
@@ -491,8 +600,8 @@ xdotool mousemove $((X + 905)) $((Y + 622)) click 1
         " >with-interface.log 2>&1; kill $watcher $xvfb 2>/dev/null; } & interface=$!; "
         "Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null & "
         "xvfb=$!; for i in $(seq 100); do [ -s display ] && break; sleep 0.1; done; "
-        "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; " +
-        gimpCommand("profile", "cases.scm") + "; kill $accepter $xvfb 2>/dev/null; wait $alone $interface; }";
+        "export DISPLAY=:$(cat display); sh accept-dialog.sh & accepter=$!; sh accept-animation.sh & animator=$!; " +
+        gimpCommand("profile", "cases.scm") + "; kill $accepter $animator $xvfb 2>/dev/null; wait $alone $interface; }";
     int status = 0;
     log = runCommand(command, status);
     for (const char* other : {"without-display.log", "with-interface.log"}) {
@@ -696,6 +805,95 @@ TEST_P(GimpLayerCase, AddsALayerEqualToTheCommandLinesAndLeavesTheDrawableAlone)
 
 INSTANTIATE_TEST_SUITE_P(Layers, GimpLayerCase, ::testing::ValuesIn(kLayerCases),
                          [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
+
+// The command line's `--set` options of the assignments.
+std::string setOptions(const std::string& assignments) {
+  std::string options;
+  for (const std::string& assignment : splitAssignments(assignments)) options += " --set '" + assignment + "'";
+  return options;
+}
+
+class GimpAnimationCase : public GimpBridge, public ::testing::WithParamInterface<AnimationCase> {
+ protected:
+  static void expectSameFrame(const fs::path& gimp, const fs::path& cli, const std::string& what) {
+    expectSamePicture(readPicture(gimp), readPicture(cli), what);
+    if (readPicture(gimp).depth == 16) expectSameSixteenBitFile(gimp, cli, at(GetParam().input));
+  }
+  static void runCli(const std::string& command) {
+    int status = 0;
+    const std::string output = runCommand("env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " +
+                                              quote(program.string()) + " " + command + " --compression none",
+                                          status);
+    ASSERT_EQ(status, 0) << command << "\n" << output;
+  }
+};
+
+// Every frame equals `corvantix animate`'s for the same two keyframes, the first and the last
+// `apply` with the start and with the end; the layer they are made of is left as it was.
+TEST_P(GimpAnimationCase, AddsFramesEqualToTheCommandLinesNamedForPlaybackAndLeavesTheLayerAlone) {
+  const AnimationCase& animationCase = GetParam();
+  const std::string name = animationCase.name, extension = fs::path(animationCase.input).extension().string();
+  ASSERT_EQ(reported(name), "ran");
+  std::string names;
+  for (const std::string& layer : animationCase.layerNames) names += "|" + layer;
+  EXPECT_EQ(reported(name, "layers"), names);
+
+  const std::string input = quote(at(animationCase.input).string());
+  runCli("animate " + quote(animationCase.start) + " " + quote(animationCase.end) + " --frames " +
+         std::to_string(animationCase.frames) + " --over " + input + " " +
+         quote(at(name + "-animate-%d" + extension).string()));
+  runCli("apply " + input + " " + quote(at(name + "-start" + extension).string()) + setOptions(animationCase.start));
+  runCli("apply " + input + " " + quote(at(name + "-end" + extension).string()) +
+         setOptions(std::string(animationCase.start) + ";" + animationCase.end));
+  const auto frame = [&](const std::string& kind, int index) {
+    return at(name + "-" + kind + "-" + std::to_string(index) + extension);
+  };
+  for (int index = 0; index < animationCase.frames; ++index)
+    expectSameFrame(frame("frame", index), frame("animate", index), name + " frame " + std::to_string(index + 1));
+  expectSameFrame(frame("frame", 0), at(name + "-start" + extension), name + ": the first frame");
+  expectSameFrame(frame("frame", animationCase.frames - 1), at(name + "-end" + extension), name + ": the last frame");
+  expectSamePicture(readPicture(at(name + "-original" + extension)), readPicture(at(name + "-before" + extension)),
+                    name + ": the layer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, GimpAnimationCase, ::testing::ValuesIn(kAnimationCases),
+                         [](const ::testing::TestParamInfo<AnimationCase>& info) { return info.param.name; });
+
+// The first frame has the last values, the count is the one typed into the dialog, the rate the
+// last animation's (24 frames a second), the last frame what the filter's dialog accepted.
+TEST_F(GimpBridge, TheMenusAnimationGoesFromTheLastValuesToTheDialogs) {
+  ASSERT_EQ(reported("menu-animation"), "ran");
+  EXPECT_EQ(reported("menu-animation", "layers"), "|Frame 3 (42ms)|Frame 2 (42ms)|Frame 1 (42ms)|Background");
+  const auto applied = [&](const std::string& assignments, const std::string& output) {
+    int status = 0;
+    const std::string command = quote(program.string()) + " apply " + quote(at("rgb8.png").string()) + " " +
+                                quote(at(output).string()) + setOptions(assignments) + " --compression none";
+    const std::string said =
+        runCommand("env XDG_CACHE_HOME=" + quote(at("cli-cache").string()) + " " + command, status);
+    EXPECT_EQ(status, 0) << command << "\n" << said;
+    return readPicture(at(output));
+  };
+  expectSamePicture(readPicture(at("menu-animation-frame-0.png")), applied(kMenuAnimationStart, "menu-start.png"),
+                    "the first frame");
+  expectSamePicture(readPicture(at("menu-animation-frame-" + std::to_string(kMenuAnimationFrames - 1) + ".png")),
+                    applied(std::string(kMenuAnimationStart) + ";" + kMenuAnimationEnd, "menu-end.png"),
+                    "the last frame");
+}
+
+TEST_F(GimpBridge, RepeatingAnAnimationGivesItsFramesAgain) {
+  ASSERT_EQ(reported("repeated-animation"), "ran");
+  EXPECT_EQ(reported("repeated-animation", "layers"), reported("menu-animation", "layers"));
+  for (int index = 0; index < kMenuAnimationFrames; ++index) {
+    const std::string frame = "-frame-" + std::to_string(index) + ".png";
+    expectSamePicture(readPicture(at("repeated-animation" + frame)), readPicture(at("menu-animation" + frame)),
+                      "frame " + std::to_string(index + 1));
+  }
+}
+
+TEST_F(GimpBridge, AnAnimationOfOneFrameIsRefusedAndAddsNoLayer) {
+  EXPECT_THAT(reported("one-frame"), ::testing::EndsWith("an animation takes from 2 to 1000 frames, not 1"));
+  EXPECT_EQ(reported("one-frame", "layers"), "1");
+}
 
 // The edit made while the dialog was open: its result above is made from it.
 TEST_F(GimpBridge, AnEditWhileTheDialogIsOpenIsKept) {

@@ -1,4 +1,4 @@
-#include "hosts/cli/KeyframeMotion.h"
+#include "hosts/parameters/KeyframeMotion.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "hosts/cli/LightOverPicture.h"
+#include "hosts/engine/LightOverPicture.h"
 
 #include <cstring>
 
