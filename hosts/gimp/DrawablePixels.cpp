@@ -43,20 +43,20 @@ int16_t imageModeFor(int16_t depth, bool colour) {
   }
 }
 
+size_t sampleCount(const EngineDocument& document) {
+  return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
+}
+
+}  // namespace
+
 // In the drawable's own colour space, so no colour is converted on the way.
-const Babl* bufferFormat(gint32 image, gint32 drawable) {
+const Babl* drawableFormat(gint32 image, gint32 drawable) {
   const Encoding& encoding = encodingFor(image);
   const bool alpha = gimp_drawable_has_alpha(drawable);
   const char* name = gimp_drawable_is_rgb(drawable) ? (alpha ? encoding.rgba : encoding.rgb)
                                                     : (alpha ? encoding.greyAlpha : encoding.grey);
   return babl_format_with_space(name, gimp_drawable_get_format(drawable));
 }
-
-size_t sampleCount(const EngineDocument& document) {
-  return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
-}
-
-}  // namespace
 
 bool filterTakes(gint32 drawable, std::string& error) {
   if (!gimp_drawable_is_indexed(drawable)) return true;
@@ -77,7 +77,7 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
   document = makeDocument(gimp_drawable_width(drawable), gimp_drawable_height(drawable),
                           imageModeFor(depth, gimp_drawable_is_rgb(drawable)), alpha);
   const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, drawable);
+  const Babl* format = drawableFormat(image, drawable);
   if (depth == 16) {
     original.resize(sampleCount(document));
     gegl_buffer_get(buffer, &whole, 1.0, format, original.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
@@ -92,27 +92,21 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
   return true;
 }
 
-bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, const std::vector<uint16_t>& original,
-                 std::string& error) {
-  GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
-  if (!shadow) {
-    error = gimpCallError("write the drawable");
-    return false;
+void drawableRows(const EngineDocument& document, const std::vector<uint16_t>& original, int32_t top, int32_t bottom,
+                  std::vector<uint8_t>& bytes) {
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const size_t first = size_t(top) * rowBytes, count = size_t(bottom - top) * rowBytes;
+  bytes.resize(count);
+  std::memcpy(bytes.data(), document.pixels.data() + first, count);
+  if (document.depth != 16 || original.size() != sampleCount(document)) return;
+  const size_t firstSample = first / sizeof(uint16_t), samples = count / sizeof(uint16_t);
+  for (size_t i = 0; i < samples; ++i) {
+    uint16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + i * sizeof sample, sizeof sample);
+    const uint16_t kept = original[firstSample + i];
+    sample = sample == hostSampleFromFile16(kept) ? kept : fileSampleFromHost16(sample);
+    std::memcpy(bytes.data() + i * sizeof sample, &sample, sizeof sample);
   }
-  const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, drawable);
-  if (document.depth == 16 && original.size() == sampleCount(document)) {
-    std::vector<uint16_t> samples(original.size());
-    std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-      samples[i] = samples[i] == hostSampleFromFile16(original[i]) ? original[i] : fileSampleFromHost16(samples[i]);
-    gegl_buffer_set(shadow, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
-  } else {
-    gegl_buffer_set(shadow, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
-  }
-  gegl_buffer_flush(shadow);
-  g_object_unref(shadow);
-  return true;
 }
 
 bool readsAsFloat(gint32 image) { return encodingFor(image).depth == 32; }
@@ -128,7 +122,7 @@ bool writeLayer(gint32 image, gint32 layer, const EngineDocument& document, std:
     return false;
   }
   const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, layer);
+  const Babl* format = drawableFormat(image, layer);
   if (document.depth == 16) {
     std::vector<uint16_t> samples(sampleCount(document));
     std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
