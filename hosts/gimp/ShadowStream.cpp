@@ -33,6 +33,7 @@ bool allHandedBackTwice(const ShadowStream& stream, int32_t tileRow) {
 }
 
 void sendWhileRunning(ShadowStream& stream) {
+  std::vector<uint8_t> bytes;
   std::unique_lock<std::mutex> held(stream.lock);
   for (;;) {
     stream.wake.wait(
@@ -48,10 +49,8 @@ void sendWhileRunning(ShadowStream& stream) {
     const int32_t tileRow = stream.waiting.front();
     stream.waiting.pop_front();
     held.unlock();
-    std::vector<uint8_t> bytes;
     sendTileRow(stream, tileRow, bytes);
     held.lock();
-    stream.sent[size_t(tileRow)] = std::move(bytes);
   }
 }
 
@@ -75,7 +74,7 @@ bool startShadowStream(ShadowStream& stream, gint32 image, gint32 drawable, cons
   stream.tileHeight = std::max<gint>(gimp_tile_height(), 1);
   stream.handedBack.assign(size_t(document.height), 0);
   stream.queued.assign(size_t(tileRows(stream)), 0);
-  stream.sent.assign(size_t(tileRows(stream)), {});
+  stream.stale.assign(size_t(tileRows(stream)), 0);
   stream.sender = std::thread(sendWhileRunning, std::ref(stream));
   return true;
 }
@@ -88,7 +87,9 @@ void streamHandedBack(ShadowStream& stream, const PiRect32& written) {
   for (int32_t y = top; y < bottom; ++y) stream.handedBack[size_t(y)] += width;
   bool more = false;
   for (int32_t tileRow = top / stream.tileHeight; tileRow <= (bottom - 1) / stream.tileHeight; ++tileRow)
-    if (!stream.queued[size_t(tileRow)] && allHandedBackTwice(stream, tileRow)) {
+    if (stream.queued[size_t(tileRow)]) {
+      stream.stale[size_t(tileRow)] = 1;
+    } else if (allHandedBackTwice(stream, tileRow)) {
       stream.queued[size_t(tileRow)] = 1;
       stream.waiting.push_back(tileRow);
       more = true;
@@ -114,17 +115,10 @@ int32_t finishShadowStream(ShadowStream& stream, bool complete) {
   std::vector<uint8_t> bytes;
   int32_t sentNow = 0;
   for (int32_t tileRow = 0; tileRow < tileRows(stream); ++tileRow) {
-    const std::vector<uint8_t>& sent = stream.sent[size_t(tileRow)];
-    const int32_t top = tileRow * stream.tileHeight;
-    drawableRows(*stream.document, *stream.original, top, std::min(top + stream.tileHeight, stream.document->height),
-                 bytes);
-    if (!sent.empty() && sent == bytes) continue;
+    if (stream.queued[size_t(tileRow)] && !stream.stale[size_t(tileRow)]) continue;
+    sendTileRow(stream, tileRow, bytes);
     ++sentNow;
-    const GeglRectangle rows = {0, top, stream.document->width,
-                                std::min(stream.tileHeight, stream.document->height - top)};
-    gegl_buffer_set(stream.shadow, &rows, 0, stream.format, bytes.data(), GEGL_AUTO_ROWSTRIDE);
   }
-  gegl_buffer_flush(stream.shadow);
   return sentNow;
 }
 

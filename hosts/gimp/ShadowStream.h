@@ -2,7 +2,7 @@
 // tile row goes to GIMP once the filter has handed all of its rows back twice (after copying a
 // block in, and after compositing it), on a thread of its own, so moving pixels to GIMP, which
 // takes one round trip per tile, overlaps the render. At the end whatever was not sent, or
-// has changed since, is sent again, so the shadow holds exactly the final document.
+// was handed back again after it was, is sent, so the shadow holds exactly the final document.
 #pragma once
 
 #include <gegl.h>
@@ -32,7 +32,7 @@ struct ShadowStream {
   std::vector<int64_t> handedBack;           // per row of the document: pixels handed back
   std::vector<uint8_t> queued;               // per tile row
   std::deque<int32_t> waiting;               // tile rows to send
-  std::vector<std::vector<uint8_t>> sent;    // per tile row: what went to GIMP
+  std::vector<uint8_t> stale;                // per tile row: handed back again once queued
   double progress = -1, progressShown = -1;  // GIMP is told of it from the sending thread
   bool ending = false;
   std::thread sender;
