@@ -2,7 +2,9 @@
 
 #include <gegl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "hosts/engine/SixteenBitSamples.h"
@@ -47,6 +49,33 @@ size_t sampleCount(const EngineDocument& document) {
   return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
 }
 
+// Samples [first, end) of the original into the document's scale.
+void toDocumentScale(const std::vector<uint16_t>& original, size_t first, size_t end, EngineDocument& document) {
+  uint8_t* to = document.pixels.data() + first * sizeof(uint16_t);
+  for (size_t i = first; i < end; ++i, to += sizeof(uint16_t)) {
+    const uint16_t sample = hostSampleFromFile16(original[i]);
+    std::memcpy(to, &sample, sizeof sample);
+  }
+}
+
+// GIMP sends one tile at a time: a band of rows is rescaled on a second thread while the next
+// one comes.
+void readSixteenBit(GeglBuffer* buffer, const Babl* format, EngineDocument& document, std::vector<uint16_t>& original) {
+  constexpr int32_t kBandRows = 256;
+  original.resize(sampleCount(document));
+  const size_t rowSamples = size_t(document.width) * size_t(documentPlanes(document));
+  std::future<void> rescaling;
+  for (int32_t top = 0; top < document.height; top += kBandRows) {
+    const int32_t rows = std::min(kBandRows, document.height - top);
+    const GeglRectangle band = {0, top, document.width, rows};
+    const size_t first = size_t(top) * rowSamples, end = first + size_t(rows) * rowSamples;
+    gegl_buffer_get(buffer, &band, 1.0, format, original.data() + first, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    if (rescaling.valid()) rescaling.get();
+    rescaling = std::async(std::launch::async, toDocumentScale, std::cref(original), first, end, std::ref(document));
+  }
+  if (rescaling.valid()) rescaling.get();
+}
+
 }  // namespace
 
 // In the drawable's own colour space, so no colour is converted on the way.
@@ -79,11 +108,7 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
   const GeglRectangle whole = {0, 0, document.width, document.height};
   const Babl* format = drawableFormat(image, drawable);
   if (depth == 16) {
-    original.resize(sampleCount(document));
-    gegl_buffer_get(buffer, &whole, 1.0, format, original.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-    std::vector<uint16_t> host(original.size());
-    for (size_t i = 0; i < original.size(); ++i) host[i] = hostSampleFromFile16(original[i]);
-    std::memcpy(document.pixels.data(), host.data(), document.pixels.size());
+    readSixteenBit(buffer, format, document, original);
   } else {
     original.clear();
     gegl_buffer_get(buffer, &whole, 1.0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
