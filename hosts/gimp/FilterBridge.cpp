@@ -3,6 +3,7 @@
 #include <gegl.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "hosts/gimp/BridgeNames.h"
 #include "hosts/gimp/CallClock.h"
@@ -240,7 +241,8 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (!chooseDescriptor(procedure, mode, arguments, catalog, descriptor, error)) return failure(error);
   if (interactive) {
     engine.controls.parentWindow = reinterpret_cast<void*>(uintptr_t(gimpWindow()));
-    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, true);
+    // The document is read again after the dialog.
+    if (BridgeOutcome outcome = filterOnce(engine, std::exchange(document, {}), descriptor, true);
         outcome.status != GIMP_PDB_SUCCESS)
       return outcome;
     descriptor = engineDescriptor(engine).value_or(descriptor);
@@ -248,17 +250,13 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   // Made from the image as it is now: it may have been edited while the dialog was open.
   if (interactive || placement != Placement::inPlace)
     if (!finalDocument(placement, image, drawable, document, original, error)) return failure(error);
-  if (placement == Placement::inPlace) {
-    if (BridgeOutcome outcome =
-            filterIntoShadow(engine, std::move(document), original, descriptor, image, drawable, clock);
-        outcome.status != GIMP_PDB_SUCCESS)
-      return outcome;
-  } else {
-    if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
-        outcome.status != GIMP_PDB_SUCCESS)
-      return outcome;
-    noteStep(clock, "the filter's run");
-  }
+  const bool inPlace = placement == Placement::inPlace;
+  if (BridgeOutcome outcome =
+          inPlace ? filterIntoShadow(engine, std::move(document), original, descriptor, image, drawable, clock)
+                  : filterOnce(engine, std::move(document), descriptor, false);
+      outcome.status != GIMP_PDB_SUCCESS)
+    return outcome;
+  if (!inPlace) noteStep(clock, "the filter's run");
   if (!interactive) descriptor = engineDescriptor(engine).value_or(descriptor);
   if (!placeResult(placement, image, drawable, engine.document, error)) return failure(error);
   noteStep(clock, "placing the result");
