@@ -73,6 +73,9 @@ struct EngineControls {
   // Set: the host offers colour services, and this answers a colour request (the colour in
   // colorComponents, the result kPiNoError, or a failure such as kPiUserCancelled).
   PiResult (*colourPicker)(PiColorServicesInfo& request) = nullptr;
+  // Told of each rectangle of the document the filter has written at full size, once it has
+  // moved on from it (a rectangle may be asked for, and written, again).
+  void (*outputObserver)(const PiRect32& written) = nullptr;
 };
 
 struct EngineCounters {

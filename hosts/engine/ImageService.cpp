@@ -174,10 +174,14 @@ void commitOutput(Engine& engine) {
   internals.outputPending = false;
   EngineDocument& document = engine.document;
   const ServedArea& out = internals.output;
-  if (!out.data || out.rate != 1 || out.lent) return;
+  if (!out.data || out.rate != 1) return;
   const PiRect32 inside{std::max(out.rect.top, 0), std::max(out.rect.left, 0),
                         std::min(out.rect.bottom, document.height), std::min(out.rect.right, document.width)};
   if (isEmpty(inside)) return;
+  const auto told = [&] {
+    if (engine.controls.outputObserver) engine.controls.outputObserver(inside);
+  };
+  if (out.lent) return told();
   const size_t sampleBytes = size_t(documentSampleBytes(document));
   const size_t pixelBytes = size_t(documentPlanes(document)) * sampleBytes;
   const size_t servedPixelBytes = size_t(out.hiPlane - out.loPlane + 1) * sampleBytes;
@@ -193,6 +197,7 @@ void commitOutput(Engine& engine) {
     for (int64_t x = inside.left; x < inside.right; ++x, from += servedPixelBytes, to += pixelBytes)
       std::memcpy(to, from, servedPixelBytes);
   }
+  told();
 }
 
 PiResult serveRequestedAreas(Engine& engine) {

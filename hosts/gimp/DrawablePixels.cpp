@@ -2,7 +2,9 @@
 
 #include <gegl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "hosts/engine/SixteenBitSamples.h"
@@ -43,20 +45,47 @@ int16_t imageModeFor(int16_t depth, bool colour) {
   }
 }
 
+size_t sampleCount(const EngineDocument& document) {
+  return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
+}
+
+// Samples [first, end) of the original into the document's scale.
+void toDocumentScale(const std::vector<uint16_t>& original, size_t first, size_t end, EngineDocument& document) {
+  uint8_t* to = document.pixels.data() + first * sizeof(uint16_t);
+  for (size_t i = first; i < end; ++i, to += sizeof(uint16_t)) {
+    const uint16_t sample = hostSampleFromFile16(original[i]);
+    std::memcpy(to, &sample, sizeof sample);
+  }
+}
+
+// GIMP sends one tile at a time: a band of rows is rescaled on a second thread while the next
+// one comes.
+void readSixteenBit(GeglBuffer* buffer, const Babl* format, EngineDocument& document, std::vector<uint16_t>& original) {
+  constexpr int32_t kBandRows = 256;
+  original.resize(sampleCount(document));
+  const size_t rowSamples = size_t(document.width) * size_t(documentPlanes(document));
+  std::future<void> rescaling;
+  for (int32_t top = 0; top < document.height; top += kBandRows) {
+    const int32_t rows = std::min(kBandRows, document.height - top);
+    const GeglRectangle band = {0, top, document.width, rows};
+    const size_t first = size_t(top) * rowSamples, end = first + size_t(rows) * rowSamples;
+    gegl_buffer_get(buffer, &band, 1.0, format, original.data() + first, GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    if (rescaling.valid()) rescaling.get();
+    rescaling = std::async(std::launch::async, toDocumentScale, std::cref(original), first, end, std::ref(document));
+  }
+  if (rescaling.valid()) rescaling.get();
+}
+
+}  // namespace
+
 // In the drawable's own colour space, so no colour is converted on the way.
-const Babl* bufferFormat(gint32 image, gint32 drawable) {
+const Babl* drawableFormat(gint32 image, gint32 drawable) {
   const Encoding& encoding = encodingFor(image);
   const bool alpha = gimp_drawable_has_alpha(drawable);
   const char* name = gimp_drawable_is_rgb(drawable) ? (alpha ? encoding.rgba : encoding.rgb)
                                                     : (alpha ? encoding.greyAlpha : encoding.grey);
   return babl_format_with_space(name, gimp_drawable_get_format(drawable));
 }
-
-size_t sampleCount(const EngineDocument& document) {
-  return size_t(document.width) * size_t(document.height) * size_t(documentPlanes(document));
-}
-
-}  // namespace
 
 bool filterTakes(gint32 drawable, std::string& error) {
   if (!gimp_drawable_is_indexed(drawable)) return true;
@@ -77,19 +106,32 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
   document = makeDocument(gimp_drawable_width(drawable), gimp_drawable_height(drawable),
                           imageModeFor(depth, gimp_drawable_is_rgb(drawable)), alpha);
   const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, drawable);
+  const Babl* format = drawableFormat(image, drawable);
   if (depth == 16) {
-    original.resize(sampleCount(document));
-    gegl_buffer_get(buffer, &whole, 1.0, format, original.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-    std::vector<uint16_t> host(original.size());
-    for (size_t i = 0; i < original.size(); ++i) host[i] = hostSampleFromFile16(original[i]);
-    std::memcpy(document.pixels.data(), host.data(), document.pixels.size());
+    readSixteenBit(buffer, format, document, original);
   } else {
     original.clear();
     gegl_buffer_get(buffer, &whole, 1.0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
   }
   g_object_unref(buffer);
   return true;
+}
+
+void drawableRows(const EngineDocument& document, const std::vector<uint16_t>& original, int32_t top, int32_t bottom,
+                  std::vector<uint8_t>& bytes) {
+  const size_t rowBytes = size_t(documentRowBytes(document));
+  const size_t first = size_t(top) * rowBytes, count = size_t(bottom - top) * rowBytes;
+  bytes.resize(count);
+  std::memcpy(bytes.data(), document.pixels.data() + first, count);
+  if (document.depth != 16 || original.size() != sampleCount(document)) return;
+  const size_t firstSample = first / sizeof(uint16_t), samples = count / sizeof(uint16_t);
+  for (size_t i = 0; i < samples; ++i) {
+    uint16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + i * sizeof sample, sizeof sample);
+    const uint16_t kept = original[firstSample + i];
+    sample = sample == hostSampleFromFile16(kept) ? kept : fileSampleFromHost16(sample);
+    std::memcpy(bytes.data() + i * sizeof sample, &sample, sizeof sample);
+  }
 }
 
 bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, const std::vector<uint16_t>& original,
@@ -99,17 +141,10 @@ bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, 
     error = gimpCallError("write the drawable");
     return false;
   }
+  std::vector<uint8_t> bytes;
+  drawableRows(document, original, 0, document.height, bytes);
   const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, drawable);
-  if (document.depth == 16 && original.size() == sampleCount(document)) {
-    std::vector<uint16_t> samples(original.size());
-    std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-      samples[i] = samples[i] == hostSampleFromFile16(original[i]) ? original[i] : fileSampleFromHost16(samples[i]);
-    gegl_buffer_set(shadow, &whole, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
-  } else {
-    gegl_buffer_set(shadow, &whole, 0, format, document.pixels.data(), GEGL_AUTO_ROWSTRIDE);
-  }
+  gegl_buffer_set(shadow, &whole, 0, drawableFormat(image, drawable), bytes.data(), GEGL_AUTO_ROWSTRIDE);
   gegl_buffer_flush(shadow);
   g_object_unref(shadow);
   return true;
@@ -128,7 +163,7 @@ bool writeLayer(gint32 image, gint32 layer, const EngineDocument& document, std:
     return false;
   }
   const GeglRectangle whole = {0, 0, document.width, document.height};
-  const Babl* format = bufferFormat(image, layer);
+  const Babl* format = drawableFormat(image, layer);
   if (document.depth == 16) {
     std::vector<uint16_t> samples(sampleCount(document));
     std::memcpy(samples.data(), document.pixels.data(), document.pixels.size());

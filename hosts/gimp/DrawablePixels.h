@@ -21,9 +21,17 @@ bool readDrawable(gint32 image, gint32 drawable, EngineDocument& document, std::
 // Whether the filter takes the drawable's kind of pixels; false and why not (indexed).
 bool filterTakes(gint32 drawable, std::string& error);
 
-// The document into the drawable's shadow buffer, in the format it was read in; merging is
-// the caller's (see SelectionMask.h). Where a 16-bit sample is what reading made of the
-// original, the original goes back, so what the filter leaves alone keeps its lowest bit.
+// The format readDrawable reads the drawable in, and the document goes back in.
+const Babl* drawableFormat(gint32 image, gint32 drawable);
+
+// The document's rows [top, bottom) as they go back into the drawable, in drawableFormat. Where a
+// 16-bit sample is what reading made of the original, the original goes back, so what the filter
+// leaves alone keeps its lowest bit.
+void drawableRows(const EngineDocument& document, const std::vector<uint16_t>& original, int32_t top, int32_t bottom,
+                  std::vector<uint8_t>& bytes);
+
+// The whole document into the drawable's shadow buffer at once, as drawableRows gives it;
+// merging is the caller's (see SelectionMask.h). The in-place filter streams its rows instead.
 bool writeShadow(gint32 image, gint32 drawable, const EngineDocument& document, const std::vector<uint16_t>& original,
                  std::string& error);
 

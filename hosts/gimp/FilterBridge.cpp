@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "hosts/gimp/BridgeNames.h"
+#include "hosts/gimp/CallClock.h"
 #include "hosts/gimp/DrawablePixels.h"
 #include "hosts/gimp/LastValues.h"
 #include "hosts/gimp/ModifiableDrawable.h"
 #include "hosts/gimp/ProcedureArguments.h"
 #include "hosts/gimp/ResultLayer.h"
 #include "hosts/gimp/SelectionMask.h"
+#include "hosts/gimp/ShadowStream.h"
 #include "hosts/parameters/DefaultsProbe.h"
 
 namespace corvantix::hosts {
@@ -24,8 +26,19 @@ Engine* sessionEngine = nullptr;
 
 BridgeOutcome failure(const std::string& message) { return {GIMP_PDB_EXECUTION_ERROR, message}; }
 
+// The final in-place run's stream while the filter runs: then only its thread talks to GIMP.
+ShadowStream* streaming = nullptr;
+
 void showProgress(int32_t done, int32_t total) {
-  if (total > 0) gimp_progress_update(double(done) / double(total));
+  if (total <= 0) return;
+  if (streaming)
+    streamProgress(*streaming, double(done) / double(total));
+  else
+    gimp_progress_update(double(done) / double(total));
+}
+
+void handedBack(const PiRect32& written) {
+  if (streaming) streamHandedBack(*streaming, written);
 }
 
 int expectedArguments(const std::string& procedure, const ParameterCatalog& catalog) {
@@ -88,17 +101,62 @@ bool readDocument(gint32 image, gint32 drawable, EngineDocument& document, std::
          selectionUnderDrawable(image, drawable, document.mask, error);
 }
 
-// One run of the filter over the document; with the dialog when interactive.
-BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive) {
+namespace {
+
+void prepareRun(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive) {
   engine.document = std::move(document);
   setEngineDescriptor(engine, descriptor);
   engine.controls.playInfo = interactive ? kPiPlayDisplay : kPiPlayDontDisplay;
   engine.controls.progressObserver = showProgress;
   gimp_progress_init("Corvantix");
+}
+
+}  // namespace
+
+// One run of the filter over the document; with the dialog when interactive.
+BridgeOutcome filterOnce(Engine& engine, EngineDocument&& document, const Descriptor& descriptor, bool interactive) {
+  prepareRun(engine, std::move(document), descriptor, interactive);
   return judgeRun(engine, engineRun(engine, interactive));
 }
 
 namespace {
+
+// The stream the observer and the progress report go to while the final run renders.
+struct StreamingRun {
+  Engine& engine;
+  StreamingRun(Engine& running, ShadowStream& stream) : engine(running) {
+    streaming = &stream;
+    engine.controls.outputObserver = handedBack;
+  }
+  StreamingRun(const StreamingRun&) = delete;
+  StreamingRun& operator=(const StreamingRun&) = delete;
+  ~StreamingRun() {
+    streaming = nullptr;
+    engine.controls.outputObserver = nullptr;
+  }
+};
+
+// The final run of an in-place call: its result goes into the drawable's shadow buffer while
+// the filter still renders.
+BridgeOutcome filterIntoShadow(Engine& engine, EngineDocument&& document, const std::vector<uint16_t>& original,
+                               const Descriptor& descriptor, gint32 image, gint32 drawable, CallClock& clock) {
+  prepareRun(engine, std::move(document), descriptor, false);
+  ShadowStream stream;
+  std::string error;
+  if (!startShadowStream(stream, image, drawable, engine.document, original, error)) return failure(error);
+  BridgeOutcome outcome;
+  {
+    const StreamingRun running(engine, stream);
+    outcome = judgeRun(engine, engineRun(engine, false));
+  }
+  noteStep(clock, "the filter's run");
+  const int32_t late = finishShadowStream(stream, outcome.status == GIMP_PDB_SUCCESS);
+  if (outcome.status == GIMP_PDB_SUCCESS) {
+    const std::string sent = "sending the last " + std::to_string(late) + " tile rows";
+    noteStep(clock, sent.c_str());
+  }
+  return outcome;
+}
 
 // Where the result goes: into the drawable; into a new transparent layer the size of the
 // image; or, for a float image, whose final render is the light alone, into a new layer over
@@ -130,10 +188,10 @@ bool finalDocument(Placement placement, gint32 image, gint32 drawable, EngineDoc
   return selectionInRectangle(image, area, document.mask, error);
 }
 
+// An in-place result is in the shadow buffer already.
 bool placeResult(Placement placement, gint32 image, gint32 drawable, const EngineDocument& document,
-                 const std::vector<uint16_t>& original, std::string& error) {
-  if (placement == Placement::inPlace)
-    return writeShadow(image, drawable, document, original, error) && mergeShadowUnmasked(image, drawable, error);
+                 std::string& error) {
+  if (placement == Placement::inPlace) return mergeShadowUnmasked(image, drawable, error);
   const GimpLayerMode mode = placement == Placement::newLayer ? GIMP_LAYER_MODE_NORMAL : GIMP_LAYER_MODE_ADDITION;
   return addResultLayer(image, drawable, resultArea(placement, image, drawable), mode, document, error);
 }
@@ -164,6 +222,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (count < kLeadingArguments) return failure(procedure + " takes a run mode, an image and a drawable");
   const auto mode = GimpRunMode(arguments[0].data.d_int32);
   const gint32 image = arguments[1].data.d_image, drawable = arguments[2].data.d_drawable;
+  CallClock clock;
   const bool interactive = mode == GIMP_RUN_INTERACTIVE;
   const Placement placement = placementFor(procedure, image);
   if (placement == Placement::inPlace)
@@ -172,6 +231,7 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
     return failure("Corvantix cannot open its dialog: there is no display; call it with RUN-NONINTERACTIVE");
 
   startPixelAccess();
+  noteStep(clock, "starting GEGL");
   EngineDocument document;
   std::vector<uint16_t> original;
   std::string error;
@@ -180,11 +240,13 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   if (!filterTakes(drawable, error)) return failure(error);
   if ((interactive || placement == Placement::inPlace) && !readDocument(image, drawable, document, original, error))
     return failure(error);
+  noteStep(clock, "reading the drawable");
 
   if (!openSessionEngine(error)) return failure("Corvantix cannot be loaded: " + error);
   Engine& engine = *sessionEngine;
   Descriptor defaults;
   if (!recordDefaults(engine, defaults, error)) return failure(error);
+  noteStep(clock, "loading the plug-in and its defaults");
   const ParameterCatalog catalog = buildCatalog(engine.plugin, defaults);
   // GIMP's menus pass only the leading three; scripts pass what the registration promised.
   if (mode == GIMP_RUN_NONINTERACTIVE && count != expectedArguments(procedure, catalog))
@@ -205,11 +267,16 @@ BridgeOutcome runBridgeProcedure(const std::string& procedure, const GimpParam* 
   // Made from the image as it is now: it may have been edited while the dialog was open.
   if (interactive || placement != Placement::inPlace)
     if (!finalDocument(placement, image, drawable, document, original, error)) return failure(error);
-  if (BridgeOutcome outcome = filterOnce(engine, std::move(document), descriptor, false);
+  const bool inPlace = placement == Placement::inPlace;
+  if (BridgeOutcome outcome =
+          inPlace ? filterIntoShadow(engine, std::move(document), original, descriptor, image, drawable, clock)
+                  : filterOnce(engine, std::move(document), descriptor, false);
       outcome.status != GIMP_PDB_SUCCESS)
     return outcome;
+  if (!inPlace) noteStep(clock, "the filter's run");
   if (!interactive) descriptor = engineDescriptor(engine).value_or(descriptor);
-  if (!placeResult(placement, image, drawable, engine.document, original, error)) return failure(error);
+  if (!placeResult(placement, image, drawable, engine.document, error)) return failure(error);
+  noteStep(clock, "placing the result");
   keepLastValues(catalog, descriptor, procedure == kLayerProcedure ? kLayerProcedure : kFilterProcedure);
   if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
   return {};

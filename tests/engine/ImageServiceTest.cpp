@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -208,6 +209,49 @@ TEST_F(ImageService, RequestsInsideTheDocumentAreLentFromItsRowsAndCopiesReturn)
   EXPECT_EQ(readDocumentSample(lent, 2, 1, 0), 7);
   EXPECT_EQ(readDocumentSample(lent, 4, 2, 2), 7);
   EXPECT_EQ(readDocumentSample(lent, 2, 1, 3), transparency);
+}
+
+// What the output observer heard, with the document's first sample of the rectangle then.
+struct HeardOutput {
+  PiRect32 rect;
+  double firstSample;
+};
+std::vector<HeardOutput> heardOutputs;
+const EngineDocument* observedDocument = nullptr;
+
+void hearOutput(const PiRect32& written) {
+  heardOutputs.push_back({written, readDocumentSample(*observedDocument, written.left, written.top, 0)});
+}
+
+TEST_F(ImageService, TheOutputObserverHearsOfEachRectangleOnceItIsInTheDocument) {
+  EngineDocument document = makeDocument(8, 6, kPiModeRgb);
+  fill(document);
+  heardOutputs.clear();
+  engine->controls.outputObserver = hearOutput;
+  FilterRecord& record = prepare(document);
+  observedDocument = &engine->document;
+  // Lent rows, then a copy reaching out of the document (two planes only), then a reduced one.
+  record.inRect = record.outRect = {0, 0, 2, 8};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  static_cast<uint8_t*>(record.outData)[0] = 11;
+  EXPECT_TRUE(heardOutputs.empty());
+  record.inRect = record.outRect = {4, 6, 8, 10};
+  record.outHiPlane = 1;
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  static_cast<uint8_t*>(record.outData)[0] = 22;
+  record.inRect = record.outRect = {0, 0, 2, 2};
+  record.inputRate = 2 << 16;
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  record.inRect = record.outRect = {};
+  ASSERT_EQ(record.advanceState(), kPiNoError);
+  engine->controls.outputObserver = nullptr;
+
+  ASSERT_EQ(heardOutputs.size(), 2U);
+  const PiRect32 lent{0, 0, 2, 8}, copied{4, 6, 6, 8};
+  EXPECT_EQ(std::memcmp(&heardOutputs[0].rect, &lent, sizeof lent), 0);
+  EXPECT_EQ(heardOutputs[0].firstSample, 11);
+  EXPECT_EQ(std::memcmp(&heardOutputs[1].rect, &copied, sizeof copied), 0);
+  EXPECT_EQ(heardOutputs[1].firstSample, 22);
 }
 
 TEST_F(ImageService, ReducedRequestsFollowWhatTheDocumentHoldsNow) {
