@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "render/BatchedOctaves.h"
 #include "render/FractalNoiseWide.h"
-#include "render/NoiseOctaves.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,16 +27,6 @@ int32_t fractalNoise(const RenderTables& tables, int64_t a64, int64_t b64) {
 #if defined(__SSE2__)
 
 namespace {
-
-// One octave of fractalNoise: valueNoise((a + offset) << shift, (b + offset) << shift, salt),
-// weighted. Every octave's coordinates have this form modulo 2^32 (4a + 4 is 4 (a + 1)).
-struct Octave {
-  int32_t offset, shift, salt, weight;
-};
-
-constexpr Octave kMainOctaves[] = {{4, 4, 0, 5}, {1, 2, 1136, 10}, {1, 0, 403, 5}, {0, 3, 184, 7}};
-constexpr Octave kOneExtra[] = {{3, 5, 885, 3}};
-constexpr Octave kTwoExtra[] = {{3, 5, 1456, 3}, {2, 6, 175, 2}};
 
 template <int kLane>
 [[gnu::always_inline]] inline uint64_t quadAt(const uint64_t* quads, __m128i cells) {
@@ -80,9 +70,9 @@ template <int kLane>
 // Adds the weighted octaves to h; a noise value fits 16 bits, and its upper half (the sign)
 // is multiplied by 0.
 template <size_t kCount>
-[[gnu::always_inline]] inline __m128i addOctaves(const RenderTables& tables, const Octave (&octaves)[kCount], __m128i a,
-                                                 __m128i b, __m128i h) {
-  for (const Octave& o : octaves) {
+[[gnu::always_inline]] inline __m128i addOctaves(const RenderTables& tables, const NoiseOctave (&octaves)[kCount],
+                                                 __m128i a, __m128i b, __m128i h) {
+  for (const NoiseOctave& o : octaves) {
     const __m128i offset = _mm_set1_epi32(o.offset);
     const __m128i x = _mm_sll_epi32(_mm_add_epi32(a, offset), _mm_cvtsi32_si128(o.shift));
     const __m128i y = _mm_sll_epi32(_mm_add_epi32(b, offset), _mm_cvtsi32_si128(o.shift));
@@ -95,8 +85,8 @@ __m128i fractalNoiseOfFour(const RenderTables& tables, const uint32_t* a, const 
   const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
   __m128i h = addOctaves(tables, kMainOctaves, av, bv, _mm_setzero_si128());
-  if (tables.extraOctaves == 1) h = addOctaves(tables, kOneExtra, av, bv, h);
-  if (tables.extraOctaves == 2) h = addOctaves(tables, kTwoExtra, av, bv, h);
+  if (tables.extraOctaves == 1) h = addOctaves(tables, kOneExtraOctave, av, bv, h);
+  if (tables.extraOctaves == 2) h = addOctaves(tables, kTwoExtraOctaves, av, bv, h);
   const __m128i folded = _mm_sub_epi32(_mm_srai_epi32(h, 9), _mm_set1_epi32(25));
   const __m128i sign = _mm_srai_epi32(folded, 31);
   return _mm_sub_epi32(_mm_xor_si128(folded, sign), sign);

@@ -1,5 +1,7 @@
 #include "render/FractalNoiseWide.h"
 
+#include "render/BatchedOctaves.h"
+
 #include "render/WideLanes.h"
 
 #if defined(CORVANTIX_WIDE_LANES)
@@ -11,15 +13,6 @@ namespace corvantix {
 #if defined(CORVANTIX_WIDE_LANES)
 
 namespace {
-
-// The octaves of fractalNoise as (a + offset) << shift with their salts and weights.
-struct Octave {
-  int32_t offset, shift, salt, weight;
-};
-
-constexpr Octave kMainOctaves[] = {{4, 4, 0, 5}, {1, 2, 1136, 10}, {1, 0, 403, 5}, {0, 3, 184, 7}};
-constexpr Octave kOneExtra[] = {{3, 5, 885, 3}};
-constexpr Octave kTwoExtra[] = {{3, 5, 1456, 3}, {2, 6, 175, 2}};
 
 // (511 - w, w) in 16-bit halves: smoothWeights' own float expression, in which only the last
 // product rounds.
@@ -61,9 +54,9 @@ constexpr Octave kTwoExtra[] = {{3, 5, 1456, 3}, {2, 6, 175, 2}};
 // Adds the weighted octaves to h; a noise value fits 16 bits and its sign half is multiplied by 0.
 template <size_t kCount>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i addOctaves(const RenderTables& tables,
-                                                                      const Octave (&octaves)[kCount], __m256i a,
+                                                                      const NoiseOctave (&octaves)[kCount], __m256i a,
                                                                       __m256i b, __m256i h) {
-  for (const Octave& o : octaves) {
+  for (const NoiseOctave& o : octaves) {
     const __m256i offset = _mm256_set1_epi32(o.offset);
     const __m128i shift = _mm_cvtsi32_si128(o.shift);
     const __m256i x = _mm256_sll_epi32(_mm256_add_epi32(a, offset), shift);
@@ -77,8 +70,8 @@ template <size_t kCount>
   const __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
   const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
   __m256i h = addOctaves(tables, kMainOctaves, av, bv, _mm256_setzero_si256());
-  if (tables.extraOctaves == 1) h = addOctaves(tables, kOneExtra, av, bv, h);
-  if (tables.extraOctaves == 2) h = addOctaves(tables, kTwoExtra, av, bv, h);
+  if (tables.extraOctaves == 1) h = addOctaves(tables, kOneExtraOctave, av, bv, h);
+  if (tables.extraOctaves == 2) h = addOctaves(tables, kTwoExtraOctaves, av, bv, h);
   return _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srai_epi32(h, 9), _mm256_set1_epi32(25)));
 }
 
