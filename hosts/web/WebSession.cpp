@@ -5,27 +5,11 @@
 
 #include "hosts/parameters/DefaultsProbe.h"
 #include "hosts/web/LinkedEngine.h"
+#include "platform/JsonText.h"
 
 namespace corvantix::hosts {
 
 namespace {
-
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (uint8_t(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uint8_t(c)));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 const char* typeName(PiKey type) {
   switch (type) {

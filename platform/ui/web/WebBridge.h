@@ -60,6 +60,4 @@ void measureText(const std::string& text, int32_t& width, int32_t& height);
 // Coverage, one byte per pixel; the text starts `overhang` pixels in.
 std::vector<uint8_t> rasterizeText(const std::string& text, int32_t overhang, int32_t& width, int32_t& height);
 
-std::string jsonText(const std::string& text);
-
 }  // namespace corvantix::ui::web

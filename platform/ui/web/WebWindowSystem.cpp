@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/JsonText.h"
 #include "platform/ui/CoreInternals.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/NativeModule.h"
