@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "composite/InProcessPlugin.h"
+#include "composite/InProcessPluginTest.h"
 #include "image/PixelAccess.h"
 #include "image/RectHelpers.h"
 #include "image/TaskLayout.h"
@@ -19,20 +20,8 @@ namespace corvantix::hosts {
 
 namespace {
 
-class RenderDriverTest : public ::testing::Test {
+class RenderDriverTest : public InProcessPluginTest {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    cacheFolder = std::filesystem::temp_directory_path() /
-                  ("corvantix-driver-" + std::to_string(::getpid()) + "-" + test->name());
-    std::filesystem::remove_all(cacheFolder);
-    std::filesystem::create_directories(cacheFolder);
-    ::setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-  }
-  void TearDown() override { std::filesystem::remove_all(cacheFolder); }
-
   Engine& engine() { return *plugin.engine; }
 
   void useRamp(int32_t width, int32_t height, int16_t mode) { engine().document = rampDocument(width, height, mode); }
@@ -59,8 +48,6 @@ class RenderDriverTest : public ::testing::Test {
 
   uint8_t previewSample(int32_t x, int32_t y, int plane) const { return own->previewSample(x, y, plane); }
 
-  std::filesystem::path cacheFolder;
-  InProcessPlugin plugin;
   std::unique_ptr<OwnRun> own;
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "composite/InProcessPluginTest.h"
 #include "golden/PluginRun.h"
 #include "settings/RandomSettings.h"
 #include "settings/SettingsDefaults.h"
@@ -345,21 +346,7 @@ std::map<std::string, std::string> readGoldenFile(const std::string& path) {
   return hashes;
 }
 
-class GoldenRenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cacheFolder = std::filesystem::temp_directory_path() / ("corvantix-golden-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(cacheFolder);
-    std::filesystem::create_directories(cacheFolder);
-    ::setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-  }
-  void TearDown() override { std::filesystem::remove_all(cacheFolder); }
-
-  std::filesystem::path cacheFolder;
-  InProcessPlugin plugin;
-};
+using GoldenRenderTest = InProcessPluginTest;
 
 TEST_F(GoldenRenderTest, EveryOutputHashesAsRecorded) {
   const GoldenTable table = renderEveryCase(plugin);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "composite/InProcessPluginTest.h"
 #include "golden/PluginRun.h"
 #include "settings/SettingsDefaults.h"
 
@@ -32,18 +33,8 @@ EngineDocument layerDocument(int depth, Alpha alpha) {
   return document;
 }
 
-class TransparencyTest : public ::testing::Test {
+class TransparencyTest : public InProcessPluginTest {
  protected:
-  void SetUp() override {
-    cacheFolder = std::filesystem::temp_directory_path() / ("corvantix-transparency-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(cacheFolder);
-    std::filesystem::create_directories(cacheFolder);
-    ::setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-  }
-  void TearDown() override { std::filesystem::remove_all(cacheFolder); }
-
   EngineDocument render(int32_t glue, const EngineDocument& source) {
     SettingsRecord settings{};
     prepareSettings(settings);
@@ -52,9 +43,6 @@ class TransparencyTest : public ::testing::Test {
     EXPECT_EQ(outputs.failure, "") << "glue " << glue;
     return outputs.final;
   }
-
-  std::filesystem::path cacheFolder;
-  InProcessPlugin plugin;
 };
 
 TEST_F(TransparencyTest, EveryGlueButCompositeKeepsTheCoverageOfEveryPixel) {
