@@ -42,7 +42,7 @@ export class InputQueue {
   }
 }
 
-const kColour = 15, kFile = 16;
+const kColour = 15, kFile = 16, kFileSelected = 17;
 const kMouse = 1, kClick = 2, kCheck = 3, kEdit = 4, kCombo = 5, kEnter = 6, kEscape = 7, kClose = 8, kFocus = 9,
       kOverControl = 10, kLeftControl = 11, kOwnerPressed = 12, kCtrl = 13, kLeftFace = 14;
 
@@ -329,7 +329,9 @@ export class DialogLayer {
     ok.focus();
   }
 
-  // Open: a file from the machine, read here and handed to the plug-in. Save: a name, and the
+  // Open: files from the machine, read here and handed to the plug-in (the first is the one
+  // chosen, the others come beside it, so a folder's catalog takes them all), beside the
+  // plug-in's extra area, which shows the first as the choice changes. Save: a name, and the
   // file the plug-in writes comes back as a download.
   file(message) {
     this.filePanel?.remove();
@@ -343,27 +345,36 @@ export class DialogLayer {
     const saving = message.kind === 'save';
     const input = saving
         ? Object.assign(document.createElement('input'), {type: 'text', value: message.name, id: 'file-name'})
-        : Object.assign(document.createElement('input'), {type: 'file', id: 'file-choice',
+        : Object.assign(document.createElement('input'), {type: 'file', id: 'file-choice', multiple: true,
                                                           accept: message.extension ? `.${message.extension}` : ''});
+    const choice = this.choices = (this.choices ?? 0) + 1;
     const answer = (fields) => {
       panel.remove();
       this.filePanel = null;
       this.send({kind: kFile, ...fields});
     };
+    // They travel in the memory shared with the plug-in, as text.
+    const read = async () => {
+      const files = [...input.files];
+      if (files.reduce((sum, file) => sum + file.size, 0) > 600000) {
+        title.textContent = files.length > 1 ? 'These files are too large together' :
+                                               `${files[0].name} is too large for a settings file`;
+        return null;
+      }
+      title.textContent = message.title;
+      return Promise.all(files.map(async (file) => {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return {name: file.name, bytes: btoa(binary)};
+      }));
+    };
     const ok = Object.assign(document.createElement('button'), {type: 'button', textContent: saving ? 'Save' : 'Open'});
     ok.addEventListener('click', async () => {
       if (saving) return answer({text: input.value.trim()});
-      const file = input.files[0];
-      if (!file) return;
-      // It travels in the memory shared with the plug-in, as text.
-      if (file.size > 600000) {
-        title.textContent = `${file.name} is too large for a settings file`;
-        return;
-      }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      let binary = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      answer({text: file.name, bytes: btoa(binary)});
+      if (!input.files.length) return;
+      const files = await read();
+      if (files) answer({text: files[0].name, files, choice});
     });
     const cancel = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Cancel'});
     cancel.addEventListener('click', () => answer({text: ''}));
@@ -371,7 +382,22 @@ export class DialogLayer {
       if (event.key === 'Escape') answer({text: ''});
       event.stopPropagation();
     });
-    panel.append(title, input, ok, cancel);
+    const fields = document.createElement('div');
+    fields.className = 'file-fields';
+    fields.append(title, input, ok, cancel);
+    panel.append(fields);
+    const area = this.windows.get(message.area);
+    if (area) {
+      input.addEventListener('change', async () => {
+        const files = input.files.length ? await read() : null;
+        if (files) this.send({kind: kFileSelected, window: message.area, text: files[0].name, files: [files[0]], choice});
+      });
+      area.element.classList.add('file-area');
+      area.client.style.marginLeft = `${-message.areaLeft}px`;
+      area.element.style.width = `${area.canvas.width - message.areaLeft}px`;
+      area.element.hidden = false;
+      panel.append(area.element);
+    }
     this.root.append(panel);
     this.filePanel = panel;
     input.focus();

@@ -1,5 +1,6 @@
 // The page: a picture in, the filter over it on the module's worker, the result out as a PNG.
 import {DialogLayer, InputQueue} from './dialog-layer.js';
+import {answerCodec} from './jpeg-codec.js';
 import {encodePng, pngBitDepth} from './png-file.js';
 
 // The parameters offered as sliders; every other one goes through "More settings".
@@ -28,6 +29,10 @@ window.corvantixDialogs = dialogs;
 worker.onmessage = ({data}) => {
   if (data.ui) {
     dialogs?.handle(data.ui);
+    return;
+  }
+  if (data.codec) {
+    answerCodec(data.codec);
     return;
   }
   pending.get(data.id)?.(data);

@@ -102,11 +102,28 @@ async function acceptDialog(page) {
   return (await page.textContent('#recorded')).trim();
 }
 
+// Runs in the page: how many pixels of the file window's extra area are not grey.
+function colouredPixels() {
+  const canvas = document.querySelector('.file-panel .file-area canvas.dialog-face');
+  if (!canvas) return 0;
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let count = 0;
+  for (let i = 0; i < pixels.length; i += 4)
+    if (Math.abs(pixels[i] - pixels[i + 1]) > 16 || Math.abs(pixels[i + 1] - pixels[i + 2]) > 16) ++count;
+  return count;
+}
+
 // Load: a settings file from the machine, through the page's file window, then OK.
 async function runLoad(page) {
   await openDialog(page);
   await page.click('.dialog-window button[data-id="35"]');
+  // The file window shows the chosen file's thumbnail, in colour where the placeholder is grey.
+  await page.locator('.file-panel .file-area canvas.dialog-face').waitFor({timeout: 10000});
+  if (await page.evaluate(colouredPixels)) fail('the file window shows a coloured thumbnail before a file is chosen');
   await page.setInputFiles('#file-choice', new URL('../../samples/presets/eclipse.r4u', import.meta.url).pathname);
+  await page.waitForFunction(colouredPixels, null, {timeout: 10000})
+      .catch(() => fail('the file window shows no thumbnail of the chosen file'));
+  if (process.env.SCREENSHOTS) await page.locator('.file-panel').screenshot({path: `${process.env.SCREENSHOTS}/web-open-with-thumbnail.png`});
   await page.click('.file-panel button:text-is("Open")');
   await page.waitForFunction(() => document.querySelector('.dialog-window input[data-id="86"]')?.value === '26');
   const recorded = await acceptDialog(page);

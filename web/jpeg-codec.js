@@ -1,0 +1,67 @@
+// The plug-in's JPEG streams (settings files' thumbnails, the catalog's pictures), coded with the
+// browser's own codecs for the worker, which waits on the request's reply buffer:
+// state[0] becomes 1 with the answer's length in state[1] (and a decoded picture's columns and
+// rows in state[2], state[3]), or 2 when the browser could not code it.
+
+// What libjpeg in the native build refuses to decode, refused here too.
+const kMaxDecodedPixels = 4096 * 4096;
+
+async function encode({bytes, width, height, quality}) {
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0, o = 0; o < rgba.length; i += 3, o += 4) {
+    rgba[o] = bytes[i];
+    rgba[o + 1] = bytes[i + 1];
+    rgba[o + 2] = bytes[i + 2];
+    rgba[o + 3] = 255;
+  }
+  const canvas = new OffscreenCanvas(width, height);
+  canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+  const blob = await canvas.convertToBlob({type: 'image/jpeg', quality: quality / 100});
+  // A browser without a JPEG encoder hands back a PNG.
+  if (blob.type !== 'image/jpeg') throw new Error('no JPEG encoder');
+  return {stream: new Uint8Array(await blob.arrayBuffer())};
+}
+
+async function decode({bytes, width, height}, out) {
+  const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/jpeg'}),
+                                         {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  if (bitmap.width * bitmap.height > kMaxDecodedPixels) throw new Error('too large');
+  const columns = Math.min(bitmap.width, width), rows = Math.min(bitmap.height, height);
+  const canvas = new OffscreenCanvas(columns, rows);
+  const drawing = canvas.getContext('2d', {willReadFrequently: true});
+  drawing.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const pixels = drawing.getImageData(0, 0, columns, rows).data;
+  for (let y = 0; y < rows; ++y) {
+    const row = out.subarray(y * width * 4, y * width * 4 + columns * 4);
+    row.set(pixels.subarray(y * columns * 4, (y + 1) * columns * 4));
+    for (let x = 3; x < row.length; x += 4) row[x] = 255;
+  }
+  return {length: out.length, columns, rows};
+}
+
+export async function answerCodec(request) {
+  const state = new Int32Array(request.reply, 0, 4);
+  const out = new Uint8Array(request.reply, 16);
+  let status = 2;
+  try {
+    if (request.kind === 'encode') {
+      const {stream} = await encode(request);
+      if (stream.length <= out.length) {
+        out.set(stream);
+        state[1] = stream.length;
+        status = 1;
+      }
+    } else {
+      const {length, columns, rows} = await decode(request, out);
+      state[1] = length;
+      state[2] = columns;
+      state[3] = rows;
+      status = 1;
+    }
+  } catch {
+    status = 2;
+  }
+  Atomics.store(state, 0, status);
+  Atomics.notify(state, 0);
+}
