@@ -42,7 +42,7 @@ export class InputQueue {
   }
 }
 
-const kColour = 15, kFile = 16, kFileSelected = 17;
+const kColour = 15, kFile = 16, kFileSelected = 17, kMoved = 18;
 const kMouse = 1, kClick = 2, kCheck = 3, kEdit = 4, kCombo = 5, kEnter = 6, kEscape = 7, kClose = 8, kFocus = 9,
       kOverControl = 10, kLeftControl = 11, kOwnerPressed = 12, kCtrl = 13, kLeftFace = 14;
 
@@ -97,6 +97,7 @@ export class DialogLayer {
       case 'colour': this.colour(message.rgb); break;
       case 'file': this.file(message); break;
       case 'download': this.download(message); break;
+      case 'open': this.openTab(message); break;
       case 'cursor':
         for (const w of this.windows.values()) w.canvas.style.cursor = message.shape;
         break;
@@ -121,6 +122,7 @@ export class DialogLayer {
       close.addEventListener('click', () => this.send({kind: kClose, window: message.window}));
       caption.append(title, close);
       element.append(caption);
+      this.dragByCaption(caption, element, message.window);
     }
     const client = document.createElement('div');
     client.className = 'dialog-client';
@@ -137,6 +139,33 @@ export class DialogLayer {
     this.windows.set(message.window, window);
     this.root.append(element);
     this.root.hidden = false;
+  }
+
+  // As a desktop window moves: the frame follows the pointer while the caption is held, and the
+  // plug-in learns where it ended. The caption stays within reach.
+  dragByCaption(caption, element, number) {
+    caption.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0 || event.target.closest('.dialog-close')) return;
+      event.preventDefault();
+      caption.setPointerCapture(event.pointerId);
+      const start = {x: event.clientX, y: event.clientY, left: element.offsetLeft, top: element.offsetTop};
+      const follow = (move) => {
+        const left = Math.min(Math.max(start.left + move.clientX - start.x, 48 - element.offsetWidth),
+                              this.root.clientWidth - 48);
+        const top = Math.min(Math.max(start.top + move.clientY - start.y, 0), this.root.clientHeight - 24);
+        Object.assign(element.style, {left: `${Math.round(left)}px`, top: `${Math.round(top)}px`});
+      };
+      const end = () => {
+        caption.removeEventListener('pointermove', follow);
+        caption.removeEventListener('pointerup', end);
+        caption.removeEventListener('pointercancel', end);
+        if (element.offsetLeft !== start.left || element.offsetTop !== start.top)
+          this.send({kind: kMoved, window: number, x: element.offsetLeft, y: element.offsetTop});
+      };
+      caption.addEventListener('pointermove', follow);
+      caption.addEventListener('pointerup', end);
+      caption.addEventListener('pointercancel', end);
+    });
   }
 
   size(window, width, height) {
@@ -401,6 +430,22 @@ export class DialogLayer {
     this.root.append(panel);
     this.filePanel = panel;
     input.focus();
+  }
+
+  // The maker's site, or a page the plug-in wrote (whole, its pictures inside), in a new tab.
+  openTab(message) {
+    if (message.url) {
+      window.open(message.url, '_blank', 'noopener,noreferrer');
+      return;
+    }
+    // The tab shares this page's origin: what it shows may run nothing and fetch nothing.
+    const policy = '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; img-src data:; ' +
+                   'style-src \'unsafe-inline\'">';
+    const html = /<head[^>]*>/i.test(message.html) ? message.html.replace(/<head[^>]*>/i, (head) => head + policy)
+                                                  : policy + message.html;
+    const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
+    window.open(url, '_blank');
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   download(message) {

@@ -1,7 +1,7 @@
 // The plug-in's JPEG streams (settings files' thumbnails, the catalog's pictures), coded with the
-// browser's own codecs for the worker, which waits on the request's reply buffer:
-// state[0] becomes 1 with the answer's length in state[1] (and a decoded picture's columns and
-// rows in state[2], state[3]), or 2 when the browser could not code it.
+// browser's own codecs for the thread that waits on the request's state: state[0] becomes 1
+// with the answer's length in state[1] (and a decoded picture's columns and rows in state[2],
+// state[3]), or 2 when the browser could not code it.
 
 // What libjpeg in the native build refuses to decode, refused here too.
 const kMaxDecodedPixels = 4096 * 4096;
@@ -40,9 +40,13 @@ async function decode({bytes, width, height}, out) {
   return {length: out.length, columns, rows};
 }
 
-export async function answerCodec(request) {
-  const state = new Int32Array(request.reply, 0, 4);
-  const out = new Uint8Array(request.reply, 16);
+// request: {kind, bytes, width, height, quality, state, out, capacity}, state and out being
+// places in memory (the module's) where the worker waits for the answer.
+export async function answerCodec(request, memory) {
+  const {state: at, out: into, capacity} = request;
+  if (at % 4 || at < 0 || at + 16 > memory.byteLength || into < 0 || into + capacity > memory.byteLength) return;
+  const state = new Int32Array(memory, at, 4);
+  const out = new Uint8Array(memory, into, capacity);
   let status = 2;
   try {
     if (request.kind === 'encode') {

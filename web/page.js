@@ -25,14 +25,17 @@ let resultUrl = null;
 const input = self.crossOriginIsolated ? new InputQueue() : null;
 const dialogs = input ? new DialogLayer($('dialogs'), input) : null;
 window.corvantixDialogs = dialogs;
+// The plug-in's JPEG streams, from its thread and from its worker threads, coded into the
+// module's memory; another tab's requests carry another token.
+const codecToken = crypto.randomUUID();
+let codecMemory = null;
+const codecChannel = input ? new BroadcastChannel('corvantix-jpeg') : null;
+if (codecChannel)
+  codecChannel.onmessage = ({data}) => { if (codecMemory && data.token === codecToken) answerCodec(data, codecMemory); };
 
 worker.onmessage = ({data}) => {
   if (data.ui) {
     dialogs?.handle(data.ui);
-    return;
-  }
-  if (data.codec) {
-    answerCodec(data.codec);
     return;
   }
   pending.get(data.id)?.(data);
@@ -168,16 +171,18 @@ async function apply(dialog) {
 }
 
 async function start() {
-  const answer = await ask({kind: 'open', input: input?.buffer, pageSize: pageSize()});
+  const answer = await ask({kind: 'open', input: input?.buffer, codecToken, pageSize: pageSize()});
   if (answer.error) {
     say(answer.error, true);
     return;
   }
+  codecMemory = answer.memory;
   buildControls(answer.catalog);
   $('engine').textContent = answer.threaded
       ? `Rendering on ${answer.processors} worker threads.`
       : 'Rendering on one thread: the page is not cross-origin isolated, so the browser allows no worker threads.';
-  if (!answer.dialogs) $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
+  $('about').disabled = !answer.dialogs;
+  if (!answer.dialogs) $('about').title = $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
   say('Open a picture to begin.');
 }
 
@@ -190,6 +195,12 @@ $('sample').addEventListener('click', async () => {
   open(await response.blob(), 'dusk-landscape.png');
 });
 $('apply').addEventListener('click', () => apply(false));
+$('about').addEventListener('click', async () => {
+  $('about').disabled = true;
+  const answer = await ask({kind: 'about', pageSize: pageSize()});
+  $('about').disabled = false;
+  if (answer.error) say(answer.error, true);
+});
 $('dialog').addEventListener('click', () => apply(true));
 const stage = $('stage');
 stage.addEventListener('dragover', (event) => {

@@ -86,8 +86,15 @@ self.onmessage = async ({data}) => {
   if (data.kind === 'open') {
     if (data.input) self.corvantixInput = {control: new Int32Array(data.input, 0, 2), data: new Uint8Array(data.input, 8)};
     self.corvantixPageSize = data.pageSize;
+    // The page codes the plug-in's JPEG streams into this module's memory (jpeg-codec.js).
+    const shared = threaded && self.corvantixInput && data.codecToken;
+    if (shared) module.ccall('corvantixAttachCodecPage', null, ['string'], [data.codecToken]);
     self.postMessage({id: data.id, catalog: JSON.parse(module.UTF8ToString(module._corvantixCatalog())), threaded,
-                      processors: module._corvantixProcessors(), dialogs: Boolean(self.corvantixInput)});
+                      processors: module._corvantixProcessors(), dialogs: Boolean(self.corvantixInput),
+                      memory: shared ? module.HEAPU8.buffer : null});
+  } else if (data.kind === 'about') {
+    if (data.pageSize) self.corvantixPageSize = data.pageSize;
+    self.postMessage({id: data.id, error: module.UTF8ToString(module._corvantixAbout())});
   } else if (data.kind === 'apply') {
     if (data.pageSize) self.corvantixPageSize = data.pageSize;
     const answer = apply(module, data);

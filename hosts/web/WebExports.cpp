@@ -64,6 +64,18 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, in
   }
 }
 
+// The plug-in's About box, as an editor's About menu shows it; empty once it closed, else why
+// it could not show.
+EMSCRIPTEN_KEEPALIVE const char* corvantixAbout() {
+  if (!session.engine) return reply("the plug-in is not open");
+  try {
+    const corvantix::PiResult result = corvantix::hosts::engineCall(*session.engine, corvantix::kPiSelectorAbout);
+    return reply(result == corvantix::kPiNoError ? "" : "the About box failed with code " + std::to_string(result));
+  } catch (...) {
+    return reply("the About box failed");
+  }
+}
+
 // The settings of the last successful run, NAME=VALUE a line.
 EMSCRIPTEN_KEEPALIVE const char* corvantixRecorded() { return reply(corvantix::hosts::recordedAssignments(session)); }
 

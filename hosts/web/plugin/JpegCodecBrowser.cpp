@@ -1,10 +1,15 @@
 // The browser build has no libjpeg: the page codes JPEG streams with the browser's own codecs
-// (web/jpeg-codec.js). This worker asks it and waits on a reply buffer shared with it, as the
-// dialogs wait for their input; without a page that shares memory there is no codec, and a
-// settings file is written without a thumbnail.
+// (web/jpeg-codec.js). The thread that needs one (the plug-in's, or a worker thread making a
+// catalog's pictures) asks on the page's codec channel and waits, as the dialogs wait for their
+// input, until the page has written the answer into the reply area below, in memory the page
+// shares with this module. Without a page attached (served without cross-origin isolation, or
+// none at all) there is no codec, and a settings file is written without a thumbnail.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "settings/JpegCodec.h"
@@ -16,33 +21,60 @@ namespace {
 
 constexpr std::size_t kMaxSegmentPayload = 65533;
 constexpr int kMaxSide = 65500;
-constexpr double kReplyTimeoutMs = 20000;
+// A page that does not answer in time counts as a failed coding.
+constexpr double kReplyTimeoutMs = 10000;
+// In the module's static memory, which the page's view of it always reaches: memory grown
+// later is a buffer the page was never handed. Streams and pictures larger than this (a
+// catalog's pictures are small) are not coded.
+constexpr std::size_t kReplyBytes = std::size_t(4) << 20;
+
+struct Reply {
+  std::mutex lock;               // one request at a time
+  alignas(16) int32_t state[4];  // 0 waiting, 1 answered, 2 failed; length; columns; rows
+  alignas(16) uint8_t bytes[kReplyBytes];
+  char page[64];  // the attached page's token, empty before
+};
+
+Reply reply;
 
 // The bodies are JavaScript.
 // clang-format off
-// Sends `count` bytes to the page and copies its answer into out; the answer's length, or -1.
-// shape receives the two numbers the page gives with it (a decoded picture's size).
-EM_JS(int, askPageCodec,
-      (int encode, const uint8_t* bytes, int count, int width, int height, int quality, uint8_t* out, int capacity,
-       int32_t* shape, double timeoutMs), {
-  if ((typeof ENVIRONMENT_IS_PTHREAD !== "undefined" && ENVIRONMENT_IS_PTHREAD) || !self.corvantixInput) return -1;
-  const reply = new SharedArrayBuffer(16 + capacity);
-  const state = new Int32Array(reply, 0, 4);
-  const input = new Uint8Array(wasmMemory.buffer).slice(bytes, bytes + count);
-  // A decode writes over what the target holds only where the picture reaches.
-  if (!encode) new Uint8Array(reply, 16, capacity).set(new Uint8Array(wasmMemory.buffer, out, capacity));
-  self.postMessage({codec : {kind : encode ? "encode" : "decode", bytes : input, width, height, quality, reply}},
-                   [input.buffer]);
-  Atomics.wait(state, 0, 0, timeoutMs);
-  if (Atomics.load(state, 0) !== 1) return -1;
-  const length = state[1];
-  if (length < 0 || length > capacity) return -1;
-  new Uint8Array(wasmMemory.buffer).set(new Uint8Array(reply, 16, length), out);
-  HEAP32[shape >> 2] = state[2];
-  HEAP32[(shape >> 2) + 1] = state[3];
-  return length;
+// Only the page whose token the request carries answers it: another tab of the same site
+// hears the channel too, but holds other memory.
+EM_JS(void, postCodecRequest,
+      (const char* token, int encode, const uint8_t* bytes, int count, int width, int height, int quality,
+       int32_t* state, uint8_t* out, int capacity), {
+  const channel = new BroadcastChannel("corvantix-jpeg");
+  channel.postMessage({token : UTF8ToString(token), kind : encode ? "encode" : "decode",
+                       bytes : new Uint8Array(wasmMemory.buffer).slice(bytes, bytes + count), width, height,
+                       quality, state, out, capacity});
+  channel.close();
+});
+
+EM_JS(void, waitForCodecReply, (int32_t* state, double timeoutMs), {
+  Atomics.wait(new Int32Array(wasmMemory.buffer, state, 1), 0, 0, timeoutMs);
 });
 // clang-format on
+
+// The answer's length in reply.bytes, or -1; columns and rows as the page gives them.
+int askPage(bool encode, const uint8_t* bytes, std::size_t count, int width, int height, int quality,
+            std::size_t capacity, int32_t& columns, int32_t& rows) {
+  if (reply.page[0] == '\0' || capacity > kReplyBytes || count > std::size_t(INT32_MAX)) return -1;
+  __atomic_store_n(&reply.state[0], 0, __ATOMIC_SEQ_CST);
+  postCodecRequest(reply.page, encode ? 1 : 0, bytes, int(count), width, height, quality, reply.state, reply.bytes,
+                   int(capacity));
+  waitForCodecReply(reply.state, kReplyTimeoutMs);
+  if (__atomic_load_n(&reply.state[0], __ATOMIC_SEQ_CST) != 1) {
+    // A late answer must not land in the next request's reply.
+    reply.page[0] = '\0';
+    return -1;
+  }
+  const int32_t length = reply.state[1];
+  if (length < 0 || std::size_t(length) > capacity) return -1;
+  columns = reply.state[2];
+  rows = reply.state[3];
+  return length;
+}
 
 void appendSegment(std::vector<uint8_t>& stream, uint8_t marker, const uint8_t* payload, std::size_t size) {
   if (!payload || size == 0) return;
@@ -73,30 +105,35 @@ std::size_t compressJpeg(const uint8_t* rgb, int width, int height, int quality,
   if (!rgb || !out || capacity == 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       segments.exifSize > kMaxSegmentPayload || segments.iptcSize > kMaxSegmentPayload)
     return 0;
-  const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  if (pixels * 3 > std::size_t(INT32_MAX) || capacity > std::size_t(INT32_MAX) - 16) return 0;
-  std::vector<uint8_t> encoded(capacity);
-  int32_t shape[2] = {};
-  const int length = askPageCodec(1, rgb, int(pixels * 3), width, height, quality, encoded.data(), int(capacity), shape,
-                                  kReplyTimeoutMs);
+  const std::lock_guard<std::mutex> one(reply.lock);
+  int32_t columns = 0, rows = 0;
+  const int length = askPage(true, rgb, std::size_t(width) * std::size_t(height) * 3, width, height, quality,
+                             std::min(capacity, kReplyBytes), columns, rows);
   if (length <= 0) return 0;
-  const std::vector<uint8_t> stream = withSegments(encoded.data(), std::size_t(length), segments);
+  const std::vector<uint8_t> stream = withSegments(reply.bytes, std::size_t(length), segments);
   if (stream.empty() || stream.size() > capacity) return 0;
   std::memcpy(out, stream.data(), stream.size());
   return stream.size();
 }
 
 JpegDecodeResult decompressJpeg(const uint8_t* bytes, std::size_t count, Rgba8Pixels target) {
-  if (!bytes || count == 0 || count > std::size_t(INT32_MAX) || !target.bytes || target.width <= 0 ||
-      target.height <= 0)
-    return {0, 0, false};
+  if (!bytes || count == 0 || !target.bytes || target.width <= 0 || target.height <= 0) return {0, 0, false};
   const std::size_t size = std::size_t(target.width) * std::size_t(target.height) * 4;
-  if (size > std::size_t(INT32_MAX) - 16) return {0, 0, false};
-  int32_t shape[2] = {};
-  if (askPageCodec(0, bytes, int(count), target.width, target.height, 0, target.bytes, int(size), shape,
-                   kReplyTimeoutMs) < 0)
-    return {0, 0, false};
-  return {shape[0], shape[1], true};
+  if (size > kReplyBytes) return {0, 0, false};
+  const std::lock_guard<std::mutex> one(reply.lock);
+  // The page writes over what the target holds only where the picture reaches.
+  std::memcpy(reply.bytes, target.bytes, size);
+  int32_t columns = 0, rows = 0;
+  if (askPage(false, bytes, count, target.width, target.height, 0, size, columns, rows) < 0) return {0, 0, false};
+  std::memcpy(target.bytes, reply.bytes, size);
+  return {columns, rows, true};
 }
 
 }  // namespace corvantix
+
+// The page's token, once it shares memory with this module (render-worker.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void corvantixAttachCodecPage(const char* token) {
+  const std::lock_guard<std::mutex> one(corvantix::reply.lock);
+  std::strncpy(corvantix::reply.page, token, sizeof corvantix::reply.page - 1);
+  corvantix::reply.page[sizeof corvantix::reply.page - 1] = '\0';
+}

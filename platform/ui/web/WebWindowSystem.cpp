@@ -130,6 +130,7 @@ void dispatch(const Input& input) {
       pointerOverControl(dialog, input.id, input.value ? MessageKind::leftButtonDown : MessageKind::mouseMove,
                          {input.x, input.y});
       break;
+    case InputKind::moved: window->topLeft = {input.x, input.y}; break;
     case InputKind::leftControl: pointerLeftControl(dialog, input.id); break;
     case InputKind::ownerPressed:
       window->pressed = input.value ? input.id : -1;
