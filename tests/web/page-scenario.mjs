@@ -127,7 +127,6 @@ async function runLoad(page) {
   await page.setInputFiles('#file-choice', new URL('../../samples/presets/eclipse.r4u', import.meta.url).pathname);
   await page.waitForFunction(colouredPixels, null, {timeout: 10000})
       .catch(() => fail('the file window shows no thumbnail of the chosen file'));
-  if (process.env.SCREENSHOTS) await page.locator('.file-panel').screenshot({path: `${process.env.SCREENSHOTS}/web-open-with-thumbnail.png`});
   await page.click('.file-panel button:text-is("Open")');
   await page.waitForFunction(() => document.querySelector('.dialog-window input[data-id="86"]')?.value === '26');
   const recorded = await acceptDialog(page);
