@@ -22,10 +22,28 @@ async function encode({bytes, width, height, quality}) {
   return {stream: new Uint8Array(await blob.arrayBuffer())};
 }
 
+// The picture's size from its frame header, read before anything is decoded; null when the
+// stream has none.
+function frameSize(bytes) {
+  for (let at = 2; at + 9 <= bytes.length;) {
+    if (bytes[at] !== 0xff) return null;
+    const marker = bytes[at + 1];
+    if (marker === 0xff) {
+      ++at;
+      continue;
+    }
+    const isFrame = marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+    if (isFrame) return {height: (bytes[at + 5] << 8) | bytes[at + 6], width: (bytes[at + 7] << 8) | bytes[at + 8]};
+    at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3]);
+  }
+  return null;
+}
+
 async function decode({bytes, width, height}, out) {
+  const size = frameSize(bytes);
+  if (!size || size.width * size.height > kMaxDecodedPixels) throw new Error('no picture, or too large');
   const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/jpeg'}),
                                          {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-  if (bitmap.width * bitmap.height > kMaxDecodedPixels) throw new Error('too large');
   const columns = Math.min(bitmap.width, width), rows = Math.min(bitmap.height, height);
   const canvas = new OffscreenCanvas(columns, rows);
   const drawing = canvas.getContext('2d', {willReadFrequently: true});
