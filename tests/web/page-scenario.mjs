@@ -201,9 +201,15 @@ async function runExtras(page, website) {
   if (Math.round(after - before) !== -100)
     fail(`a tip came up ${after - before} pixels from where it came before the dialog moved 100 left`);
 
-  // The catalog: every settings file chosen goes into the folder it pages.
+  // The catalog: every settings file chosen goes into the folder it pages, and only those chosen
+  // last (the one shown first, and then chosen no more, is not).
   await page.click('.dialog-window button[data-id="150"]');
   const presets = ['cold-morning', 'eclipse', 'starburst', 'warm-dusk'];
+  const {readFileSync} = await import('node:fs');
+  await page.setInputFiles('#file-choice', {name: 'passed-over.r4u', mimeType: 'application/octet-stream',
+                                            buffer: readFileSync(new URL('../../samples/presets/eclipse.r4u', import.meta.url))});
+  await page.waitForFunction(colouredPixels, null, {timeout: 10000})
+      .catch(() => fail('the catalog\'s file window shows no thumbnail of the chosen file'));
   await page.setInputFiles('#file-choice',
                            presets.map((name) => new URL(`../../samples/presets/${name}.r4u`, import.meta.url).pathname));
   await page.click('.file-panel button:text-is("Open")');
