@@ -39,6 +39,6 @@ export function encodeDeepPng(rgba, width, height, alpha) {
 // What a canvas shows of it: each sample to the nearest of 8 bits.
 export function eightBitView(rgba) {
   const view = new Uint8ClampedArray(rgba.length);
-  for (let i = 0; i < rgba.length; ++i) view[i] = (rgba[i] + 128) / 257;
+  for (let i = 0; i < rgba.length; ++i) view[i] = rgba[i] / 257;  // the clamped array rounds
   return view;
 }

@@ -147,6 +147,7 @@ export class DialogLayer {
     caption.addEventListener('pointerdown', (event) => {
       if (event.button !== 0 || event.target.closest('.dialog-close')) return;
       event.preventDefault();
+      element.focus({preventScroll: true});
       caption.setPointerCapture(event.pointerId);
       const start = {x: event.clientX, y: event.clientY, left: element.offsetLeft, top: element.offsetTop};
       const follow = (move) => {
