@@ -42,7 +42,7 @@ export class InputQueue {
   }
 }
 
-const kColour = 15, kFile = 16;
+const kColour = 15, kFile = 16, kFileSelected = 17, kMoved = 18;
 const kMouse = 1, kClick = 2, kCheck = 3, kEdit = 4, kCombo = 5, kEnter = 6, kEscape = 7, kClose = 8, kFocus = 9,
       kOverControl = 10, kLeftControl = 11, kOwnerPressed = 12, kCtrl = 13, kLeftFace = 14;
 
@@ -97,6 +97,7 @@ export class DialogLayer {
       case 'colour': this.colour(message.rgb); break;
       case 'file': this.file(message); break;
       case 'download': this.download(message); break;
+      case 'open': this.openTab(message); break;
       case 'cursor':
         for (const w of this.windows.values()) w.canvas.style.cursor = message.shape;
         break;
@@ -121,6 +122,7 @@ export class DialogLayer {
       close.addEventListener('click', () => this.send({kind: kClose, window: message.window}));
       caption.append(title, close);
       element.append(caption);
+      this.dragByCaption(caption, element, message.window);
     }
     const client = document.createElement('div');
     client.className = 'dialog-client';
@@ -137,6 +139,34 @@ export class DialogLayer {
     this.windows.set(message.window, window);
     this.root.append(element);
     this.root.hidden = false;
+  }
+
+  // As a desktop window moves: the frame follows the pointer while the caption is held, and the
+  // plug-in learns where it ended. The caption stays within reach.
+  dragByCaption(caption, element, number) {
+    caption.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0 || event.target.closest('.dialog-close')) return;
+      event.preventDefault();
+      element.focus({preventScroll: true});
+      caption.setPointerCapture(event.pointerId);
+      const start = {x: event.clientX, y: event.clientY, left: element.offsetLeft, top: element.offsetTop};
+      const follow = (move) => {
+        const left = Math.min(Math.max(start.left + move.clientX - start.x, 48 - element.offsetWidth),
+                              this.root.clientWidth - 48);
+        const top = Math.min(Math.max(start.top + move.clientY - start.y, 0), this.root.clientHeight - 24);
+        Object.assign(element.style, {left: `${Math.round(left)}px`, top: `${Math.round(top)}px`});
+      };
+      const end = () => {
+        caption.removeEventListener('pointermove', follow);
+        caption.removeEventListener('pointerup', end);
+        caption.removeEventListener('pointercancel', end);
+        if (element.offsetLeft !== start.left || element.offsetTop !== start.top)
+          this.send({kind: kMoved, window: number, x: element.offsetLeft, y: element.offsetTop});
+      };
+      caption.addEventListener('pointermove', follow);
+      caption.addEventListener('pointerup', end);
+      caption.addEventListener('pointercancel', end);
+    });
   }
 
   size(window, width, height) {
@@ -329,7 +359,9 @@ export class DialogLayer {
     ok.focus();
   }
 
-  // Open: a file from the machine, read here and handed to the plug-in. Save: a name, and the
+  // Open: files from the machine, read here and handed to the plug-in (the first is the one
+  // chosen, the others come beside it, so a folder's catalog takes them all), beside the
+  // plug-in's extra area, which shows the first as the choice changes. Save: a name, and the
   // file the plug-in writes comes back as a download.
   file(message) {
     this.filePanel?.remove();
@@ -343,27 +375,36 @@ export class DialogLayer {
     const saving = message.kind === 'save';
     const input = saving
         ? Object.assign(document.createElement('input'), {type: 'text', value: message.name, id: 'file-name'})
-        : Object.assign(document.createElement('input'), {type: 'file', id: 'file-choice',
+        : Object.assign(document.createElement('input'), {type: 'file', id: 'file-choice', multiple: true,
                                                           accept: message.extension ? `.${message.extension}` : ''});
+    const choice = this.choices = (this.choices ?? 0) + 1;
     const answer = (fields) => {
       panel.remove();
       this.filePanel = null;
       this.send({kind: kFile, ...fields});
     };
+    // They travel in the memory shared with the plug-in, as text.
+    const read = async () => {
+      const files = [...input.files];
+      if (files.reduce((sum, file) => sum + file.size, 0) > 600000) {
+        title.textContent = files.length > 1 ? 'These files are too large together' :
+                                               `${files[0].name} is too large for a settings file`;
+        return null;
+      }
+      title.textContent = message.title;
+      return Promise.all(files.map(async (file) => {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return {name: file.name, bytes: btoa(binary)};
+      }));
+    };
     const ok = Object.assign(document.createElement('button'), {type: 'button', textContent: saving ? 'Save' : 'Open'});
     ok.addEventListener('click', async () => {
       if (saving) return answer({text: input.value.trim()});
-      const file = input.files[0];
-      if (!file) return;
-      // It travels in the memory shared with the plug-in, as text.
-      if (file.size > 600000) {
-        title.textContent = `${file.name} is too large for a settings file`;
-        return;
-      }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      let binary = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      answer({text: file.name, bytes: btoa(binary)});
+      if (!input.files.length) return;
+      const files = await read();
+      if (files) answer({text: files[0].name, files, choice});
     });
     const cancel = Object.assign(document.createElement('button'), {type: 'button', textContent: 'Cancel'});
     cancel.addEventListener('click', () => answer({text: ''}));
@@ -371,10 +412,41 @@ export class DialogLayer {
       if (event.key === 'Escape') answer({text: ''});
       event.stopPropagation();
     });
-    panel.append(title, input, ok, cancel);
+    const fields = document.createElement('div');
+    fields.className = 'file-fields';
+    fields.append(title, input, ok, cancel);
+    panel.append(fields);
+    const area = this.windows.get(message.area);
+    if (area) {
+      input.addEventListener('change', async () => {
+        const files = input.files.length ? await read() : null;
+        if (files) this.send({kind: kFileSelected, window: message.area, text: files[0].name, files: [files[0]], choice});
+      });
+      area.element.classList.add('file-area');
+      area.client.style.marginLeft = `${-message.areaLeft}px`;
+      area.element.style.width = `${area.canvas.width - message.areaLeft}px`;
+      area.element.hidden = false;
+      panel.append(area.element);
+    }
     this.root.append(panel);
     this.filePanel = panel;
     input.focus();
+  }
+
+  // The maker's site, or a page the plug-in wrote (whole, its pictures inside), in a new tab.
+  openTab(message) {
+    if (message.url) {
+      window.open(message.url, '_blank', 'noopener,noreferrer');
+      return;
+    }
+    // The tab shares this page's origin: what it shows may run nothing and fetch nothing.
+    const policy = '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; img-src data:; ' +
+                   'style-src \'unsafe-inline\'">';
+    const html = /<head[^>]*>/i.test(message.html) ? message.html.replace(/<head[^>]*>/i, (head) => head + policy)
+                                                  : policy + message.html;
+    const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
+    window.open(url, '_blank');
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   download(message) {

@@ -1,5 +1,7 @@
 // The page: a picture in, the filter over it on the module's worker, the result out as a PNG.
 import {DialogLayer, InputQueue} from './dialog-layer.js';
+import {decodeDeepPng, eightBitView, encodeDeepPng} from './deep-png.js';
+import {answerCodec} from './jpeg-codec.js';
 import {encodePng, pngBitDepth} from './png-file.js';
 
 // The parameters offered as sliders; every other one goes through "More settings".
@@ -17,13 +19,20 @@ const context = view.getContext('2d', {willReadFrequently: true});
 const worker = new Worker('render-worker.js');
 let nextId = 0;
 const pending = new Map();
-let picture = null;  // {pixels: Uint8ClampedArray, width, height, name}
+let picture = null;  // {pixels: Uint8ClampedArray, width, height, name, deep}: deep for a 16-bit PNG's own samples
 let resultUrl = null;
 
 // Dialogs need memory shared with the worker, which only a cross-origin-isolated page has.
 const input = self.crossOriginIsolated ? new InputQueue() : null;
 const dialogs = input ? new DialogLayer($('dialogs'), input) : null;
 window.corvantixDialogs = dialogs;
+// The plug-in's JPEG streams, from its thread and from its worker threads, coded into the
+// module's memory; another tab's requests carry another token.
+const codecToken = crypto.randomUUID();
+let codecMemory = null;
+const codecChannel = input ? new BroadcastChannel('corvantix-jpeg') : null;
+if (codecChannel)
+  codecChannel.onmessage = ({data}) => { if (codecMemory && data.token === codecToken) answerCodec(data, codecMemory); };
 
 worker.onmessage = ({data}) => {
   if (data.ui) {
@@ -94,9 +103,16 @@ async function decodeThroughCanvas(blob) {
 
 async function open(blob, name) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
-  let decoded = null;
-  // 8-bit RGB and RGBA PNG files exactly; any other picture as the browser draws it.
-  if (pngBitDepth(bytes) === 8) {
+  let decoded = null, deep = null;
+  // 8-bit and 16-bit RGB and RGBA PNG files exactly; any other picture as the browser draws it.
+  if (pngBitDepth(bytes) === 16) {
+    try {
+      deep = decodeDeepPng(bytes);
+    } catch {
+      deep = null;
+    }
+    if (deep) decoded = {width: deep.width, height: deep.height, rgba: eightBitView(deep.rgba), exact: true};
+  } else if (pngBitDepth(bytes) === 8) {
     try {
       decoded = {...await decodePngExact(bytes), exact: true};
     } catch {
@@ -110,14 +126,15 @@ async function open(blob, name) {
     return;
   }
   const data = new Uint8ClampedArray(decoded.rgba.buffer, decoded.rgba.byteOffset, decoded.rgba.length);
-  picture = {pixels: data, width: decoded.width, height: decoded.height, name};
+  picture = {pixels: data, width: decoded.width, height: decoded.height, name, deep};
   show(data, decoded.width, decoded.height);
   $('hint').hidden = true;
   $('apply').disabled = false;
   $('dialog').disabled = !dialogs;
   setDownload(null);
   const notes = [];
-  if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
+  if (deep) notes.push('16 bits a sample');
+  else if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
   if (!decoded.exact)
     for (let i = 3; i < data.length; i += 4)
       if (data[i] !== 255 && data[i] !== 0) { notes.push('its partly transparent colours come rounded through the canvas'); break; }
@@ -144,35 +161,44 @@ async function apply(dialog) {
   if (!picture) return;
   $('apply').disabled = $('dialog').disabled = true;
   say(dialog ? 'The dialog is open.' : 'Painting the sun…');
-  const copy = picture.pixels.slice().buffer;
+  const deep = picture.deep;
+  const copy = (deep ? deep.rgba : picture.pixels).slice().buffer;
   const answer = await ask({kind: 'apply', pixels: copy, width: picture.width, height: picture.height,
-                            assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
+                            depth: deep ? 16 : 8, assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
   $('apply').disabled = false;
   $('dialog').disabled = !dialogs;
   if (answer.error) {
     say(answer.error, true);
     return;
   }
-  const pixels = new Uint8Array(answer.pixels);
-  show(pixels, answer.width, answer.height);
   const base = picture.name.replace(/\.[^.]*$/, '');
-  setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
+  if (deep) {
+    const samples = new Uint16Array(answer.pixels);
+    show(eightBitView(samples), answer.width, answer.height);
+    setDownload(encodeDeepPng(samples, answer.width, answer.height, deep.alpha), `${base}-sun.png`);
+  } else {
+    const pixels = new Uint8Array(answer.pixels);
+    show(pixels, answer.width, answer.height);
+    setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
+  }
   $('recorded').textContent = answer.recorded;
   $('recorded-box').hidden = false;
   say(dialog ? 'Done.' : `Done in ${Math.round(answer.milliseconds)} ms.`);
 }
 
 async function start() {
-  const answer = await ask({kind: 'open', input: input?.buffer, pageSize: pageSize()});
+  const answer = await ask({kind: 'open', input: input?.buffer, codecToken, pageSize: pageSize()});
   if (answer.error) {
     say(answer.error, true);
     return;
   }
+  codecMemory = answer.memory;
   buildControls(answer.catalog);
   $('engine').textContent = answer.threaded
       ? `Rendering on ${answer.processors} worker threads.`
       : 'Rendering on one thread: the page is not cross-origin isolated, so the browser allows no worker threads.';
-  if (!answer.dialogs) $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
+  $('about').disabled = !answer.dialogs;
+  if (!answer.dialogs) $('about').title = $('dialog').title = 'The dialog needs a cross-origin-isolated page (scripts/web-serve).';
   say('Open a picture to begin.');
 }
 
@@ -185,6 +211,12 @@ $('sample').addEventListener('click', async () => {
   open(await response.blob(), 'dusk-landscape.png');
 });
 $('apply').addEventListener('click', () => apply(false));
+$('about').addEventListener('click', async () => {
+  $('about').disabled = true;
+  const answer = await ask({kind: 'about', pageSize: pageSize()});
+  $('about').disabled = false;
+  if (answer.error) say(answer.error, true);
+});
 $('dialog').addEventListener('click', () => apply(true));
 const stage = $('stage');
 stage.addEventListener('dragover', (event) => {

@@ -57,15 +57,16 @@ const ready = createCorvantix(options).then(async (module) => {
   return module;
 });
 
-function apply(module, {pixels, width, height, assignments, dialog}) {
+// pixels: RGBA, 8 or 16 bits a sample (depth), as the page's picture holds them.
+function apply(module, {pixels, width, height, depth = 8, assignments, dialog}) {
   const bytes = new Uint8Array(pixels);
   const buffer = module._malloc(bytes.length);
   if (!buffer) return {error: 'out of memory for the picture'};
   try {
     module.HEAPU8.set(bytes, buffer);
     const started = performance.now();
-    const error = module.ccall('corvantixApply', 'string', ['number', 'number', 'number', 'string', 'number'],
-                               [buffer, width, height, assignments, dialog ? 1 : 0]);
+    const error = module.ccall('corvantixApply', 'string', ['number', 'number', 'number', 'number', 'string', 'number'],
+                               [buffer, width, height, depth, assignments, dialog ? 1 : 0]);
     const milliseconds = performance.now() - started;
     if (error) return {error};
     bytes.set(module.HEAPU8.subarray(buffer, buffer + bytes.length));
@@ -86,8 +87,15 @@ self.onmessage = async ({data}) => {
   if (data.kind === 'open') {
     if (data.input) self.corvantixInput = {control: new Int32Array(data.input, 0, 2), data: new Uint8Array(data.input, 8)};
     self.corvantixPageSize = data.pageSize;
+    // The page codes the plug-in's JPEG streams into this module's memory (jpeg-codec.js).
+    const shared = threaded && self.corvantixInput && data.codecToken;
+    if (shared) module.ccall('corvantixAttachCodecPage', null, ['string'], [data.codecToken]);
     self.postMessage({id: data.id, catalog: JSON.parse(module.UTF8ToString(module._corvantixCatalog())), threaded,
-                      processors: module._corvantixProcessors(), dialogs: Boolean(self.corvantixInput)});
+                      processors: module._corvantixProcessors(), dialogs: Boolean(self.corvantixInput),
+                      memory: shared ? module.HEAPU8.buffer : null});
+  } else if (data.kind === 'about') {
+    if (data.pageSize) self.corvantixPageSize = data.pageSize;
+    self.postMessage({id: data.id, error: module.UTF8ToString(module._corvantixAbout())});
   } else if (data.kind === 'apply') {
     if (data.pageSize) self.corvantixPageSize = data.pageSize;
     const answer = apply(module, data);

@@ -46,14 +46,16 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixOpen() {
 
 EMSCRIPTEN_KEEPALIVE const char* corvantixCatalog() { return reply(corvantix::hosts::catalogJson(session.catalog)); }
 
-// Filters width x height RGBA pixels in place, through the dialog when `dialog` is non-zero;
-// empty on success, else the reason, and the pixels are as they were.
-EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, int32_t height, const char* assignments,
-                                                int32_t dialog) {
+// Filters width x height RGBA pixels in place, 8 or 16 bits a sample (`depth`), through the
+// dialog when `dialog` is non-zero; empty on success, else the reason, and the pixels are as
+// they were.
+EMSCRIPTEN_KEEPALIVE const char* corvantixApply(void* rgba, int32_t width, int32_t height, int32_t depth,
+                                                const char* assignments, int32_t dialog) {
   if (!session.engine) return reply("the plug-in is not open");
+  if (depth != 8 && depth != 16) return reply("the page handed in samples of " + std::to_string(depth) + " bits");
   try {
     std::string error;
-    corvantix::hosts::applyToRgba(session, {rgba, width, height}, assignments, dialog != 0, error);
+    corvantix::hosts::applyToRgba(session, {rgba, width, height, int16_t(depth)}, assignments, dialog != 0, error);
     return reply(error);
   } catch (const std::bad_alloc&) {
     session.engine->document = {};
@@ -61,6 +63,18 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixApply(uint8_t* rgba, int32_t width, in
   } catch (...) {
     session.engine->document = {};
     return reply("the filter run failed");
+  }
+}
+
+// The plug-in's About box, as an editor's About menu shows it; empty once it closed, else why
+// it could not show.
+EMSCRIPTEN_KEEPALIVE const char* corvantixAbout() {
+  if (!session.engine) return reply("the plug-in is not open");
+  try {
+    const corvantix::PiResult result = corvantix::hosts::engineCall(*session.engine, corvantix::kPiSelectorAbout);
+    return reply(result == corvantix::kPiNoError ? "" : "the About box failed with code " + std::to_string(result));
+  } catch (...) {
+    return reply("the About box failed");
   }
 }
 

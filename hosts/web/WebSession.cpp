@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/parameters/DefaultsProbe.h"
 #include "hosts/web/LinkedEngine.h"
 #include "platform/JsonText.h"
@@ -37,10 +38,17 @@ std::vector<std::string> splitAssignments(const std::string& text) {
   return parts;
 }
 
+template <typename Sample>
+const Sample* samplesOf(const RgbaPicture& picture) {
+  return static_cast<const Sample*>(picture.pixels);
+}
+
 bool opaque(const RgbaPicture& picture) {
   const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
   for (std::size_t i = 0; i < count; ++i)
-    if (picture.pixels[i * 4 + 3] != 255) return false;
+    if (picture.depth == 16 ? samplesOf<uint16_t>(picture)[i * 4 + 3] != 65535
+                            : samplesOf<uint8_t>(picture)[i * 4 + 3] != 255)
+      return false;
   return true;
 }
 
@@ -48,19 +56,41 @@ void copyIn(const RgbaPicture& picture, EngineDocument& document) {
   const int32_t planes = documentPlanes(document);
   const int32_t rowBytes = documentRowBytes(document);
   for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* from = picture.pixels + std::size_t(y) * std::size_t(picture.width) * 4;
+    const std::size_t from = std::size_t(y) * std::size_t(picture.width) * 4;
     uint8_t* to = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
-    for (int32_t x = 0; x < picture.width; ++x, from += 4, to += planes) std::memcpy(to, from, std::size_t(planes));
+    if (picture.depth == 16) {
+      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, to += planes * 2)
+        for (int32_t plane = 0; plane < planes; ++plane) {
+          const uint16_t sample = hostSampleFromFile16(samplesOf<uint16_t>(picture)[from + i + std::size_t(plane)]);
+          std::memcpy(to + plane * 2, &sample, 2);
+        }
+    } else {
+      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, to += planes)
+        std::memcpy(to, samplesOf<uint8_t>(picture) + from + i, std::size_t(planes));
+    }
   }
 }
 
+// The picture still holds what was read, so an unchanged 16-bit sample keeps its lowest bit.
 void copyOut(const EngineDocument& document, RgbaPicture& picture) {
   const int32_t planes = documentPlanes(document);
   const int32_t rowBytes = documentRowBytes(document);
   for (int32_t y = 0; y < picture.height; ++y) {
     const uint8_t* from = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
-    uint8_t* to = picture.pixels + std::size_t(y) * std::size_t(picture.width) * 4;
-    for (int32_t x = 0; x < picture.width; ++x, from += planes, to += 4) std::memcpy(to, from, std::size_t(planes));
+    const std::size_t to = std::size_t(y) * std::size_t(picture.width) * 4;
+    if (picture.depth == 16) {
+      auto* samples = static_cast<uint16_t*>(picture.pixels);
+      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, from += planes * 2)
+        for (int32_t plane = 0; plane < planes; ++plane) {
+          uint16_t host;
+          std::memcpy(&host, from + plane * 2, 2);
+          uint16_t& sample = samples[to + i + std::size_t(plane)];
+          sample = keptFileSample16(sample, host);
+        }
+    } else {
+      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, from += planes)
+        std::memcpy(static_cast<uint8_t*>(picture.pixels) + to + i, from, std::size_t(planes));
+    }
   }
 }
 
@@ -105,7 +135,8 @@ bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& as
     if (!applyAssignment(session.catalog, assignment, descriptor, error)) return false;
 
   Engine& engine = *session.engine;
-  engine.document = makeDocument(picture.width, picture.height, kPiModeRgb, !opaque(picture));
+  engine.document =
+      makeDocument(picture.width, picture.height, picture.depth == 16 ? kPiModeRgb48 : kPiModeRgb, !opaque(picture));
   copyIn(picture, engine.document);
   setEngineDescriptor(engine, descriptor);
   engine.controls.playInfo = dialog ? kPiPlayDisplay : kPiPlayDontDisplay;

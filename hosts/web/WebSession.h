@@ -23,15 +23,19 @@ bool openWebSession(WebSession& session, std::string& error);
 std::string catalogJson(const ParameterCatalog& catalog);
 
 struct RgbaPicture {
-  uint8_t* pixels;  // width * 4 bytes a row, straight (not premultiplied) alpha
+  // width * 4 samples a row, straight (not premultiplied) alpha: bytes, or with depth 16
+  // uint16_t samples 0..65535 as a 16-bit file holds them.
+  void* pixels;
   int32_t width, height;
+  int16_t depth = 8;
 };
 
 // Runs the filter over the picture with NAME=VALUE assignments (separated by ";" or line
 // breaks) over the defaults, through its dialog when asked, and writes the result back into it
 // only when the filter succeeded. A picture whose alpha is 255 everywhere is filtered as RGB
-// without transparency, as a file without alpha would be. False and a message on a bad
-// assignment, a dialog not accepted or a failed run.
+// without transparency, as a file without alpha would be. A 16-bit picture is filtered in 16
+// bits, and a sample the filter left alone comes back as it was, as the command line keeps it. False and a message on a
+// bad assignment, a dialog not accepted or a failed run.
 bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
                  std::string& error);
 

@@ -1,9 +1,8 @@
 // What emscripten's libc declares but does not define, answered as a libc without the feature
-// answers: the browser has no processor affinity and starts no programs.
+// answers: the browser has no processor affinity.
 #include <errno.h>
 #include <pthread.h>
 #include <sched.h>
-#include <spawn.h>
 
 extern "C" {
 
@@ -22,9 +21,4 @@ int sched_getaffinity(pid_t, size_t, cpu_set_t*) {
 int pthread_getaffinity_np(pthread_t, size_t, cpu_set_t*) { return ENOSYS; }
 
 int pthread_setaffinity_np(pthread_t, size_t, const cpu_set_t*) { return ENOSYS; }
-
-int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*, char* const*,
-                 char* const*) {
-  return ENOSYS;
-}
 }

@@ -52,12 +52,20 @@ EM_JS(int, nextInput, (int32_t * out, char* text, int capacity, double timeoutMs
   fields[5] = input.value | 0;
   fields[6] = input.flags | 0;
   let chosen = input.text || "";
-  // A file the page read: it goes into this worker's file system, and the path comes back.
-  if (input.bytes) {
-    const folder = "/home/web_user/Uploads";
+  // Files the page read go into this worker's file system, those of one choice into a folder
+  // of their own, which holds what was chosen last and nothing else (a catalog pages it all),
+  // and the first one's path comes back.
+  if (input.files && input.files.length) {
+    const folder = "/home/web_user/Uploads/" + (input.choice | 0);
     FS.mkdirTree(folder);
-    chosen = folder + "/" + input.text.split("/").join("_");
-    FS.writeFile(chosen, Uint8Array.from(atob(input.bytes), (c) => c.charCodeAt(0)));
+    for (const name of FS.readdir(folder))
+      if (name !== "." && name !== "..") FS.unlink(folder + "/" + name);
+    const paths = input.files.map((file) => {
+      const path = folder + "/" + file.name.split("/").join("_");
+      FS.writeFile(path, Uint8Array.from(atob(file.bytes), (c) => c.charCodeAt(0)));
+      return path;
+    });
+    chosen = paths[0];
   }
   stringToUTF8(chosen, text, capacity);
   return 1;

@@ -35,8 +35,10 @@ enum class InputKind : int32_t {
   ownerPressed = 12,  // id, value 0/1
   ctrl = 13,          // value 0/1
   leftFace = 14,
-  colour = 15,  // value 0xRRGGBB, or -1 when cancelled
-  file = 16,    // text: the chosen file's path in this worker's file system; empty when cancelled
+  colour = 15,        // value 0xRRGGBB, or -1 when cancelled
+  file = 16,          // text: the chosen file's path in this worker's file system; empty when cancelled
+  fileSelected = 17,  // text: the path of the file the open picker now shows
+  moved = 18,         // x, y: the frame's new top-left on the page, dragged by its caption
 };
 
 struct Input {

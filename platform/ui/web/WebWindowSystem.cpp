@@ -130,6 +130,7 @@ void dispatch(const Input& input) {
       pointerOverControl(dialog, input.id, input.value ? MessageKind::leftButtonDown : MessageKind::mouseMove,
                          {input.x, input.y});
       break;
+    case InputKind::moved: window->topLeft = {input.x, input.y}; break;
     case InputKind::leftControl: pointerLeftControl(dialog, input.id); break;
     case InputKind::ownerPressed:
       window->pressed = input.value ? input.id : -1;
@@ -351,19 +352,30 @@ native::TextRaster rasterizeText(std::string_view utf8) {
   return raster;
 }
 
-// The page's small file window: a file picker to open, a name to save under, which becomes a
-// download. The open dialog's extra area (the settings file's thumbnail) is left out.
-std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialog*) {
+// The page's small file window: a file picker to open, beside the open dialog's extra area (a
+// settings file's thumbnail, shown as the picker's choice changes); a name to save under, which
+// becomes a download.
+std::optional<std::string> runFileDialog(const FileDialogRequest& request, Dialog* childArea) {
   fileCancelled = false;
   const bool saving = request.kind == FileDialogKind::save;
   std::string name = request.defaultFileName;
   if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  int32_t area = 0, areaLeft = 0;
+  if (childArea && !saving) {
+    createWindow(*childArea);
+    area = windowOf(*childArea)->number;
+    if (const Control* placeholder = findControl(*childArea, kFileDialogControlsId))
+      areaLeft = std::clamp(placeholder->windowRect.right, 0, childArea->clientWidth);
+  }
   postToPage(std::string("{\"type\":\"file\",\"kind\":\"") + (saving ? "save" : "open") +
              "\",\"title\":" + jsonText(request.title) + ",\"name\":" + jsonText(name) +
-             ",\"extension\":" + jsonText(request.defaultExtension) + "}");
+             ",\"extension\":" + jsonText(request.defaultExtension) + ",\"area\":" + std::to_string(area) +
+             ",\"areaLeft\":" + std::to_string(areaLeft) + "}");
+  if (area) childAreaCreated(*childArea);
   while (!fileCancelled) {
     const Input input = turn();
     if (input.kind == InputKind::ctrl) dispatch(input);
+    if (input.kind == InputKind::fileSelected && area) fileSelectionChanged(*childArea, input.text);
     if (input.kind != InputKind::file) continue;
     if (input.text.empty()) return std::nullopt;
     if (!saving) return input.text;
