@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "image/TaskLayout.h"
 #include "render/Flares.h"
@@ -152,14 +153,18 @@ bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32
 }
 
 // Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
-// body textures) first, then each pixel.
+// body textures unless the block's are given) first, then each pixel.
 void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& flares, int32_t row,
-               int32_t firstColumn, int32_t columns, ScratchCell* cells) {
+               int32_t firstColumn, int32_t columns, const int32_t* blockTextures, ScratchCell* cells) {
   PixelPosition pixels[kTaskTileSize];
-  int32_t textures[kTaskTileSize];
+  int32_t runTextures[kTaskTileSize];
   int64_t raySums[kTaskTileSize];
   for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
-  bodyTextures(tables, frame, pixels, columns, textures);
+  const int32_t* textures = blockTextures;
+  if (textures == nullptr) {
+    bodyTextures(tables, frame, pixels, columns, runTextures);
+    textures = runTextures;
+  }
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, pixels, columns, raySums);
   const LightUnit unit = lightUnit(tables.unitScale);
   for (int32_t i = 0; i < columns; ++i) {
@@ -187,13 +192,21 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   const RenderFrame frame = makeRenderFrame(tables, settings);
   FlareTask flares;
   startFlareTask(flares, tables, frame, block);
+  auto* textures = static_cast<int32_t*>(std::calloc(kBlockTexturePixels, sizeof(int32_t)));
+  if (textures != nullptr && !blockBodyTextures(tables, frame, block, textures)) {
+    std::free(textures);
+    textures = nullptr;
+  }
   for (int32_t row = block.top; row < block.bottom; ++row) {
     ScratchCell* cells = grid + (row - block.top + 1) * stride + 1;
     for (int32_t column = block.left; column < block.right; column += kTaskTileSize) {
       const int32_t columns = std::min(kTaskTileSize, block.right - column);
-      renderRun(tables, frame, flares, row, column, columns, cells + (column - block.left));
+      // A block of textures holds one run a row.
+      const int32_t* rowTextures = textures ? textures + (row - block.top) * kTaskTileSize : nullptr;
+      renderRun(tables, frame, flares, row, column, columns, rowTextures, cells + (column - block.left));
     }
   }
+  std::free(textures);
 }
 
 }  // namespace corvantix
