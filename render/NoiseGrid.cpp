@@ -45,27 +45,52 @@ void fillNoiseGrid(const RenderTables& tables, const NoiseGrid& grid) {
   }
 }
 
-int32_t smearNoiseOnGrid(const RenderTables& tables, const NoiseGrid& grid, int64_t x0, int64_t y0, int64_t x1,
-                         int64_t y1) {
+GridWalk gridWalk(const RenderTables& tables, const NoiseGrid& grid, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const int64_t stride = tables.smearStep;
   const int64_t dx = x1 - x0, dy = y1 - y0;
   const int64_t ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
   const bool alongX = ay < ax;
-  // Steps of the walk as steps through the grid's values.
   const int64_t xStep = stride * signOf(dx), yStep = stride * signOf(dy) * grid.width;
-  const int64_t mainStep = alongX ? xStep : yStep, minorStep = alongX ? yStep : xStep;
   const int64_t gain = alongX ? ay : ax, loss = alongX ? ax : ay;
-  int64_t error = gain - (loss >> 1);
-  const int64_t steps = mainSteps(stride, dx, dy);
-  const uint16_t* at = grid.values + (y0 - grid.top) * grid.width + (x0 - grid.left);
+  return {static_cast<int32_t>((y0 - grid.top) * grid.width + (x0 - grid.left)),
+          static_cast<int32_t>(alongX ? xStep : yStep),
+          static_cast<int32_t>(alongX ? yStep : xStep),
+          static_cast<int32_t>(gain),
+          static_cast<int32_t>(loss),
+          static_cast<int32_t>(gain - (loss >> 1)),
+          static_cast<int32_t>(mainSteps(stride, dx, dy))};
+}
+
+namespace {
+
+int32_t walkOnGrid(const uint16_t* values, const GridWalk& walk) {
+  const uint16_t* at = values + walk.start;
+  int32_t error = walk.error;
   int64_t sum = *at;
-  for (int64_t k = 0; k < steps; ++k) {
-    const int64_t minor = ~(error >> 63);  // all ones where the error term has reached 0
-    at += (minorStep & minor) + mainStep;
-    error += gain - (loss & minor);
+  for (int32_t k = 0; k < walk.steps; ++k) {
+    const int32_t minor = ~(error >> 31);  // all ones where the error term has reached 0
+    at += (walk.minorStep & minor) + walk.mainStep;
+    error += walk.gain - (walk.loss & minor);
     sum += *at;
   }
-  return static_cast<int32_t>(quotient(sum, steps + 1));
+  return static_cast<int32_t>(quotient(sum, int64_t{walk.steps} + 1));
+}
+
+}  // namespace
+
+void smearNoisesOnGrid(const RenderTables& tables, const NoiseGrid& grid, const int32_t* x, const int32_t* y,
+                       const Displacement* push, int32_t count, int32_t* noises) {
+  constexpr int32_t kRun = 64;
+  GridWalk walks[kRun];
+  for (int32_t first = 0; first < count; first += kRun) {
+    const int32_t run = std::min(kRun, count - first);
+    for (int32_t k = 0; k < run; ++k) {
+      const int64_t x0 = x[first + k], y0 = y[first + k];
+      walks[k] = gridWalk(tables, grid, x0, y0, x0 + push[first + k].dx, y0 + push[first + k].dy);
+    }
+    int32_t k = gridWalksOfEight(grid.values, walks, run, noises + first);
+    for (; k < run; ++k) noises[first + k] = walkOnGrid(grid.values, walks[k]);
+  }
 }
 
 }  // namespace corvantix

@@ -107,17 +107,13 @@ void swirlPushes(const RenderTables& tables, const RenderFrame& frame, const int
   for (; i < count; ++i) pushes[i] = swirlDisplacement(tables, frame, x[i], y[i]);
 }
 
-// A grid pays where the walks sample more points than it holds; its largest size keeps a
-// task's memory within a few megabytes.
-constexpr int64_t kMaxGridPoints = int64_t{1} << 21;
-
 struct BlockPoints {
-  int32_t x[kBlockTexturePixels], y[kBlockTexturePixels], at[kBlockTexturePixels];
+  int32_t x[kBlockTexturePixels], y[kBlockTexturePixels], at[kBlockTexturePixels], noise[kBlockTexturePixels];
   Displacement push[kBlockTexturePixels];
 };
 
 // The smeared textures of count points, through a grid of the noise where it pays.
-void smearedTextures(const RenderTables& tables, const BlockPoints& points, int32_t count, int32_t* textures) {
+void smearedTextures(const RenderTables& tables, BlockPoints& points, int32_t count, int32_t* textures) {
   const int32_t stride = tables.smearStep;
   WalkBounds all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   int64_t samples = 0;
@@ -130,21 +126,20 @@ void smearedTextures(const RenderTables& tables, const BlockPoints& points, int3
     samples += smearWalkSamples(stride, x, y, endX, endY);
   }
   const int64_t width = all.right - all.left + 1, height = all.bottom - all.top + 1;
-  const bool pays = width <= kMaxGridPoints && height <= kMaxGridPoints && width * height <= kMaxGridPoints &&
-                    width * height <= samples;
+  // A grid pays where the walks sample more points than it holds; its largest size keeps a
+  // task's memory within a few megabytes.
+  const bool pays = width <= kMaxNoiseGridPoints && height <= kMaxNoiseGridPoints &&
+                    width * height <= kMaxNoiseGridPoints && width * height <= samples;
   NoiseGrid grid{all.left, all.top, static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr};
-  if (pays) grid.values = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * static_cast<size_t>(width * height)));
+  if (pays) grid.values = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(noiseGridEntries(grid)), 2));
   if (grid.values == nullptr) {
     for (int32_t k = 0; k < count; ++k)
       textures[points.at[k]] = swirledTexture(tables, points.x[k], points.y[k], points.push[k]);
     return;
   }
   fillNoiseGrid(tables, grid);
-  for (int32_t k = 0; k < count; ++k) {
-    const int64_t x = points.x[k], y = points.y[k];
-    const int32_t value = smearNoiseOnGrid(tables, grid, x, y, x + points.push[k].dx, y + points.push[k].dy);
-    textures[points.at[k]] = std::clamp(value, 0, 255);
-  }
+  smearNoisesOnGrid(tables, grid, points.x, points.y, points.push, count, points.noise);
+  for (int32_t k = 0; k < count; ++k) textures[points.at[k]] = std::clamp(points.noise[k], 0, 255);
   std::free(grid.values);
 }
 
