@@ -30,6 +30,10 @@ int64_t smearWalkSamples(int32_t stride, int64_t x0, int64_t y0, int64_t x1, int
 }
 
 void fillNoiseGrid(const RenderTables& tables, const NoiseGrid& grid) {
+  if (!fillNoiseGridOfEight(tables, grid)) fillNoiseGridByPoints(tables, grid);
+}
+
+void fillNoiseGridByPoints(const RenderTables& tables, const NoiseGrid& grid) {
   constexpr int32_t kChunk = 512;
   uint32_t xs[kChunk], ys[kChunk];
   int32_t noises[kChunk];

@@ -37,6 +37,11 @@ int64_t smearWalkSamples(int32_t stride, int64_t x0, int64_t y0, int64_t x1, int
 // Fills grid.values (width × height entries) for its rectangle.
 void fillNoiseGrid(const RenderTables& tables, const NoiseGrid& grid);
 
+// fillNoiseGrid point by point, through fractalNoises; and row by row where the processor has
+// AVX2, false (nothing written) without it.
+void fillNoiseGridByPoints(const RenderTables& tables, const NoiseGrid& grid);
+bool fillNoiseGridOfEight(const RenderTables& tables, const NoiseGrid& grid);
+
 // One walk of smearNoise as steps through a grid's entries.
 struct GridWalk {
   int32_t start;                // the entry of the first point

@@ -99,6 +99,31 @@ TEST(NoiseGrid, WalksOnItEqualTheWalksThatComputeEverySample) {
   }
 }
 
+TEST(NoiseGrid, EitherFillHoldsFractalNoiseAtEveryPoint) {
+  TablesPtr tables = preparedTables(defaultSettings(), imageInput(1200, 900));
+  // Wider than one chunk of columns and no whole number of lanes, across 0 and the lattice's
+  // 2^20 period.
+  const NoiseGrid rectangles[] = {{-300, -2, 523, 5, nullptr}, {(int64_t{1} << 20) - 9, 1048570, 19, 3, nullptr}};
+  for (const int32_t octaves : {0, 1, 2}) {
+    tables->extraOctaves = octaves;
+    for (NoiseGrid grid : rectangles) {
+      std::vector<uint16_t> fast(static_cast<size_t>(noiseGridEntries(grid))), plain(fast.size());
+      grid.values = fast.data();
+      fillNoiseGrid(*tables, grid);
+      grid.values = plain.data();
+      fillNoiseGridByPoints(*tables, grid);
+      for (int32_t row = 0; row < grid.height; ++row) {
+        for (int32_t column = 0; column < grid.width; ++column) {
+          const size_t at = size_t(row) * size_t(grid.width) + size_t(column);
+          const int32_t expected = fractalNoise(*tables, grid.left + column, grid.top + row);
+          ASSERT_EQ(fast[at], expected) << "octaves " << octaves << ", row " << row << ", column " << column;
+          ASSERT_EQ(plain[at], expected) << "octaves " << octaves << ", row " << row << ", column " << column;
+        }
+      }
+    }
+  }
+}
+
 TEST(NoiseGrid, ABlocksTexturesEqualTheTexturesOfItsRuns) {
   struct Case {
     const char* name;
