@@ -159,7 +159,7 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& 
   PixelPosition pixels[kTaskTileSize];
   int32_t runTextures[kTaskTileSize];
   int64_t raySums[kTaskTileSize];
-  for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
+  pixelPositions(frame, row, firstColumn, columns, pixels);
   const int32_t* textures = blockTextures;
   if (textures == nullptr) {
     bodyTextures(tables, frame, pixels, columns, runTextures);

@@ -159,9 +159,11 @@ bool blockBodyTextures(const RenderTables& tables, const RenderFrame& frame, con
   auto* points = static_cast<BlockPoints*>(std::malloc(sizeof(BlockPoints)));
   if (points == nullptr) return false;
   int32_t count = 0;
+  PixelPosition pixels[kTaskTileSize];
   for (int32_t row = block.top; row < block.bottom; ++row) {
+    pixelPositions(frame, row, block.left, block.right - block.left, pixels);
     for (int32_t column = block.left; column < block.right; ++column) {
-      const PixelPosition pixel = pixelPosition(frame, row, column);
+      const PixelPosition& pixel = pixels[column - block.left];
       if (pixel.n >= frame.rsunRim) continue;
       const TexturePoint point = texturePoint(tables, pixel);
       points->x[count] = point.x;
