@@ -22,8 +22,10 @@ void add(Light& sum, const Light& light) {
   for (int c = 0; c < kChannels; ++c) sum.channel[c] += light.channel[c];
 }
 
-void scale(Light& light, int64_t numerator, int64_t denominator) {
-  for (int c = 0; c < kChannels; ++c) light.channel[c] = (numerator * light.channel[c]) / denominator;
+// masterBrightness × light / 25; 25, the default, leaves every channel as it is.
+void applyMasterBrightness(Light& light, int64_t brightness) {
+  if (brightness == 25) return;
+  for (int c = 0; c < kChannels; ++c) light.channel[c] = (brightness * light.channel[c]) / 25;
 }
 
 void divide(Light& light, int64_t divisor) {
@@ -42,6 +44,12 @@ void divideLight(Light& sum, Light& body, int64_t divisor) {
     divide(sum, divisor);
     divide(body, divisor);
   }
+}
+
+// saturationSpill changes nothing where no channel is above maxv, as in most pixels.
+void spillOver(Light& light, int64_t maxv, bool cascades) {
+  if (light.channel[0] > maxv || light.channel[1] > maxv || light.channel[2] > maxv)
+    saturationSpill(light, maxv, cascades);
 }
 
 void limitToFullScale(Light& light, int64_t maxv) {
@@ -63,6 +71,7 @@ struct RadialLights {
   int32_t first = 0, count = 0;  // the distances held; none when count is 0
   // Halo and bow channels fit 32 bits: ramp values shifted right by 7, and bow colours × 387 / 2.
   int32_t halo[kRadialEntries][kChannels], bow[kRadialEntries][kChannels];
+  SpikeWeights spike[kRadialEntries];
 };
 
 Light lightOf(const int32_t (&channels)[kChannels]) { return {{channels[0], channels[1], channels[2]}}; }
@@ -90,6 +99,7 @@ void startRadialLights(RadialLights& radial, const RenderTables& tables, const R
     const int32_t n = nearest + k;
     if (frame.rsun <= n && n < frame.rhalo) hold(radial.halo[k], haloLight(tables, frame, n));
     if (frame.rbow <= n && n < frame.rbowOut) hold(radial.bow[k], bowLight(tables, frame, n));
+    if (n >= frame.rsun && frame.spikes > 0) radial.spike[k] = spikeColourWeights(tables, frame, n);
   }
 }
 
@@ -99,6 +109,11 @@ bool holds(const RadialLights* radial, int32_t n) {
 
 Light haloAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n) {
   return holds(radial, n) ? lightOf(radial->halo[n - radial->first]) : haloLight(tables, frame, n);
+}
+
+Light spikeAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n,
+              int64_t rays) {
+  return holds(radial, n) ? spikeColour(radial->spike[n - radial->first], rays) : spikeColour(tables, frame, n, rays);
 }
 
 Light bowAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n) {
@@ -126,7 +141,7 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   Light sum{};
   if (n >= frame.rsun && frame.spikes > 0) {
     const int64_t rays = parts.spikeRaySum ? *parts.spikeRaySum : spikeSum(tables, frame, pixel.u, pixel.v);
-    add(sum, spikeColour(tables, frame, n, rays));
+    add(sum, spikeAt(tables, frame, parts.radial, n, rays));
   }
   if (frame.rsun <= n && n < frame.rhalo) add(sum, haloAt(tables, frame, parts.radial, n));
   if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel, &parts.flares));
@@ -144,16 +159,16 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
       // The rim blends body and outer light in quarters of a pixel.
       rimWeight = n - frame.rsun;
       rim = true;
-      scale(body, frame.masterBrightness, 25);
+      applyMasterBrightness(body, frame.masterBrightness);
     }
   }
-  scale(sum, frame.masterBrightness, 25);
+  applyMasterBrightness(sum, frame.masterBrightness);
   divideLight(sum, body, tables.lightDivisor);
-  saturationSpill(sum, tables.maxv, true);
+  spillOver(sum, tables.maxv, true);
   limitToFullScale(sum, tables.maxv);
   if (!rim) return {sum, rimWeight};
 
-  saturationSpill(body, tables.maxv, false);
+  spillOver(body, tables.maxv, false);
   limitToFullScale(body, tables.maxv);
   Light blended;
   for (int c = 0; c < kChannels; ++c) {
