@@ -217,7 +217,7 @@ TEST(RenderBlock, AWholeBlockEqualsItsRowsRenderedAlone) {
       const std::vector<ScratchCell> alone =
           renderCells(*tables, settings, Rect{row, block.left, row + 1, block.right});
       for (int32_t i = 0; i < width; ++i) {
-        const ScratchCell& a = whole[size_t((row - block.top) * width + i)];
+        const ScratchCell& a = whole[size_t(row - block.top) * size_t(width) + size_t(i)];
         const ScratchCell& b = alone[size_t(i)];
         ASSERT_TRUE(a.renderLight.red == b.renderLight.red && a.renderLight.green == b.renderLight.green &&
                     a.renderLight.blue == b.renderLight.blue && a.rim.rimWeight == b.rim.rimWeight)
