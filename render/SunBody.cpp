@@ -107,9 +107,15 @@ void swirlPushes(const RenderTables& tables, const RenderFrame& frame, const int
   for (; i < count; ++i) pushes[i] = swirlDisplacement(tables, frame, x[i], y[i]);
 }
 
+// A block's body is textured a quarter at a time: the grids of its quarters hold about 60 %
+// more points than one grid of the block, and each a quarter as many, so that a task's memory
+// stays within about a megabyte.
+constexpr int32_t kTextureTile = kTaskTileSize / 2;
+constexpr int32_t kTileTexturePixels = kTextureTile * kTextureTile;
+
 struct BlockPoints {
-  int32_t x[kBlockTexturePixels], y[kBlockTexturePixels], at[kBlockTexturePixels], noise[kBlockTexturePixels];
-  Displacement push[kBlockTexturePixels];
+  int32_t x[kTileTexturePixels], y[kTileTexturePixels], at[kTileTexturePixels], noise[kTileTexturePixels];
+  Displacement push[kTileTexturePixels];
 };
 
 // The smeared textures of count points, through a grid of the noise where it pays.
@@ -158,21 +164,27 @@ bool blockBodyTextures(const RenderTables& tables, const RenderFrame& frame, con
   if (!blockReachesBody(frame, block)) return false;
   auto* points = static_cast<BlockPoints*>(std::malloc(sizeof(BlockPoints)));
   if (points == nullptr) return false;
-  int32_t count = 0;
-  PixelPosition pixels[kTaskTileSize];
-  for (int32_t row = block.top; row < block.bottom; ++row) {
-    pixelPositions(frame, row, block.left, block.right - block.left, pixels);
-    for (int32_t column = block.left; column < block.right; ++column) {
-      const PixelPosition& pixel = pixels[column - block.left];
-      if (pixel.n >= frame.rsunRim) continue;
-      const TexturePoint point = texturePoint(tables, pixel);
-      points->x[count] = point.x;
-      points->y[count] = point.y;
-      points->at[count++] = (row - block.top) * kTaskTileSize + (column - block.left);
+  PixelPosition pixels[kTextureTile];
+  for (int32_t top = block.top; top < block.bottom; top += kTextureTile) {
+    for (int32_t left = block.left; left < block.right; left += kTextureTile) {
+      const int32_t bottom = std::min(top + kTextureTile, block.bottom),
+                    right = std::min(left + kTextureTile, block.right);
+      int32_t count = 0;
+      for (int32_t row = top; row < bottom; ++row) {
+        pixelPositions(frame, row, left, right - left, pixels);
+        for (int32_t column = left; column < right; ++column) {
+          const PixelPosition& pixel = pixels[column - left];
+          if (pixel.n >= frame.rsunRim) continue;
+          const TexturePoint point = texturePoint(tables, pixel);
+          points->x[count] = point.x;
+          points->y[count] = point.y;
+          points->at[count++] = (row - block.top) * kTaskTileSize + (column - block.left);
+        }
+      }
+      swirlPushes(tables, frame, points->x, points->y, count, points->push);
+      smearedTextures(tables, *points, count, textures);
     }
   }
-  swirlPushes(tables, frame, points->x, points->y, count, points->push);
-  smearedTextures(tables, *points, count, textures);
   std::free(points);
   return true;
 }
