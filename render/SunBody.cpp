@@ -118,7 +118,7 @@ struct BlockPoints {
   Displacement push[kTileTexturePixels];
 };
 
-// The smeared textures of count points, through a grid of the noise where it pays.
+// The smeared textures of count points (at least one), through a grid of the noise where it pays.
 void smearedTextures(const RenderTables& tables, BlockPoints& points, int32_t count, int32_t* textures) {
   const int32_t stride = tables.smearStep;
   WalkBounds all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
@@ -181,6 +181,7 @@ bool blockBodyTextures(const RenderTables& tables, const RenderFrame& frame, con
           points->at[count++] = (row - block.top) * kTaskTileSize + (column - block.left);
         }
       }
+      if (count == 0) continue;
       swirlPushes(tables, frame, points->x, points->y, count, points->push);
       smearedTextures(tables, *points, count, textures);
     }
