@@ -90,12 +90,6 @@ SpikeWeights spikeColourWeights(const RenderTables& tables, const RenderFrame& f
   return weights;
 }
 
-Light spikeColour(const SpikeWeights& weights, int64_t sum) {
-  Light light;
-  for (int c = 0; c < kChannels; ++c) light.channel[c] = (weights.channel[c] * sum) >> 3;
-  return light;
-}
-
 Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum) {
   return spikeColour(spikeColourWeights(tables, frame, n), sum);
 }

@@ -19,7 +19,11 @@ struct SpikeWeights {
   int32_t channel[kChannels];
 };
 SpikeWeights spikeColourWeights(const RenderTables& tables, const RenderFrame& frame, int32_t n);
-Light spikeColour(const SpikeWeights& weights, int64_t sum);
+inline Light spikeColour(const SpikeWeights& weights, int64_t sum) {
+  Light light;
+  for (int c = 0; c < kChannels; ++c) light.channel[c] = (weights.channel[c] * sum) >> 3;
+  return light;
+}
 
 // Columns of a row whose spike sums nobody reads, first ... end - 1: the sun disc covers them.
 struct UnlitColumns {
