@@ -99,7 +99,8 @@ void pixelPositions(const RenderFrame& frame, int32_t row, int32_t firstColumn, 
     pixel.u = offsetTo(frame.cx, pixel.j);
     pixel.v = v;
     pixel.n = quarterDistance(pixel.u, v);
-    pixel.g = diamondAngle(pixel.u, v);
+    // Only the flares read the angle, and its division is a good part of a pixel's position.
+    pixel.g = frame.flareInner <= pixel.n && pixel.n < frame.rflare ? diamondAngle(pixel.u, v) : 0;
   }
 }
 
