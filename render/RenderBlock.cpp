@@ -36,13 +36,11 @@ void divide(Light& light, int64_t divisor) {
 // multiplication, with the same truncated quotients.
 constexpr int64_t kEightBitDivisor = 129;
 
-void divideLight(Light& sum, Light& body, int64_t divisor) {
+void divideLight(Light& light, int64_t divisor) {
   if (divisor == kEightBitDivisor) {
-    divide(sum, kEightBitDivisor);
-    divide(body, kEightBitDivisor);
+    divide(light, kEightBitDivisor);
   } else if (divisor != 1) {
-    divide(sum, divisor);
-    divide(body, divisor);
+    divide(light, divisor);
   }
 }
 
@@ -163,7 +161,9 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
     }
   }
   applyMasterBrightness(sum, frame.masterBrightness);
-  divideLight(sum, body, tables.lightDivisor);
+  divideLight(sum, tables.lightDivisor);
+  // Only the rim reads the body on its own; elsewhere it is in the sum or black.
+  if (rim) divideLight(body, tables.lightDivisor);
   spillOver(sum, tables.maxv, true);
   limitToFullScale(sum, tables.maxv);
   if (!rim) return {sum, rimWeight};
