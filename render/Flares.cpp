@@ -73,18 +73,20 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
     }
     task.bucketCount[bucket] = count;
   }
+  task.unlit = flareColour(tables, 0);
   startStreakSamples(task.streaks, frame, block);
 }
 
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task) {
+  const auto unlit = [&] { return task ? task->unlit : flareColour(tables, 0); };
   // Without a wedge that can match, or without gain, the intensity is 0 whatever the noise; the
   // streak noise is most of a flare's cost, so it is only drawn where it can matter.
-  if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return flareColour(tables, 0);
+  if (frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return unlit();
   const int32_t g = pixel.g;
   const int64_t half = frame.wedgeWidth >> 1;
   int64_t profiles[kFlareWedges];
   const int32_t over = wedgeProfiles(tables, frame, candidatesFor(frame, task, g), g, profiles);
-  if (over == 0) return flareColour(tables, 0);
+  if (over == 0) return unlit();
 
   const int64_t fade = int64_t{frame.rflare} - pixel.n;
   constexpr int64_t kLeastCounted = 41;
@@ -104,7 +106,7 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   constexpr int64_t kBrightestNoise = 255;
   bool counts = false;
   for (int32_t k = 0; k < over && !counts; ++k) counts = share(profiles[k], kBrightestNoise) > 0;
-  if (!counts) return flareColour(tables, 0);
+  if (!counts) return unlit();
 
   // The streak runs from the pixel 30 render pixels toward the centre.
   const int32_t x0 = -pixel.u, y0 = -pixel.v;

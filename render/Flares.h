@@ -18,6 +18,7 @@ constexpr int32_t kWedgeBucketWidth = kTurn / kWedgeBuckets;
 // What a task keeps for its flares: for each 64th of the turn the wedges that can cover it (a
 // pixel tests only those of its angle), and the samples its streaks cross.
 struct FlareTask {
+  Light unlit;  // the light of intensity 0, where no wedge or streak counts
   uint8_t bucketCount[kWedgeBuckets];
   uint8_t bucketWedges[kWedgeBuckets][kFlareWedges];
   StreakSamples streaks;

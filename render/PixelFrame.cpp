@@ -71,15 +71,37 @@ int32_t diamondAngle(int32_t u, int32_t v) {
   return t;
 }
 
+namespace {
+
+int32_t offsetTo(int32_t centre, int32_t at) {
+  return static_cast<int32_t>(clampTo(static_cast<int64_t>(centre) - at, -kMaxPixelOffset, kMaxPixelOffset));
+}
+
+}  // namespace
+
 PixelPosition pixelPosition(const RenderFrame& frame, int32_t row, int32_t column) {
   PixelPosition pixel;
   pixel.i = row;
   pixel.j = column;
-  pixel.u = static_cast<int32_t>(clampTo(static_cast<int64_t>(frame.cx) - column, -kMaxPixelOffset, kMaxPixelOffset));
-  pixel.v = static_cast<int32_t>(clampTo(static_cast<int64_t>(frame.cy) - row, -kMaxPixelOffset, kMaxPixelOffset));
+  pixel.u = offsetTo(frame.cx, column);
+  pixel.v = offsetTo(frame.cy, row);
   pixel.n = quarterDistance(pixel.u, pixel.v);
   pixel.g = diamondAngle(pixel.u, pixel.v);
   return pixel;
+}
+
+void pixelPositions(const RenderFrame& frame, int32_t row, int32_t firstColumn, int32_t count, PixelPosition* pixels) {
+  const int32_t v = offsetTo(frame.cy, row);
+  for (int32_t k = 0; k < count; ++k) {
+    PixelPosition& pixel = pixels[k];
+    pixel.i = row;
+    pixel.j = firstColumn + k;
+    pixel.u = offsetTo(frame.cx, pixel.j);
+    pixel.v = v;
+    pixel.n = quarterDistance(pixel.u, v);
+    // Only the flares read the angle, and its division is a good part of a pixel's position.
+    pixel.g = frame.flareInner <= pixel.n && pixel.n < frame.rflare ? diamondAngle(pixel.u, v) : 0;
+  }
 }
 
 }  // namespace corvantix

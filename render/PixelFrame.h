@@ -39,6 +39,10 @@ struct PixelPosition {
 
 PixelPosition pixelPosition(const RenderFrame& frame, int32_t row, int32_t column);
 
+// pixelPosition of count pixels of a row from firstColumn on, except that g is formed only where
+// the flares draw (flareInner <= n < rflare) and is 0 elsewhere.
+void pixelPositions(const RenderFrame& frame, int32_t row, int32_t firstColumn, int32_t count, PixelPosition* pixels);
+
 // Four times the distance of (u, v), in 64-bit so that far pixels keep their true distance.
 int32_t quarterDistance(int32_t u, int32_t v);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "image/TaskLayout.h"
 #include "render/Flares.h"
@@ -21,8 +22,10 @@ void add(Light& sum, const Light& light) {
   for (int c = 0; c < kChannels; ++c) sum.channel[c] += light.channel[c];
 }
 
-void scale(Light& light, int64_t numerator, int64_t denominator) {
-  for (int c = 0; c < kChannels; ++c) light.channel[c] = (numerator * light.channel[c]) / denominator;
+// masterBrightness × light / 25; 25, the default, leaves every channel as it is.
+void applyMasterBrightness(Light& light, int64_t brightness) {
+  if (brightness == 25) return;
+  for (int c = 0; c < kChannels; ++c) light.channel[c] = (brightness * light.channel[c]) / 25;
 }
 
 void divide(Light& light, int64_t divisor) {
@@ -33,14 +36,18 @@ void divide(Light& light, int64_t divisor) {
 // multiplication, with the same truncated quotients.
 constexpr int64_t kEightBitDivisor = 129;
 
-void divideLight(Light& sum, Light& body, int64_t divisor) {
+void divideLight(Light& light, int64_t divisor) {
   if (divisor == kEightBitDivisor) {
-    divide(sum, kEightBitDivisor);
-    divide(body, kEightBitDivisor);
+    divide(light, kEightBitDivisor);
   } else if (divisor != 1) {
-    divide(sum, divisor);
-    divide(body, divisor);
+    divide(light, divisor);
   }
+}
+
+// saturationSpill changes nothing where no channel is above maxv, as in most pixels.
+void spillOver(Light& light, int64_t maxv, bool cascades) {
+  if (light.channel[0] > maxv || light.channel[1] > maxv || light.channel[2] > maxv)
+    saturationSpill(light, maxv, cascades);
 }
 
 void limitToFullScale(Light& light, int64_t maxv) {
@@ -54,11 +61,76 @@ struct PixelLight {
   int32_t rimWeight;
 };
 
+// Halo and bow light depend on the quarter distance alone: a task forms them once for every
+// distance its block spans (at most about 4 × 181 of them) instead of at every pixel.
+constexpr int32_t kRadialEntries = 1024;
+
+struct RadialLights {
+  int32_t first = 0, count = 0;  // the distances held; none when count is 0
+  // Halo and bow channels fit 32 bits: ramp values shifted right by 7, and bow colours × 387 / 2.
+  int32_t halo[kRadialEntries][kChannels], bow[kRadialEntries][kChannels];
+  SpikeWeights spike[kRadialEntries];
+};
+
+Light lightOf(const int32_t (&channels)[kChannels]) { return {{channels[0], channels[1], channels[2]}}; }
+
+void hold(int32_t (&channels)[kChannels], const Light& light) {
+  for (int c = 0; c < kChannels; ++c) channels[c] = static_cast<int32_t>(light.channel[c]);
+}
+
+// quarterDistance grows with |u| and |v|, so a block's distances run from its pixel nearest
+// the centre to its farthest corner.
+void startRadialLights(RadialLights& radial, const RenderTables& tables, const RenderFrame& frame, const Rect& block) {
+  const int32_t nearest = pixelPosition(frame, std::clamp(frame.cy, block.top, block.bottom - 1),
+                                        std::clamp(frame.cx, block.left, block.right - 1))
+                              .n;
+  int32_t farthest = nearest;
+  for (const int32_t row : {block.top, block.bottom - 1}) {
+    for (const int32_t column : {block.left, block.right - 1})
+      farthest = std::max(farthest, pixelPosition(frame, row, column).n);
+  }
+  radial.count = 0;
+  if (int64_t{farthest} - nearest >= kRadialEntries) return;
+  radial.first = nearest;
+  radial.count = farthest - nearest + 1;
+  for (int32_t k = 0; k < radial.count; ++k) {
+    const int32_t n = nearest + k;
+    if (frame.rsun <= n && n < frame.rhalo) hold(radial.halo[k], haloLight(tables, frame, n));
+    if (frame.rbow <= n && n < frame.rbowOut) hold(radial.bow[k], bowLight(tables, frame, n));
+    if (n >= frame.rsun && frame.spikes > 0) radial.spike[k] = spikeColourWeights(tables, frame, n);
+  }
+}
+
+bool holds(const RadialLights* radial, int32_t n) {
+  return radial != nullptr && n >= radial->first && n - radial->first < radial->count;
+}
+
+Light haloAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n) {
+  return holds(radial, n) ? lightOf(radial->halo[n - radial->first]) : haloLight(tables, frame, n);
+}
+
+Light spikeAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n,
+              int64_t rays) {
+  return holds(radial, n) ? spikeColour(radial->spike[n - radial->first], rays) : spikeColour(tables, frame, n, rays);
+}
+
+Light bowAt(const RenderTables& tables, const RenderFrame& frame, const RadialLights* radial, int32_t n) {
+  return holds(radial, n) ? lightOf(radial->bow[n - radial->first]) : bowLight(tables, frame, n);
+}
+
+// What a task keeps beside its block: the body textures of the whole block and the lights of
+// its distances.
+struct TaskScratch {
+  int32_t textures[kBlockTexturePixels];
+  RadialLights radial;
+};
+
 // The parts of a pixel's light that renderRun prepares for the whole run.
 struct RunParts {
   const int64_t* spikeRaySum;  // the row's sum for this pixel, or null to compute it here
   int32_t texture;             // the pixel's body texture from bodyTextures
   FlareTask& flares;
+  const RadialLights* radial;  // or null: each pixel computes its halo and bow
 };
 
 PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel,
@@ -67,11 +139,11 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
   Light sum{};
   if (n >= frame.rsun && frame.spikes > 0) {
     const int64_t rays = parts.spikeRaySum ? *parts.spikeRaySum : spikeSum(tables, frame, pixel.u, pixel.v);
-    add(sum, spikeColour(tables, frame, n, rays));
+    add(sum, spikeAt(tables, frame, parts.radial, n, rays));
   }
-  if (frame.rsun <= n && n < frame.rhalo) add(sum, haloLight(tables, frame, n));
+  if (frame.rsun <= n && n < frame.rhalo) add(sum, haloAt(tables, frame, parts.radial, n));
   if (frame.flareInner <= n && n < frame.rflare) add(sum, flareLight(tables, frame, pixel, &parts.flares));
-  if (frame.rbow <= n && n < frame.rbowOut) add(sum, bowLight(tables, frame, n));
+  if (frame.rbow <= n && n < frame.rbowOut) add(sum, bowAt(tables, frame, parts.radial, n));
 
   Light body{};
   int32_t rimWeight = 4;
@@ -85,16 +157,18 @@ PixelLight renderPixel(const RenderTables& tables, const RenderFrame& frame, con
       // The rim blends body and outer light in quarters of a pixel.
       rimWeight = n - frame.rsun;
       rim = true;
-      scale(body, frame.masterBrightness, 25);
+      applyMasterBrightness(body, frame.masterBrightness);
     }
   }
-  scale(sum, frame.masterBrightness, 25);
-  divideLight(sum, body, tables.lightDivisor);
-  saturationSpill(sum, tables.maxv, true);
+  applyMasterBrightness(sum, frame.masterBrightness);
+  divideLight(sum, tables.lightDivisor);
+  // Only the rim reads the body on its own; elsewhere it is in the sum or black.
+  if (rim) divideLight(body, tables.lightDivisor);
+  spillOver(sum, tables.maxv, true);
   limitToFullScale(sum, tables.maxv);
   if (!rim) return {sum, rimWeight};
 
-  saturationSpill(body, tables.maxv, false);
+  spillOver(body, tables.maxv, false);
   limitToFullScale(body, tables.maxv);
   Light blended;
   for (int c = 0; c < kChannels; ++c) {
@@ -152,18 +226,22 @@ bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32
 }
 
 // Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
-// body textures) first, then each pixel.
-void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& flares, int32_t row,
-               int32_t firstColumn, int32_t columns, ScratchCell* cells) {
+// body textures unless the block's are given) first, then each pixel.
+void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& flares, const RadialLights* radial,
+               int32_t row, int32_t firstColumn, int32_t columns, const int32_t* blockTextures, ScratchCell* cells) {
   PixelPosition pixels[kTaskTileSize];
-  int32_t textures[kTaskTileSize];
+  int32_t runTextures[kTaskTileSize];
   int64_t raySums[kTaskTileSize];
-  for (int32_t i = 0; i < columns; ++i) pixels[i] = pixelPosition(frame, row, firstColumn + i);
-  bodyTextures(tables, frame, pixels, columns, textures);
+  pixelPositions(frame, row, firstColumn, columns, pixels);
+  const int32_t* textures = blockTextures;
+  if (textures == nullptr) {
+    bodyTextures(tables, frame, pixels, columns, runTextures);
+    textures = runTextures;
+  }
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, pixels, columns, raySums);
   const LightUnit unit = lightUnit(tables.unitScale);
   for (int32_t i = 0; i < columns; ++i) {
-    const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares};
+    const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares, radial};
     const PixelLight pixel = renderPixel(tables, frame, pixels[i], parts);
     const int64_t* light = pixel.light.channel;
     cells[i].renderLight = {inUnits(light[0], unit), inUnits(light[1], unit), inUnits(light[2], unit), unit.unit};
@@ -187,13 +265,21 @@ void renderBlock(const RenderTables& tables, const SettingsRecord& rawSettings, 
   const RenderFrame frame = makeRenderFrame(tables, settings);
   FlareTask flares;
   startFlareTask(flares, tables, frame, block);
+  // Short of memory, each pixel computes these parts itself.
+  auto* scratch = static_cast<TaskScratch*>(std::calloc(1, sizeof(TaskScratch)));
+  const bool blockTextures = scratch != nullptr && blockBodyTextures(tables, frame, block, scratch->textures);
+  if (scratch != nullptr) startRadialLights(scratch->radial, tables, frame, block);
   for (int32_t row = block.top; row < block.bottom; ++row) {
     ScratchCell* cells = grid + (row - block.top + 1) * stride + 1;
     for (int32_t column = block.left; column < block.right; column += kTaskTileSize) {
       const int32_t columns = std::min(kTaskTileSize, block.right - column);
-      renderRun(tables, frame, flares, row, column, columns, cells + (column - block.left));
+      // A block of textures holds one run a row.
+      const int32_t* rowTextures = blockTextures ? scratch->textures + (row - block.top) * kTaskTileSize : nullptr;
+      renderRun(tables, frame, flares, scratch ? &scratch->radial : nullptr, row, column, columns, rowTextures,
+                cells + (column - block.left));
     }
   }
+  std::free(scratch);
 }
 
 }  // namespace corvantix

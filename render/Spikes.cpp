@@ -72,7 +72,7 @@ void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t 
   }
 }
 
-Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum) {
+SpikeWeights spikeColourWeights(const RenderTables& tables, const RenderFrame& frame, int32_t n) {
   // Fringes sit at the same image distance at every zoom. Beyond the last entry the colour stays
   // constant, so the scale is capped where it passes the end for every n >= 1 (the product then
   // fits 64 bits); a negative detail factor stays at entry 0.
@@ -82,12 +82,16 @@ Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t 
   const int64_t index = std::min<int64_t>(position >> 2, kSpikeColourEntries - 1);
   const int64_t next = std::min<int64_t>(index + 1, kSpikeColourEntries - 1);
   const int64_t fraction = position & 3;
-  Light light;
+  SpikeWeights weights;
   for (int c = 0; c < kChannels; ++c) {
     const int16_t* colour = tables.spikeColour[c];
-    light.channel[c] = ((colour[next] * fraction + colour[index] * (3 - fraction)) * sum) >> 3;
+    weights.channel[c] = static_cast<int32_t>(colour[next] * fraction + colour[index] * (3 - fraction));
   }
-  return light;
+  return weights;
+}
+
+Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum) {
+  return spikeColour(spikeColourWeights(tables, frame, n), sum);
 }
 
 Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel) {

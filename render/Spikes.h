@@ -13,6 +13,18 @@ Light spikeLight(const RenderTables& tables, const RenderFrame& frame, const Pix
 int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u, int64_t v);
 Light spikeColour(const RenderTables& tables, const RenderFrame& frame, int32_t n, int64_t sum);
 
+// spikeColour in two steps: the colour at a distance, three quarters of an interpolation
+// between two entries (each channel within 3 × 2^15), and its light for a sum of rays.
+struct SpikeWeights {
+  int32_t channel[kChannels];
+};
+SpikeWeights spikeColourWeights(const RenderTables& tables, const RenderFrame& frame, int32_t n);
+inline Light spikeColour(const SpikeWeights& weights, int64_t sum) {
+  Light light;
+  for (int c = 0; c < kChannels; ++c) light.channel[c] = (weights.channel[c] * sum) >> 3;
+  return light;
+}
+
 // Columns of a row whose spike sums nobody reads, first ... end - 1: the sun disc covers them.
 struct UnlitColumns {
   int32_t first, end;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/NoiseGrid.h"
 #include "render/RenderHelpers.h"
 #include "render/Saturate.h"
 #include "render/Swirls.h"
@@ -93,7 +94,101 @@ TexturePoint texturePoint(const RenderTables& tables, const PixelPosition& pixel
           saturateTo<int32_t>(static_cast<float>(-int64_t{pixel.v} * 16) * lens * unit)};
 }
 
+// The swirls' pushes of count points, eight or four at a time where the lanes hold them.
+void swirlPushes(const RenderTables& tables, const RenderFrame& frame, const int32_t* x, const int32_t* y,
+                 int32_t count, Displacement* pushes) {
+  int32_t i = 0;
+  if (swirlsFitFourAtATime(tables, frame)) {
+    for (; i + 8 <= count; i += 8) {
+      if (!swirlDisplacementsOfEight(tables, frame, x + i, y + i, pushes + i)) break;
+    }
+    for (; i + 4 <= count; i += 4) swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes + i);
+  }
+  for (; i < count; ++i) pushes[i] = swirlDisplacement(tables, frame, x[i], y[i]);
+}
+
+// A block's body is textured a quarter at a time: the grids of its quarters hold about 60 %
+// more points than one grid of the block, and each a quarter as many, so that a task's memory
+// stays within about a megabyte.
+constexpr int32_t kTextureTile = kTaskTileSize / 2;
+constexpr int32_t kTileTexturePixels = kTextureTile * kTextureTile;
+
+struct BlockPoints {
+  int32_t x[kTileTexturePixels], y[kTileTexturePixels], at[kTileTexturePixels], noise[kTileTexturePixels];
+  Displacement push[kTileTexturePixels];
+};
+
+// The smeared textures of count points (at least one), through a grid of the noise where it pays.
+void smearedTextures(const RenderTables& tables, BlockPoints& points, int32_t count, int32_t* textures) {
+  const int32_t stride = tables.smearStep;
+  WalkBounds all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  int64_t samples = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t x = points.x[k], y = points.y[k];
+    const int64_t endX = x + points.push[k].dx, endY = y + points.push[k].dy;
+    const WalkBounds walk = smearWalkBounds(stride, x, y, endX, endY);
+    all = {std::min(all.left, walk.left), std::min(all.top, walk.top), std::max(all.right, walk.right),
+           std::max(all.bottom, walk.bottom)};
+    samples += smearWalkSamples(stride, x, y, endX, endY);
+  }
+  const int64_t width = all.right - all.left + 1, height = all.bottom - all.top + 1;
+  // A grid pays where the walks sample more points than it holds; its largest size keeps a
+  // task's memory within a few megabytes.
+  const bool pays = width <= kMaxNoiseGridPoints && height <= kMaxNoiseGridPoints &&
+                    width * height <= kMaxNoiseGridPoints && width * height <= samples;
+  NoiseGrid grid{all.left, all.top, static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr};
+  if (pays) grid.values = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(noiseGridEntries(grid)), 2));
+  if (grid.values == nullptr) {
+    for (int32_t k = 0; k < count; ++k)
+      textures[points.at[k]] = swirledTexture(tables, points.x[k], points.y[k], points.push[k]);
+    return;
+  }
+  fillNoiseGrid(tables, grid);
+  smearNoisesOnGrid(tables, grid, points.x, points.y, points.push, count, points.noise);
+  for (int32_t k = 0; k < count; ++k) textures[points.at[k]] = std::clamp(points.noise[k], 0, 255);
+  std::free(grid.values);
+}
+
+// Whether some pixel of the block lies inside the rim: the one nearest the centre does.
+bool blockReachesBody(const RenderFrame& frame, const Rect& block) {
+  const int32_t row = std::clamp(frame.cy, block.top, block.bottom - 1);
+  const int32_t column = std::clamp(frame.cx, block.left, block.right - 1);
+  return pixelPosition(frame, row, column).n < frame.rsunRim;
+}
+
 }  // namespace
+
+bool blockBodyTextures(const RenderTables& tables, const RenderFrame& frame, const Rect& block, int32_t* textures) {
+  if (frame.sunType == kSunEclipse || frame.sunType == kSunFlat || !swirlsPush(tables, frame)) return false;
+  if (block.bottom - block.top > kTaskTileSize || block.right - block.left > kTaskTileSize) return false;
+  if (!blockReachesBody(frame, block)) return false;
+  auto* points = static_cast<BlockPoints*>(std::malloc(sizeof(BlockPoints)));
+  if (points == nullptr) return false;
+  PixelPosition pixels[kTextureTile];
+  for (int32_t top = block.top; top < block.bottom; top += kTextureTile) {
+    for (int32_t left = block.left; left < block.right; left += kTextureTile) {
+      const int32_t bottom = std::min(top + kTextureTile, block.bottom),
+                    right = std::min(left + kTextureTile, block.right);
+      int32_t count = 0;
+      for (int32_t row = top; row < bottom; ++row) {
+        pixelPositions(frame, row, left, right - left, pixels);
+        for (int32_t column = left; column < right; ++column) {
+          const PixelPosition& pixel = pixels[column - left];
+          if (pixel.n >= frame.rsunRim) continue;
+          const TexturePoint point = texturePoint(tables, pixel);
+          points->x[count] = point.x;
+          points->y[count] = point.y;
+          points->at[count++] = (row - block.top) * kTaskTileSize + (column - block.left);
+        }
+      }
+      if (count == 0) continue;
+      swirlPushes(tables, frame, points->x, points->y, count, points->push);
+      smearedTextures(tables, *points, count, textures);
+    }
+  }
+  std::free(points);
+  return true;
+}
 
 int32_t sunTexture(const RenderTables& tables, const RenderFrame& frame, int32_t x, int32_t y) {
   if (!swirlsPush(tables, frame)) return std::clamp(fractalNoise(tables, x, y), 0, 255);
@@ -108,22 +203,12 @@ void sunTextures(const RenderTables& tables, const RenderFrame& frame, const int
     for (int32_t i = 0; i < count; ++i) textures[i] = std::clamp(textures[i], 0, 255);
     return;
   }
-  int32_t i = 0;
-  if (swirlsFitFourAtATime(tables, frame)) {
-    for (; i + 8 <= count; i += 8) {
-      Displacement pushes[8];
-      if (!swirlDisplacementsOfEight(tables, frame, x + i, y + i, pushes)) break;
-      for (int32_t lane = 0; lane < 8; ++lane)
-        textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
-    }
-    for (; i + 4 <= count; i += 4) {
-      Displacement pushes[4];
-      swirlDisplacementsOfFour(tables, frame, x + i, y + i, pushes);
-      for (int32_t lane = 0; lane < 4; ++lane)
-        textures[i + lane] = swirledTexture(tables, x[i + lane], y[i + lane], pushes[lane]);
-    }
+  Displacement pushes[kBodyTextureRun];
+  for (int32_t i = 0; i < count; i += kBodyTextureRun) {
+    const int32_t run = std::min(kBodyTextureRun, count - i);
+    swirlPushes(tables, frame, x + i, y + i, run, pushes);
+    for (int32_t k = 0; k < run; ++k) textures[i + k] = swirledTexture(tables, x[i + k], y[i + k], pushes[k]);
   }
-  for (; i < count; ++i) textures[i] = sunTexture(tables, frame, x[i], y[i]);
 }
 
 void bodyTextures(const RenderTables& tables, const RenderFrame& frame, const PixelPosition* pixels, int32_t count,

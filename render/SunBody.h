@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "image/Rect.h"
 #include "image/TaskLayout.h"
 #include "render/FractalNoise.h"
 #include "render/PixelFrame.h"
@@ -31,6 +32,16 @@ constexpr int32_t kBodyTextureRun = kTaskTileSize;
 // texture, are left as they were.
 void bodyTextures(const RenderTables& tables, const RenderFrame& frame, const PixelPosition* pixels, int32_t count,
                   int32_t* textures);
+
+// The pixels of a task's block, row by row kTaskTileSize apart, for blockBodyTextures.
+constexpr int32_t kBlockTexturePixels = kTaskTileSize * kTaskTileSize;
+
+// The texture values of the body pixels of a block of at most kTaskTileSize pixels a side at
+// once, equal to bodyTextures': the smear walks of a whole block read one grid of the noise.
+// textures[(row - top) × kTaskTileSize + column - left]; entries of other pixels are left as
+// they were. False (nothing written) where bodyTextures, run by run, is the way: a disc without
+// smear or outside the block, or memory short.
+bool blockBodyTextures(const RenderTables& tables, const RenderFrame& frame, const Rect& block, int32_t* textures);
 
 // Body light of a pixel with quarterDistance below rsunRim, given its texture value from
 // bodyTextures (flat and black discs have none and ignore it).

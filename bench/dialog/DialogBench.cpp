@@ -110,6 +110,7 @@ void sliderRelease(benchmark::State& state, const SettingsRecord& settings, bool
       QTest::mouseRelease(windowOf(dialog), Qt::LeftButton, Qt::NoModifier, at);
       settle();
     }
+    const DialogSession& session = SessionOf(dialog);
     state.counters["preview_px"] = double(session.run.render->proxyWidth * session.run.render->proxyHeight);
     state.counters["flares"] = session.run.settings->flareCount;
     state.counters["sun_detail"] = session.run.settings->sunDetail;

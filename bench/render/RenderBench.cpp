@@ -99,6 +99,17 @@ void BM_BodyCostliestSettings(benchmark::State& state) {
   renderBlocks(state, only([](SettingsRecord& s) { s = costliestBody(s); }), kInsideSun);
 }
 
+// The body at the dialog's maxima (smear, swirl size and count, both swirl kinds, detail,
+// radius 80): the finest noise along the longest walks.
+void BM_BodyDialogMaxima(benchmark::State& state) {
+  renderBlocks(state, only([](SettingsRecord& s) {
+                 s.sunSmear = s.sunSwirlSize = s.sunSwirlCount = s.sunDetail = 100;
+                 s.vortices = s.monopoles = 1;
+                 s.sunRadius = 80;
+               }),
+               kInsideSun);
+}
+
 void BM_BodyPlainNoise(benchmark::State& state) {
   renderBlocks(state, only([](SettingsRecord& s) { s.vortices = s.monopoles = 0; }), kInsideSun);
 }
@@ -163,6 +174,7 @@ BENCHMARK(BM_FlaresOnly100);
 BENCHMARK(BM_HaloAndBow);
 BENCHMARK(BM_BodyVorticesAndMonopolesFullSmear);
 BENCHMARK(BM_BodyCostliestSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BodyDialogMaxima)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BodyPlainNoise);
 BENCHMARK(BM_PreviewHeaviestBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewHeaviestBlockOnThreads)

@@ -198,3 +198,33 @@ TEST(RenderBlock, CentreOutsideThePictureAndHugeImages) {
 }
 
 }  // namespace corvantix
+
+namespace corvantix {
+
+// A task forms some parts once for its whole block (the lights of its distances, the body's
+// textures); a block must give what its rows give as blocks of their own, from the disc out
+// through halo, flares and bow, over a swirled body.
+TEST(RenderBlock, AWholeBlockEqualsItsRowsRenderedAlone) {
+  SettingsRecord settings = defaultSettings();
+  settings.sunSmear = 100;
+  settings.monopoles = 1;
+  TablesPtr tables = preparedTables(settings, imageInput(1200, 900, 8));
+  for (int32_t left = 512; left < 1200; left += 128) {
+    const Rect block{384, left, 512, std::min(left + 128, 1200)};
+    const std::vector<ScratchCell> whole = renderCells(*tables, settings, block);
+    const int32_t width = block.right - block.left;
+    for (int32_t row = block.top; row < block.bottom; ++row) {
+      const std::vector<ScratchCell> alone =
+          renderCells(*tables, settings, Rect{row, block.left, row + 1, block.right});
+      for (int32_t i = 0; i < width; ++i) {
+        const ScratchCell& a = whole[size_t(row - block.top) * size_t(width) + size_t(i)];
+        const ScratchCell& b = alone[size_t(i)];
+        ASSERT_TRUE(a.renderLight.red == b.renderLight.red && a.renderLight.green == b.renderLight.green &&
+                    a.renderLight.blue == b.renderLight.blue && a.rim.rimWeight == b.rim.rimWeight)
+            << "row " << row << ", column " << block.left + i;
+      }
+    }
+  }
+}
+
+}  // namespace corvantix
