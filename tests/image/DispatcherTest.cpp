@@ -70,6 +70,17 @@ TEST_F(DispatcherTest, EachBlockIsCopiedInOnceBeforeTheNextRequest) {
   }
 }
 
+// Jobs are prepared beyond the running ones and a worker that finishes takes the next itself, so
+// while the calling thread is held up writing the first finished block back, more tasks run than
+// there are workers (handed one task each by the calling thread, four workers would stop at four).
+TEST_F(DispatcherTest, WorkersGoOnWhileTheCallingThreadIsHeldUp) {
+  host.holdFirstCompositeUntil = 4 + 1;
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  EXPECT_TRUE(host.holdReleased);
+  EXPECT_EQ(pixelsCompositedOnce(), 512 * 1280);
+  EXPECT_EQ(host.allocations, host.frees);
+}
+
 // The workers are started once and serve every later dispatch: four dispatches of 40 tasks on
 // four workers run 160 tasks on four threads.
 TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
@@ -112,7 +123,9 @@ TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
     EXPECT_GT(t.handOverSeconds, 0) << run;
     EXPECT_GE(t.requestSeconds, 0) << run;
     EXPECT_GE(t.bandSeconds, 0) << run;
-    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds, t.wallSeconds) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds + t.workerWaitSeconds,
+              t.wallSeconds)
+        << run;
   }
   char text[256];
   describeDispatchTimes(text, sizeof text);
@@ -137,24 +150,28 @@ TEST_F(DispatcherTest, ThreadCountFollowsTheRecordedProcessors) {
   EXPECT_EQ(dispatcher.tasksTotal, 1000);
   EXPECT_EQ(dispatcher.threadCount, 8);
   EXPECT_LE(mostRunning.load(), 8);
+  EXPECT_LE(host.mostGridsHeld, inFlightLimitFor(8));
   EXPECT_EQ(composites, 3 + 1000);
   resetDispatcher(0);
   ASSERT_EQ(renderBands(Rect{0, 0, 300, 300}), kPiNoError);
   EXPECT_EQ(dispatcher.threadCount, 1);
 }
 
-// Four threads, 40 tasks; the host cancels at the second finished task. The first
-// finish has already started task 5, so exactly five tasks run and one is composited.
+// Four threads, 40 tasks; the host cancels at the second finished task. The tasks started by then
+// finish (those no worker has begun, at once), only the first is composited, no block is asked
+// of the host after the cancel, and every finished task still reports progress.
 TEST_F(DispatcherTest, CancelLetsTheStartedTasksFinishAndStartsNoMore) {
   host.abortFromCall = 2;
   host.settings.passNumber = 1;
   host.clockStep = 1.0;
   EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiUserCancelled);
   EXPECT_EQ(host.result, kPiUserCancelled);
-  EXPECT_EQ(dispatcher.tasksStarted, 5);
-  EXPECT_EQ(dispatcher.tasksCompleted, 5);
+  EXPECT_EQ(host.requests.size(), host.requestsAtCancel);
+  // At most the jobs in flight when the cancel came, and the one the first finish made room for.
+  EXPECT_LE(dispatcher.tasksStarted, inFlightLimitFor(4) + 1);
+  EXPECT_EQ(dispatcher.tasksCompleted, dispatcher.tasksStarted);
   EXPECT_EQ(composites, 1);
-  EXPECT_EQ(host.progress.size(), 5u);  // every finished task still reports
+  EXPECT_EQ(host.progress.size(), size_t(dispatcher.tasksCompleted));
   EXPECT_EQ(host.allocations, host.frees);
 
   // The cancel stays until the next filter run resets the dispatcher.
