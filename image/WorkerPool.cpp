@@ -59,7 +59,7 @@ bool reservePoolWorkers(int32_t count, size_t stackBytes) {
     if (!workers[i].thread) workers[i].thread = startThread(workerMain, &workers[i], stackBytes);
     threads[i] = workers[i].thread;
   }
-  followCallerAffinity(threads, count);
+  spreadOverCallerProcessors(threads, count);
   return true;
 }
 

@@ -107,13 +107,24 @@ ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes
   return thread;
 }
 
-void followCallerAffinity(const ThreadHandle* threads, int count) {
+void spreadOverCallerProcessors(const ThreadHandle* threads, int count) {
   cpu_set_t caller;
   if (pthread_getaffinity_np(pthread_self(), sizeof caller, &caller) != 0) return;
+  int processors[CPU_SETSIZE];
+  int available = 0;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &caller)) processors[available++] = c;
+  const bool oneEach = available > 1 && count >= available;
   for (int i = 0; i < count; ++i) {
     PlatformThread* thread = threads[i];
-    if (!thread || CPU_EQUAL(&thread->processors, &caller)) continue;
-    if (pthread_setaffinity_np(thread->thread, sizeof caller, &caller) == 0) thread->processors = caller;
+    if (!thread) continue;
+    cpu_set_t wanted = caller;
+    if (oneEach) {
+      CPU_ZERO(&wanted);
+      CPU_SET(processors[i % available], &wanted);
+    }
+    if (CPU_EQUAL(&thread->processors, &wanted)) continue;
+    if (pthread_setaffinity_np(thread->thread, sizeof wanted, &wanted) == 0) thread->processors = wanted;
   }
 }
 

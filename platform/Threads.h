@@ -36,9 +36,12 @@ using ThreadHandle = PlatformThread*;
 // (raised to the system minimum). Null when no thread could be made.
 ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes);
 
-// Lets each thread run on the processors the calling thread may run on now, as a thread it
-// started now would: threads kept from earlier keep the mask they were started with otherwise.
-void followCallerAffinity(const ThreadHandle* threads, int count);
+// Lets the threads run on the processors the calling thread may run on now, as threads it started
+// now would (threads kept from earlier keep the mask they were started with otherwise); when there
+// are at least as many threads as processors, each thread gets one of them, in turn. Threads that
+// seldom sleep stay where the scheduler first put them: two on one processor beside other work
+// would each get a third of it while another processor serves that work alone.
+void spreadOverCallerProcessors(const ThreadHandle* threads, int count);
 
 // Waits until the thread has ended (one that has signalled its work done may still run our
 // code on its way out) and gives back what it held.

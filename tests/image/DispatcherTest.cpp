@@ -115,6 +115,36 @@ TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
   for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
 }
 
+// With as many workers as the calling thread has processors, each worker has one of its own, and
+// with fewer they are all allowed every one again.
+TEST_F(DispatcherTest, AsManyWorkersAsProcessorsHaveOneEach) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "needs three processors";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int c = 0; c < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++c)
+    if (CPU_ISSET(c, &all)) CPU_SET(c, &two);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  resetDispatcher(2);
+  const PiResult limited = renderBands(Rect{0, 0, 512, 1280});
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_EQ(limited, kPiNoError);
+  std::set<std::thread::id> workers;
+  std::set<int> processors;
+  for (const TaskRecord& t : tasks) {
+    ASSERT_EQ(t.processorsAllowed, 1);
+    EXPECT_TRUE(CPU_ISSET(t.onlyProcessor, &two)) << t.onlyProcessor;
+    workers.insert(t.worker);
+    processors.insert(t.onlyProcessor);
+  }
+  EXPECT_EQ(processors.size(), workers.size());
+
+  resetDispatcher(2);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
+}
+
 TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);

@@ -59,6 +59,7 @@ struct TaskRecord {
   bool renderedAfterCopyIn = false;
   int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
   int processorsAllowed = 0;
+  int onlyProcessor = -1;  // when it is allowed one
 };
 inline thread_local int tasksOfThisThread = 0;
 inline std::vector<TaskRecord> tasks;
@@ -90,6 +91,8 @@ inline void fakeBody(Job& job) {
   record.earlierTasksOfItsThread = tasksOfThisThread++;
   cpu_set_t allowed;
   record.processorsAllowed = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
+  for (int c = 0; record.processorsAllowed == 1 && c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) record.onlyProcessor = c;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
   record.gridWasClear = true;
