@@ -231,15 +231,15 @@ TEST_F(DispatcherTest, PreviewsNeverAskTheHostAboutCancel) {
   EXPECT_EQ(composites, 40);
 }
 
-// The third request fails: that task never starts, the two running ones finish and are
-// composited, and the host's code ends the dispatch.
+// The third request fails: that task never starts, the two before it finish (composited when a
+// worker had begun them, else at once and untouched), and the host's code ends the dispatch.
 TEST_F(DispatcherTest, AFailedBlockRequestEndsTheDispatchWithTheHostCode) {
   host.failRequestAt = 3;
   EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), PiResult(-1));
   EXPECT_EQ(host.result, -1);
   EXPECT_EQ(dispatcher.tasksStarted, 2);
   EXPECT_EQ(dispatcher.tasksCompleted, 2);
-  EXPECT_EQ(composites, 2);
+  EXPECT_EQ(composites, bodiesRun.load());
   EXPECT_EQ(host.allocations, host.frees);
 }
 
