@@ -283,7 +283,9 @@ int32_t threadCountFor(int32_t processors, int32_t tasks) {
   return std::min({std::max(processors, 1), tasks, kMaxWorkerThreads});
 }
 
-int32_t inFlightLimitFor(int32_t threads) { return std::min(2 * threads + 2, kJobQueueSlots); }
+// Enough that the workers go on for a while when the calling thread does not run, few enough that
+// the grids and block copies held stay a small part of a picture.
+int32_t inFlightLimitFor(int32_t threads) { return std::min(threads + threads / 2 + 2, kJobQueueSlots); }
 
 PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobServices& host) {
   dispatchTimes = DispatchTimes{};
