@@ -27,8 +27,8 @@ struct PoolWorker {
 constexpr int32_t kMaxPoolWorkers = 100;
 
 // Makes sure the first `count` workers (at most kMaxPoolWorkers) exist, with a thread where one
-// can be had, allowed the processors the calling thread has now (one each when there are as many
-// workers as processors). False when their events cannot be made.
+// can be had, allowed the processors the calling thread has now (one each when it is held to some
+// of the machine's and there are as many workers). False when their events cannot be made.
 bool reservePoolWorkers(int32_t count, size_t stackBytes);
 PoolWorker& poolWorker(int32_t index);
 // The calling thread's own event, which workers signal whenever something it may wait for has

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -114,7 +115,10 @@ void spreadOverCallerProcessors(const ThreadHandle* threads, int count) {
   int available = 0;
   for (int c = 0; c < CPU_SETSIZE; ++c)
     if (CPU_ISSET(c, &caller)) processors[available++] = c;
-  const bool oneEach = available > 1 && count >= available;
+  // Held to some of the machine's processors (taskset, a container's cpuset), the threads have no
+  // others to be moved to; on the whole machine the scheduler may move them where it sees room.
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const bool oneEach = available > 1 && count >= available && available < online;
   for (int i = 0; i < count; ++i) {
     PlatformThread* thread = threads[i];
     if (!thread) continue;

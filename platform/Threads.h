@@ -37,10 +37,11 @@ using ThreadHandle = PlatformThread*;
 ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes);
 
 // Lets the threads run on the processors the calling thread may run on now, as threads it started
-// now would (threads kept from earlier keep the mask they were started with otherwise); when there
-// are at least as many threads as processors, each thread gets one of them, in turn. Threads that
-// seldom sleep stay where the scheduler first put them: two on one processor beside other work
-// would each get a third of it while another processor serves that work alone.
+// now would (threads kept from earlier keep the mask they were started with otherwise). When the
+// calling thread is held to some of the machine's processors and there are at least as many
+// threads as those, each thread gets one of them, in turn: threads that seldom sleep stay where
+// the scheduler first put them, and on two processors beside two busy threads two of them on one
+// processor got a third of it each while a busy thread had the other to itself.
 void spreadOverCallerProcessors(const ThreadHandle* threads, int count);
 
 // Waits until the thread has ended (one that has signalled its work done may still run our

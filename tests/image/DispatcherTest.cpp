@@ -115,9 +115,9 @@ TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
   for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
 }
 
-// With as many workers as the calling thread has processors, each worker has one of its own, and
-// with fewer they are all allowed every one again.
-TEST_F(DispatcherTest, AsManyWorkersAsProcessorsHaveOneEach) {
+// Held to two of the machine's processors, two workers have one each; on the whole machine again
+// they may run on every processor.
+TEST_F(DispatcherTest, WorkersHeldToSomeProcessorsHaveOneEach) {
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "needs three processors";
