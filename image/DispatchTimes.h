@@ -5,15 +5,17 @@
 namespace corvantix {
 
 // Where the calling thread spent the last dispatch, for benchmarks and the debug output:
-// asking the host for blocks, the band hooks (taking the host's views, writing finished blocks
-// back), handing tasks to the workers, and waiting (idle) before a request while a worker still
-// copies its block from the host. Only the calling thread touches it.
+// asking the host for blocks, the band hooks (taking the host's views, copying blocks in, writing
+// finished blocks back), handing jobs to the workers, waiting (idle) before a request while a
+// worker still copies its block from the host, and waiting (idle) for a job to come back. Only
+// the calling thread touches it.
 struct DispatchTimes {
   double wallSeconds;
   double requestSeconds;
   double bandSeconds;
   double handOverSeconds;
   double copyWaitSeconds;
+  double workerWaitSeconds;
 };
 
 extern DispatchTimes dispatchTimes;

@@ -5,6 +5,7 @@
 
 #include "image/DispatchTimes.h"
 #include "image/DispatcherState.h"
+#include "image/JobQueue.h"
 #include "image/Progress.h"
 #include "image/RectHelpers.h"
 #include "image/ReduceLevel.h"
@@ -24,14 +25,17 @@ struct Dispatch {
   JobKind kind;
   const JobParameters& parameters;
   const JobServices& host;
+  JobQueue& queue;
+  int32_t inFlightLimit;  // jobs started and not yet finished on the calling thread
   PiResult failure;       // non-zero once a task could not be started or a request failed
-  PoolWorker* copyingIn;  // a worker that may still copy its block from the host, or null
+  Job* copyingIn;         // the latest job, whose block may still have to be copied from the host
 
   // A host cancel stops render bands only: a pyramid cut short would leave levels unwritten.
   bool stopping() const { return failure != kPiNoError || (kind == kJobRenderBand && dispatcher.cancelled); }
   void fail(PiResult code) {
     if (failure == kPiNoError) failure = code;
   }
+  int32_t inFlight() const { return dispatcher.tasksStarted - dispatcher.tasksCompleted; }
 };
 
 // Task work, on a worker or the calling thread. Whatever it throws (memory running out) must
@@ -59,22 +63,21 @@ PiResult copyIn(Job& job) {
 void accountTime(double since, double& total) { total += clockSeconds() - since; }
 
 // The host's block stays valid only until the next request, so the copy must be over by then:
-// a worker that has begun it is waited for; one that has not is spared it.
+// a runner that has begun it is waited for; one that has not is spared it.
 void settleCopy(Dispatch& dispatch) {
   if (!dispatch.copyingIn) return;
-  PoolWorker& worker = *dispatch.copyingIn;
-  Job& job = *worker.job;
+  Job& job = *dispatch.copyingIn;
   dispatch.copyingIn = nullptr;
   int32_t open = kCopyOpen;
   if (job.blockCopy.compare_exchange_strong(open, kCopyByCaller, std::memory_order_acq_rel)) {
     const double start = clockSeconds();
     job.copyOutcome = copyIn(job);
-    job.blockCopy.store(kCopyByCallerDone, std::memory_order_release);
+    job.blockCopy.store(kCopyDone, std::memory_order_release);
     accountTime(start, dispatchTimes.bandSeconds);
     return;
   }
   const double start = clockSeconds();
-  waitForEvent(worker.copied);
+  waitForWorkers(dispatch.queue, [&job] { return job.blockCopy.load(std::memory_order_acquire) == kCopyDone; });
   accountTime(start, dispatchTimes.copyWaitSeconds);
 }
 
@@ -96,23 +99,21 @@ PiResult runTask(Job& job) {
   });
 }
 
-// Worker: the block's host pixels into the job's own memory unless the calling thread took the
-// copy, then the task.
-void copyInAndRun(PoolWorker& worker) {
-  Job& job = *worker.job;
+// Whoever claimed the job: the block's host pixels into the job's own memory unless the calling
+// thread took the copy, then the task.
+void copyInAndRun(JobQueue& queue, Job& job) {
   if (job.parameters.copyInBand) {
     int32_t open = kCopyOpen;
-    if (job.blockCopy.compare_exchange_strong(open, kCopyByWorker, std::memory_order_acq_rel)) {
+    if (job.blockCopy.compare_exchange_strong(open, kCopyByRunner, std::memory_order_acq_rel)) {
       job.copyOutcome = copyIn(job);
-      setEvent(worker.copied);  // the calling thread may request again
+      job.blockCopy.store(kCopyDone, std::memory_order_release);
+      wakeCaller(queue);  // the calling thread may request again
     } else {
       // The calling thread is copying right now: a matter of microseconds.
-      for (uint32_t spin = 1; job.blockCopy.load(std::memory_order_acquire) != kCopyByCallerDone; ++spin)
-        pauseProcessor(spin);
+      for (uint32_t spin = 1; job.blockCopy.load(std::memory_order_acquire) != kCopyDone; ++spin) pauseProcessor(spin);
     }
   }
   job.outcome = job.copyOutcome == kPiNoError ? runTask(job) : job.copyOutcome;
-  setEvent(worker.done);  // the job belongs to the calling thread from here on
 }
 
 void freeJob(const Dispatch& dispatch, Job* job) {
@@ -125,7 +126,8 @@ void freeJob(const Dispatch& dispatch, Job* job) {
   delete job;
 }
 
-void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
+void startTask(Dispatch& dispatch) {
+  const int32_t index = dispatcher.tasksStarted;
   Job* job = new (std::nothrow) Job{};
   if (!job) return dispatch.fail(kPiOutOfMemory);
   job->kind = dispatch.kind;
@@ -151,11 +153,10 @@ void startTask(Dispatch& dispatch, int32_t index, PoolWorker& worker) {
   }
   const double handOverStart = clockSeconds();
   ++dispatcher.tasksStarted;
-  worker.job = job;
-  handOver(worker, copyInAndRun);
+  publishJob(dispatch.queue, job);
   accountTime(handOverStart, dispatchTimes.handOverSeconds);
   // The calling thread goes on meanwhile; it waits only before its next request.
-  if (job->parameters.copyInBand) dispatch.copyingIn = &worker;
+  if (job->parameters.copyInBand) dispatch.copyingIn = job;
 }
 
 bool dispatchFinished(const Dispatch& dispatch) {
@@ -172,8 +173,7 @@ void testCancel(const JobServices& host) {
   }
 }
 
-void composite(Dispatch& dispatch, PoolWorker& worker) {
-  Job& job = *worker.job;
+void composite(Dispatch& dispatch, Job& job) {
   if (!job.parameters.compositeBand) return;
   if (dispatch.parameters.renderMode != kRenderBuffer) {
     if (const PiResult result = timedRequest(dispatch, job); result != kPiNoError) return dispatch.fail(result);
@@ -187,22 +187,89 @@ void composite(Dispatch& dispatch, PoolWorker& worker) {
   if (composited != kPiNoError) dispatch.fail(composited);
 }
 
-void finishTask(Dispatch& dispatch, PoolWorker& worker) {
-  // A finished task has copied its block long since; its signal is taken now.
-  if (dispatch.copyingIn == &worker) settleCopy(dispatch);
-  const PiResult outcome = worker.job->outcome;
-  if (outcome != kPiNoError) dispatch.fail(outcome);
-  if (dispatch.kind == kJobRenderBand) {
-    if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
-    if (!dispatcher.cancelled && outcome == kPiNoError) composite(dispatch, worker);
-  }
-  freeJob(dispatch, worker.job);
-  worker.job = nullptr;
-  if (dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping())
-    startTask(dispatch, dispatcher.tasksStarted, worker);
+void countFinished(Dispatch& dispatch) {
   ++dispatcher.tasksCompleted;
   dispatcher.running = !dispatchFinished(dispatch);
   reportTaskProgress(dispatch.parameters, dispatch.host);
+}
+
+void finishTask(Dispatch& dispatch, Job* job) {
+  // A finished task has copied its block long since.
+  if (dispatch.copyingIn == job) settleCopy(dispatch);
+  const PiResult outcome = job->outcome;
+  if (outcome != kPiNoError) dispatch.fail(outcome);
+  if (dispatch.kind == kJobRenderBand) {
+    if (dispatch.parameters.renderMode == kRenderFinal) testCancel(dispatch.host);
+    if (!dispatcher.cancelled && outcome == kPiNoError) composite(dispatch, *job);
+  }
+  freeJob(dispatch, job);
+  countFinished(dispatch);
+}
+
+// Once the dispatch stops, the jobs no worker has claimed yet are not run: they finish at once,
+// uncomposited, and no block of theirs is asked for again.
+void withdrawUnclaimed(Dispatch& dispatch) {
+  Job* withdrawn[kJobQueueSlots];
+  const int32_t count = withdrawJobs(dispatch.queue, withdrawn);
+  for (int32_t i = 0; i < count; ++i) {
+    if (dispatch.copyingIn == withdrawn[i]) dispatch.copyingIn = nullptr;
+    freeJob(dispatch, withdrawn[i]);
+    countFinished(dispatch);
+  }
+}
+
+bool mayStartTask(const Dispatch& dispatch) {
+  return dispatcher.tasksStarted < dispatcher.tasksTotal && !dispatch.stopping() &&
+         dispatch.inFlight() < dispatch.inFlightLimit;
+}
+
+// The calling thread's loop. Its first duty is to keep a job ready for every serving worker, so
+// that a worker that finishes takes the next one at once; then to composite what came back,
+// which frees room for more; and to start jobs up to the limit, so that a while when the calling
+// thread does not run leaves the workers enough to do.
+void serveDispatch(Dispatch& dispatch) {
+  JobQueue& queue = dispatch.queue;
+  const int32_t wanted = std::max(queue.servingCount, 1);
+  Job* ready = nullptr;
+  while (dispatcher.running) {
+    if (mayStartTask(dispatch) && unclaimedJobs(queue) < wanted) {
+      startTask(dispatch);
+      continue;
+    }
+    if (!ready) ready = takeFinishedJobs(queue);
+    if (ready) {
+      Job* job = ready;
+      ready = job->nextFinished;
+      finishTask(dispatch, job);
+      continue;
+    }
+    if (mayStartTask(dispatch)) {
+      startTask(dispatch);
+      continue;
+    }
+    if (dispatch.stopping()) withdrawUnclaimed(dispatch);
+    if (dispatch.stopping() || dispatcher.tasksStarted >= dispatcher.tasksTotal) closeJobQueue(queue);
+    if (!dispatcher.running) break;
+    // Without workers of its own the calling thread runs the jobs itself.
+    if (queue.servingCount == 0) {
+      if (Job* job = claimJob(queue)) runClaimedJob(queue, *job);
+      continue;
+    }
+    const double start = clockSeconds();
+    waitForWorkers(queue, [&queue] { return queue.finished.load() != nullptr; });
+    accountTime(start, dispatchTimes.workerWaitSeconds);
+  }
+}
+
+// Workers that have a thread serve the queue; the others stay out of it.
+void enlistWorkers(JobQueue& queue, int32_t count) {
+  for (int32_t s = 0; s < count; ++s) {
+    PoolWorker& worker = poolWorker(s);
+    if (!worker.thread) continue;
+    worker.queue = &queue;
+    queue.serving[queue.servingCount++] = &worker;
+    handOver(worker, serveJobQueue);
+  }
 }
 
 }  // namespace
@@ -216,6 +283,10 @@ int32_t threadCountFor(int32_t processors, int32_t tasks) {
   return std::min({std::max(processors, 1), tasks, kMaxWorkerThreads});
 }
 
+// Enough that the workers go on for a while when the calling thread does not run, few enough that
+// the grids and block copies held stay a small part of a picture.
+int32_t inFlightLimitFor(int32_t threads) { return std::min(threads + threads / 2 + 2, kJobQueueSlots); }
+
 PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobServices& host) {
   dispatchTimes = DispatchTimes{};
   const double dispatchStart = clockSeconds();
@@ -228,19 +299,26 @@ PiResult RunJobs(JobKind kind, const JobParameters& parameters, const JobService
   const int32_t processors = dispatcher.processorCount < 0 ? processorCount() : dispatcher.processorCount;
   dispatcher.threadCount = threadCountFor(processors, dispatcher.tasksTotal);
 
-  Dispatch dispatch{kind, parameters, host, kPiNoError, nullptr};
   if (!reservePoolWorkers(dispatcher.threadCount, kWorkerStackBytes)) {
     if (hostResult(host) == kPiNoError) setHostResult(host, kPiOutOfMemory);
     return kPiOutOfMemory;
   }
-  EventHandle doneEvents[kMaxWorkerThreads];
-  for (int32_t s = 0; s < dispatcher.threadCount; ++s) doneEvents[s] = poolWorker(s).done;
+  JobQueue queue{};
+  queue.run = copyInAndRun;
+  queue.callerWake = callerWakeEvent();
+  Dispatch dispatch{kind, parameters, host, queue, inFlightLimitFor(dispatcher.threadCount), kPiNoError, nullptr};
+  enlistWorkers(queue, dispatcher.threadCount);
+  // The host's own cancel code stands from the start, not only from the first finished task, so
+  // that no jobs are prepared ahead for nothing.
+  if (kind == kJobRenderBand && parameters.renderMode == kRenderFinal && hostResult(host) == kPiUserCancelled)
+    dispatcher.cancelled = true;
 
   // An earlier cancel still lets the first tasks start; they finish uncomposited.
-  for (int32_t s = 0; s < dispatcher.threadCount && dispatch.failure == kPiNoError; ++s)
-    startTask(dispatch, s, poolWorker(s));
+  while (dispatcher.tasksStarted < dispatcher.threadCount && dispatch.failure == kPiNoError) startTask(dispatch);
   dispatcher.running = !dispatchFinished(dispatch);
-  while (dispatcher.running) finishTask(dispatch, poolWorker(waitForAnyEvent(doneEvents, dispatcher.threadCount)));
+  serveDispatch(dispatch);
+  closeJobQueue(queue);
+  for (int32_t i = 0; i < queue.servingCount; ++i) waitForEvent(queue.serving[i]->done);
   accountTime(dispatchStart, dispatchTimes.wallSeconds);
 
   if (dispatch.failure != kPiNoError) {

@@ -64,20 +64,21 @@ struct ScratchGrid {
   int32_t columns, rows;
 };
 
-// Who copies a task's block from the host: its worker, when it starts before the calling thread
-// needs the host again; otherwise the calling thread, which then cannot wait for a worker that
-// has not even been scheduled yet.
-enum BlockCopy : int32_t { kCopyOpen, kCopyByWorker, kCopyByCaller, kCopyByCallerDone };
+// Who copies a task's block from the host: whoever runs the job, when it starts before the
+// calling thread needs the host again; otherwise the calling thread, which then cannot wait for
+// a worker that has not even been scheduled yet.
+enum BlockCopy : int32_t { kCopyOpen, kCopyByRunner, kCopyByCaller, kCopyDone };
 
 struct Job {
   JobKind kind;
   std::atomic<int32_t> blockCopy;  // a BlockCopy
   PiResult copyOutcome;            // of the copy, whoever made it; read after blockCopy says done
-  PiResult outcome;                // of the task, set before its done event
+  PiResult outcome;                // of the task, set before it is handed back
   TaskLayout layout;               // taskIndex and block set for this task
   ScratchGrid grid;                // render bands only
   BandPixels* pixels;              // render bands: the block's host pixels as the job's own copy
   JobParameters parameters;
+  Job* nextFinished;  // the queue's list of finished jobs
 };
 
 // The cell of block position (x, y), x and y from -1 to the block's width or height.

@@ -8,6 +8,7 @@ namespace {
 
 PoolWorker workers[kMaxPoolWorkers];
 int32_t reserved = 0;  // the first workers, which have their events
+EventHandle callerWake = nullptr;
 
 void workerMain(void* raw) {
   PoolWorker& worker = *static_cast<PoolWorker*>(raw);
@@ -18,14 +19,22 @@ void workerMain(void* raw) {
   }
 }
 
+void clearWorker(PoolWorker& worker) {
+  worker.start = worker.done = worker.wake = nullptr;
+  worker.sleeping.store(false);
+  worker.work = nullptr;
+  worker.queue = nullptr;
+  worker.thread = nullptr;
+}
+
 bool makeEvents(PoolWorker& worker) {
   worker.start = createEvent();
   worker.done = createEvent();
-  worker.copied = createEvent();
-  if (worker.start && worker.done && worker.copied) return true;
-  for (EventHandle event : {worker.start, worker.done, worker.copied})
+  worker.wake = createEvent();
+  if (worker.start && worker.done && worker.wake) return true;
+  for (EventHandle event : {worker.start, worker.done, worker.wake})
     if (event) closeEvent(event);
-  worker = PoolWorker{};
+  clearWorker(worker);
   return false;
 }
 
@@ -38,6 +47,7 @@ struct PoolShutdown {
 
 bool reservePoolWorkers(int32_t count, size_t stackBytes) {
   if (count > kMaxPoolWorkers) count = kMaxPoolWorkers;
+  if (!callerWake && !(callerWake = createEvent())) return false;
   for (; reserved < count; ++reserved) {
     PoolWorker& worker = workers[reserved];
     if (!makeEvents(worker)) return false;
@@ -49,11 +59,13 @@ bool reservePoolWorkers(int32_t count, size_t stackBytes) {
     if (!workers[i].thread) workers[i].thread = startThread(workerMain, &workers[i], stackBytes);
     threads[i] = workers[i].thread;
   }
-  followCallerAffinity(threads, count);
+  spreadOverCallerProcessors(threads, count);
   return true;
 }
 
 PoolWorker& poolWorker(int32_t index) { return workers[index]; }
+
+EventHandle callerWakeEvent() { return callerWake; }
 
 void handOver(PoolWorker& worker, void (*work)(PoolWorker& worker)) {
   if (!worker.thread) return work(worker);
@@ -71,10 +83,12 @@ void stopWorkerPool() {
     }
     closeEvent(worker.start);
     closeEvent(worker.done);
-    closeEvent(worker.copied);
-    worker = PoolWorker{};
+    closeEvent(worker.wake);
+    clearWorker(worker);
   }
   reserved = 0;
+  if (callerWake) closeEvent(callerWake);
+  callerWake = nullptr;
 }
 
 }  // namespace corvantix

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -107,13 +108,27 @@ ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes
   return thread;
 }
 
-void followCallerAffinity(const ThreadHandle* threads, int count) {
+void spreadOverCallerProcessors(const ThreadHandle* threads, int count) {
   cpu_set_t caller;
   if (pthread_getaffinity_np(pthread_self(), sizeof caller, &caller) != 0) return;
+  int processors[CPU_SETSIZE];
+  int available = 0;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &caller)) processors[available++] = c;
+  // Held to some of the machine's processors (taskset, a container's cpuset), the threads have no
+  // others to be moved to; on the whole machine the scheduler may move them where it sees room.
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const bool oneEach = available > 1 && count >= available && available < online;
   for (int i = 0; i < count; ++i) {
     PlatformThread* thread = threads[i];
-    if (!thread || CPU_EQUAL(&thread->processors, &caller)) continue;
-    if (pthread_setaffinity_np(thread->thread, sizeof caller, &caller) == 0) thread->processors = caller;
+    if (!thread) continue;
+    cpu_set_t wanted = caller;
+    if (oneEach) {
+      CPU_ZERO(&wanted);
+      CPU_SET(processors[i % available], &wanted);
+    }
+    if (CPU_EQUAL(&thread->processors, &wanted)) continue;
+    if (pthread_setaffinity_np(thread->thread, sizeof wanted, &wanted) == 0) thread->processors = wanted;
   }
 }
 

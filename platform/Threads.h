@@ -36,9 +36,13 @@ using ThreadHandle = PlatformThread*;
 // (raised to the system minimum). Null when no thread could be made.
 ThreadHandle startThread(void (*entry)(void*), void* argument, size_t stackBytes);
 
-// Lets each thread run on the processors the calling thread may run on now, as a thread it
-// started now would: threads kept from earlier keep the mask they were started with otherwise.
-void followCallerAffinity(const ThreadHandle* threads, int count);
+// Lets the threads run on the processors the calling thread may run on now, as threads it started
+// now would (threads kept from earlier keep the mask they were started with otherwise). When the
+// calling thread is held to some of the machine's processors and there are at least as many
+// threads as those, each thread gets one of them, in turn: threads that seldom sleep stay where
+// the scheduler first put them, and on two processors beside two busy threads two of them on one
+// processor got a third of it each while a busy thread had the other to itself.
+void spreadOverCallerProcessors(const ThreadHandle* threads, int count);
 
 // Waits until the thread has ended (one that has signalled its work done may still run our
 // code on its way out) and gives back what it held.

@@ -70,6 +70,17 @@ TEST_F(DispatcherTest, EachBlockIsCopiedInOnceBeforeTheNextRequest) {
   }
 }
 
+// Jobs are prepared beyond the running ones and a worker that finishes takes the next itself, so
+// while the calling thread is held up writing the first finished block back, more tasks run than
+// there are workers (handed one task each by the calling thread, four workers would stop at four).
+TEST_F(DispatcherTest, WorkersGoOnWhileTheCallingThreadIsHeldUp) {
+  host.holdFirstCompositeUntil = 4 + 1;
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  EXPECT_TRUE(host.holdReleased);
+  EXPECT_EQ(pixelsCompositedOnce(), 512 * 1280);
+  EXPECT_EQ(host.allocations, host.frees);
+}
+
 // The workers are started once and serve every later dispatch: four dispatches of 40 tasks on
 // four workers run 160 tasks on four threads.
 TEST_F(DispatcherTest, LaterDispatchesReuseTheSameWorkers) {
@@ -104,6 +115,36 @@ TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
   for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
 }
 
+// Held to two of the machine's processors, two workers have one each; on the whole machine again
+// they may run on every processor.
+TEST_F(DispatcherTest, WorkersHeldToSomeProcessorsHaveOneEach) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "needs three processors";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int c = 0; c < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++c)
+    if (CPU_ISSET(c, &all)) CPU_SET(c, &two);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  resetDispatcher(2);
+  const PiResult limited = renderBands(Rect{0, 0, 512, 1280});
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_EQ(limited, kPiNoError);
+  std::set<std::thread::id> workers;
+  std::set<int> processors;
+  for (const TaskRecord& t : tasks) {
+    ASSERT_EQ(t.processorsAllowed, 1);
+    EXPECT_TRUE(CPU_ISSET(t.onlyProcessor, &two)) << t.onlyProcessor;
+    workers.insert(t.worker);
+    processors.insert(t.onlyProcessor);
+  }
+  EXPECT_EQ(processors.size(), workers.size());
+
+  resetDispatcher(2);
+  ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
+  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
+}
+
 TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(renderBands(Rect{0, 0, 300, 700}), kPiNoError);
@@ -112,7 +153,9 @@ TEST_F(DispatcherTest, EachDispatchAccountsItsOwnCallingThreadTime) {
     EXPECT_GT(t.handOverSeconds, 0) << run;
     EXPECT_GE(t.requestSeconds, 0) << run;
     EXPECT_GE(t.bandSeconds, 0) << run;
-    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds, t.wallSeconds) << run;
+    EXPECT_LE(t.requestSeconds + t.bandSeconds + t.handOverSeconds + t.copyWaitSeconds + t.workerWaitSeconds,
+              t.wallSeconds)
+        << run;
   }
   char text[256];
   describeDispatchTimes(text, sizeof text);
@@ -137,24 +180,28 @@ TEST_F(DispatcherTest, ThreadCountFollowsTheRecordedProcessors) {
   EXPECT_EQ(dispatcher.tasksTotal, 1000);
   EXPECT_EQ(dispatcher.threadCount, 8);
   EXPECT_LE(mostRunning.load(), 8);
+  EXPECT_LE(host.mostGridsHeld, inFlightLimitFor(8));
   EXPECT_EQ(composites, 3 + 1000);
   resetDispatcher(0);
   ASSERT_EQ(renderBands(Rect{0, 0, 300, 300}), kPiNoError);
   EXPECT_EQ(dispatcher.threadCount, 1);
 }
 
-// Four threads, 40 tasks; the host cancels at the second finished task. The first
-// finish has already started task 5, so exactly five tasks run and one is composited.
+// Four threads, 40 tasks; the host cancels at the second finished task. The tasks started by then
+// finish (those no worker has begun, at once), only the first is composited, no block is asked
+// of the host after the cancel, and every finished task still reports progress.
 TEST_F(DispatcherTest, CancelLetsTheStartedTasksFinishAndStartsNoMore) {
   host.abortFromCall = 2;
   host.settings.passNumber = 1;
   host.clockStep = 1.0;
   EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiUserCancelled);
   EXPECT_EQ(host.result, kPiUserCancelled);
-  EXPECT_EQ(dispatcher.tasksStarted, 5);
-  EXPECT_EQ(dispatcher.tasksCompleted, 5);
+  EXPECT_EQ(host.requests.size(), host.requestsAtCancel);
+  // At most the jobs in flight when the cancel came, and the one the first finish made room for.
+  EXPECT_LE(dispatcher.tasksStarted, inFlightLimitFor(4) + 1);
+  EXPECT_EQ(dispatcher.tasksCompleted, dispatcher.tasksStarted);
   EXPECT_EQ(composites, 1);
-  EXPECT_EQ(host.progress.size(), 5u);  // every finished task still reports
+  EXPECT_EQ(host.progress.size(), size_t(dispatcher.tasksCompleted));
   EXPECT_EQ(host.allocations, host.frees);
 
   // The cancel stays until the next filter run resets the dispatcher.
@@ -184,15 +231,15 @@ TEST_F(DispatcherTest, PreviewsNeverAskTheHostAboutCancel) {
   EXPECT_EQ(composites, 40);
 }
 
-// The third request fails: that task never starts, the two running ones finish and are
-// composited, and the host's code ends the dispatch.
+// The third request fails: that task never starts, the two before it finish (composited when a
+// worker had begun them, else at once and untouched), and the host's code ends the dispatch.
 TEST_F(DispatcherTest, AFailedBlockRequestEndsTheDispatchWithTheHostCode) {
   host.failRequestAt = 3;
   EXPECT_EQ(renderBands(Rect{0, 0, 512, 1280}), PiResult(-1));
   EXPECT_EQ(host.result, -1);
   EXPECT_EQ(dispatcher.tasksStarted, 2);
   EXPECT_EQ(dispatcher.tasksCompleted, 2);
-  EXPECT_EQ(composites, 2);
+  EXPECT_EQ(composites, bodiesRun.load());
   EXPECT_EQ(host.allocations, host.frees);
 }
 

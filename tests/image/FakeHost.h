@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,7 +27,8 @@ namespace corvantix {
 struct FakeHost {
   PiResult result = kPiNoError;
   int abortCalls = 0;
-  int abortFromCall = 0;  // the abort test says "cancel" from this call on (0: never)
+  int abortFromCall = 0;        // the abort test says "cancel" from this call on (0: never)
+  size_t requestsAtCancel = 0;  // requests made when the abort test first said "cancel"
   int requestCalls = 0;
   int failRequestAt = 0;      // this request returns -1 (0: none fails)
   int32_t throwingTask = -1;  // this task's body runs out of memory (-1: none)
@@ -38,6 +40,9 @@ struct FakeHost {
   double clock = 100.3;
   double clockStep = 0.0;
   int allocations = 0, frees = 0;
+  int mostGridsHeld = 0;
+  int holdFirstCompositeUntil = 0;  // the first composite waits until this many bodies have run
+  bool holdReleased = false;        // ... and they did, within ten seconds
   bool refuseBuffers = false;
   int32_t completedLayers = 0;
   int copyMicroseconds = 0;  // how long each block copy of a worker lasts
@@ -54,10 +59,11 @@ struct TaskRecord {
   bool renderedAfterCopyIn = false;
   int earlierTasksOfItsThread = 0;  // in this process, whatever the dispatch
   int processorsAllowed = 0;
+  int onlyProcessor = -1;  // when it is allowed one
 };
 inline thread_local int tasksOfThisThread = 0;
 inline std::vector<TaskRecord> tasks;
-inline std::atomic<int> running{0}, mostRunning{0};
+inline std::atomic<int> running{0}, mostRunning{0}, bodiesRun{0};
 inline std::vector<int32_t> coverage;  // composites per pixel of the job rectangle
 inline Rect coverageRect{};
 inline int composites = 0;
@@ -85,6 +91,8 @@ inline void fakeBody(Job& job) {
   record.earlierTasksOfItsThread = tasksOfThisThread++;
   cpu_set_t allowed;
   record.processorsAllowed = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
+  for (int c = 0; record.processorsAllowed == 1 && c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) record.onlyProcessor = c;
   record.gridColumns = job.grid.columns;
   record.gridRows = job.grid.rows;
   record.gridWasClear = true;
@@ -96,10 +104,20 @@ inline void fakeBody(Job& job) {
     for (int32_t x = -1; x <= rectWidth(job.layout.block); ++x)
       scratchCell(job.grid, x, y).rim.rimWeight = job.layout.taskIndex + 1;
   --running;
+  ++bodiesRun;
+}
+
+inline void holdFirstComposite() {
+  if (host.holdFirstCompositeUntil == 0 || composites != 1) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (bodiesRun < host.holdFirstCompositeUntil && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  host.holdReleased = bodiesRun >= host.holdFirstCompositeUntil;
 }
 
 inline void fakeComposite(Job& job) {
   ++composites;
+  holdFirstComposite();
   if (std::this_thread::get_id() != callingThread) compositedOnlyOnCallingThread = false;
   const Rect block = jobImageBlock(job);
   for (int32_t y = block.top; y < block.bottom; ++y)
@@ -118,7 +136,11 @@ class DispatcherTest : public ::testing::Test {
     host.settings.passCount = 1;
     host.settings.passNumber = 0;
     services = JobServices{};
-    services.abortRequested = [] { return host.abortFromCall > 0 && ++host.abortCalls >= host.abortFromCall; };
+    services.abortRequested = [] {
+      const bool cancel = host.abortFromCall > 0 && ++host.abortCalls >= host.abortFromCall;
+      if (cancel && host.abortCalls == host.abortFromCall) host.requestsAtCancel = host.requests.size();
+      return cancel;
+    };
     services.reportProgress = [](int32_t done, int32_t total) { host.progress.emplace_back(done, total); };
     services.getResult = [] { return host.result; };
     services.setResult = [](PiResult r) { host.result = r; };
@@ -131,6 +153,7 @@ class DispatcherTest : public ::testing::Test {
     services.allocateBuffer = [](int32_t bytes, PiBufferId* id) -> void* {
       if (host.refuseBuffers) return nullptr;
       ++host.allocations;
+      host.mostGridsHeld = std::max(host.mostGridsHeld, host.allocations - host.frees);
       void* memory = std::malloc(size_t(bytes));
       std::memset(memory, 0xab, size_t(bytes));
       *id = static_cast<PiBufferId>(memory);
@@ -152,6 +175,7 @@ class DispatcherTest : public ::testing::Test {
     compositedOnlyOnCallingThread = true;
     running = 0;
     mostRunning = 0;
+    bodiesRun = 0;
     requestsDuringCopies = 0;
     resetDispatcher(4);
   }
