@@ -170,7 +170,7 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
 }
 
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
-                             bool transparency, const DocumentLimits& limits) {
+                             bool transparency, const DocumentLimits& limits, size_t spareBytes) {
   const int planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
   if (std::string problem = documentSizeProblem(width, height, planes, depth, limits); !problem.empty()) return problem;
   document = EngineDocument{};
@@ -181,7 +181,9 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   document.colourPlanes = int16_t(colour ? 3 : 1);
   document.transparency = transparency;
   try {
-    document.pixels.assign(size_t(documentRowBytes(document)) * size_t(height), 0);
+    const size_t bytes = size_t(documentRowBytes(document)) * size_t(height);
+    document.pixels.reserve(bytes + spareBytes);
+    document.pixels.assign(bytes, 0);
   } catch (const std::bad_alloc&) {
     return "not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   }
