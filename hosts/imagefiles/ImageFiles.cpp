@@ -15,6 +15,7 @@
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/ParallelWork.h"
 #include "hosts/imagefiles/PictureMetadata.h"
 
 namespace corvantix::hosts {
@@ -234,13 +235,18 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   if (read.depth == 16) {
     const size_t samples = read.pixels.size() / 2;
     if (details) found.fileSamples16.resize(samples);
-    for (size_t i = 0; i < samples; ++i) {
-      uint16_t value;
-      std::memcpy(&value, &read.pixels[i * 2], sizeof value);
-      if (details) found.fileSamples16[i] = value;
-      value = hostSampleFromFile16(value);
-      std::memcpy(&read.pixels[i * 2], &value, sizeof value);
-    }
+    uint16_t* kept = details ? found.fileSamples16.data() : nullptr;
+    uint8_t* pixels = read.pixels.data();
+    constexpr size_t kPieceSamples = size_t(1) << 20;
+    runInParallel((samples + kPieceSamples - 1) / kPieceSamples, [=](size_t piece) {
+      for (size_t i = piece * kPieceSamples, end = std::min(samples, i + kPieceSamples); i < end; ++i) {
+        uint16_t value;
+        std::memcpy(&value, pixels + i * 2, sizeof value);
+        if (kept) kept[i] = value;
+        value = hostSampleFromFile16(value);
+        std::memcpy(pixels + i * 2, &value, sizeof value);
+      }
+    });
   }
   if (details)
     if (std::string problem = readPictureMetadata(path, format, found.metadata); !problem.empty())
