@@ -100,6 +100,9 @@ std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& s
   const bool asKept = !stored.separatePlanes && samplesPerChunkPixel == planes &&
                       (stored.bits == 8 || (stored.bits == 16 && stored.format == SAMPLEFORMAT_UINT) ||
                        (stored.bits == 32 && stored.format == SAMPLEFORMAT_IEEEFP));
+  // Strips whose rows are the document's rows are decoded in place, through no buffer of their own.
+  const bool direct = asKept && !chunks.tiled && chunkRowBytes == rowBytes;
+  const size_t chunkBuffer = direct ? 0 : size_t(chunks.bytes);
 
   struct Reader {
     TIFF* tiff;
@@ -115,12 +118,18 @@ std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& s
     const uint16_t group = uint16_t(index / (size_t(down) * across));
     const uint32_t top = uint32_t(index / across % down) * chunks.height,
                    left = uint32_t(index % across) * chunks.width;
+    const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
+    if (direct) {
+      const tmsize_t got =
+          TIFFReadEncodedStrip(reader.tiff, TIFFComputeStrip(reader.tiff, top, 0),
+                               document.pixels.data() + size_t(top) * rowBytes, tmsize_t(size_t(rows) * rowBytes));
+      return got >= 0 && uint64_t(got) == uint64_t(rows) * rowBytes;
+    }
     const tmsize_t got = chunks.tiled
                              ? TIFFReadEncodedTile(reader.tiff, TIFFComputeTile(reader.tiff, left, top, 0, group),
                                                    reader.chunk.data(), tmsize_t(reader.chunk.size()))
                              : TIFFReadEncodedStrip(reader.tiff, TIFFComputeStrip(reader.tiff, top, group),
                                                     reader.chunk.data(), tmsize_t(reader.chunk.size()));
-    const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
     // A short last strip holds only its rows.
     if (got < 0 || uint64_t(got) < chunkRowBytes * rows) return false;
     for (uint32_t r = 0; r < rows; ++r) {
@@ -159,7 +168,7 @@ std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& s
     if (threads > 1 && source.openAnother && chunks.bytes <= kLargestSharedChunk) {
       readers.reserve(threads);
       for (size_t i = 0; i < threads; ++i) {
-        readers.push_back(Reader{nullptr, {}, std::vector<uint8_t>(size_t(chunks.bytes))});
+        readers.push_back(Reader{nullptr, {}, std::vector<uint8_t>(chunkBuffer)});
         readers.back().tiff = source.openAnother(readers.back().messages);
         if (!readers.back().tiff) {
           readers.pop_back();
@@ -168,7 +177,7 @@ std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& s
       }
     }
     if (readers.size() < 2) {
-      Reader alone{tiff, {}, std::vector<uint8_t>(size_t(chunks.bytes))};
+      Reader alone{tiff, {}, std::vector<uint8_t>(chunkBuffer)};
       for (size_t index = 0; index < count; ++index)
         if (!readChunk(index, alone)) return failedAt(index);
       return {};
