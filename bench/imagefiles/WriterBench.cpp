@@ -1,12 +1,15 @@
 // Writing a 4000 x 3000 picture in each format and compression, as `apply` writes its result,
 // and reading it back, as `apply` reads its input; a grain over gradients, so that it compresses
 // like a photograph. The figure to set beside other writers (oiiotool for OpenEXR) is the wall
-// time per file; run under `taskset -c 0,1` for two processors.
+// time per file; run under `taskset -c 0,1` for two processors. CORVANTIX_BENCH_PICTURES, a list
+// of files separated by ':', adds the reading of each (as `apply` reads its input).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "hosts/engine/Engine.h"
@@ -79,6 +82,23 @@ void BM_Read(benchmark::State& state, const char* extension, int16_t mode) {
   ::unlink(path.c_str());
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
+
+void BM_ReadGiven(benchmark::State& state, const std::string& path) {
+  EngineDocument document;
+  PictureDetails details;
+  std::string error;
+  for (auto _ : state)
+    if (!readImageFile(path, document, error, {}, &details)) return state.SkipWithError(error.c_str());
+}
+
+const bool givenPicturesRegistered = [] {
+  const char* given = std::getenv("CORVANTIX_BENCH_PICTURES");
+  std::istringstream paths(given ? given : "");
+  for (std::string path; std::getline(paths, path, ':');)
+    if (!path.empty())
+      benchmark::RegisterBenchmark(("BM_ReadGiven/" + path).c_str(), BM_ReadGiven, path)->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 BENCHMARK_CAPTURE(BM_Read, png_8, "png", kPiModeRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read, png_16, "png", kPiModeRgb48)->Unit(benchmark::kMillisecond);
