@@ -28,6 +28,17 @@ bool plainHeader(const uint8_t* ihdr) {
   return (depth == 8 || depth == 16) && plainType && ihdr[18] == 0 && ihdr[19] == 0 && ihdr[20] == 0;
 }
 
+// The compressed image data held beside the picture while it is inflated: at most a quarter of
+// the picture and 32 MiB more, so that reading stays within the memory the rest of a run needs;
+// a 16-bit picture's own samples are kept beside it once read, so its data may be as large as
+// it. libpng, which inflates as it goes, reads the others.
+uint64_t heldBeside(const uint8_t* ihdr) {
+  const uint64_t pixels = uint64_t(bigEndian32(ihdr + 8)) * bigEndian32(ihdr + 12);
+  const int channels = ihdr[17] == 0 ? 1 : ihdr[17] == 2 ? 3 : ihdr[17] == 4 ? 2 : 4;
+  const uint64_t picture = pixels * uint64_t(channels) * (ihdr[16] / 8);
+  return (ihdr[16] == 16 ? picture : picture / 4) + (uint64_t(32) << 20);
+}
+
 uint8_t paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
@@ -135,7 +146,7 @@ bool findPlainPngImageData(FILE* file, PngImageDataRun& run) {
     if ((imageData && run.end != 0) || std::memcmp(chunk + 4, "tRNS", 4) == 0) break;  // for libpng to judge
     if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
       std::rewind(file);
-      return run.begin != 0 && run.end != 0;
+      return run.begin != 0 && run.end != 0 && uint64_t(run.end - run.begin) <= heldBeside(header + 8);
     }
     at = next;
   }

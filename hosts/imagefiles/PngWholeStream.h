@@ -19,7 +19,8 @@ struct PngImageDataRun {
 };
 
 // The run when the file is one the decoder takes: grey, grey and alpha, RGB or RGBA at 8 or 16
-// bits, not interlaced, without tRNS, its IDAT chunks together. false otherwise. Leaves the
+// bits, not interlaced, without tRNS, its IDAT chunks together, and their data no more than a
+// quarter of the picture (the whole of a 16-bit one) and 32 MiB. false otherwise. Leaves the
 // file at its start.
 bool findPlainPngImageData(FILE* file, PngImageDataRun& run);
 
