@@ -183,10 +183,11 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
           allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
       !problem.empty())
     return problem;
-  // The same open file, not whatever its name may lead to by now.
+  // The same open file, not whatever its name may lead to by now; read, not mapped, so that the
+  // file's pages do not stay resident beside the picture until the last strip is done.
   const std::string again = "/proc/self/fd/" + std::to_string(TIFFFileno(tiff));
   const TiffSource source{tiff, messages, [&](TiffMessages& theirs) {
-                            return openTiff(again, "r", theirs,
+                            return openTiff(again, "rm", theirs,
                                             std::max(limits.largestBytes, kTiffLeastAllocationLimit));
                           }};
   const std::string problem = layout.throughRgba ? readTiffAsRgba(tiff, document)
