@@ -183,8 +183,8 @@ std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& s
       return {};
     }
     std::vector<Outcome> outcomes(count);
-    std::vector<Reader*> free;
-    for (Reader& reader : readers) free.push_back(&reader);
+    std::vector<Reader*> free(readers.size());
+    for (size_t i = 0; i < readers.size(); ++i) free[i] = &readers[i];
     std::mutex freeMutex;
     std::atomic<bool> outOfMemory{false};
     runInParallel(count, [&](size_t index) {
