@@ -1,12 +1,15 @@
-// Writing a 4000 x 3000 picture in each format and compression, as `apply` writes its result;
-// a grain over gradients, so that it compresses like a photograph. The figure to set beside
-// other writers (oiiotool for OpenEXR) is the wall time per file; run under `taskset -c 0,1` for
-// two processors.
+// Writing a 4000 x 3000 picture in each format and compression, as `apply` writes its result,
+// and reading it back, as `apply` reads its input; a grain over gradients, so that it compresses
+// like a photograph. The figure to set beside other writers (oiiotool for OpenEXR) is the wall
+// time per file; run under `taskset -c 0,1` for two processors. CORVANTIX_BENCH_PICTURES, a list
+// of files separated by ':', adds the reading of each (as `apply` reads its input).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "hosts/engine/Engine.h"
@@ -68,6 +71,41 @@ void BM_Write(benchmark::State& state, const char* extension, int16_t mode, Imag
   if (file) std::fclose(file);
   ::unlink(path.c_str());
 }
+
+void BM_Read(benchmark::State& state, const char* extension, int16_t mode) {
+  const std::string path = "/tmp/corvantix-reader-bench-" + std::to_string(::getpid()) + "." + extension;
+  std::string error;
+  if (!writeImageFile(path, picture(mode), error)) return state.SkipWithError(error.c_str());
+  EngineDocument document;
+  for (auto _ : state)
+    if (!readImageFile(path, document, error)) break;
+  ::unlink(path.c_str());
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
+void BM_ReadGiven(benchmark::State& state, const std::string& path) {
+  EngineDocument document;
+  PictureDetails details;
+  std::string error;
+  for (auto _ : state)
+    if (!readImageFile(path, document, error, {}, &details)) return state.SkipWithError(error.c_str());
+}
+
+const bool givenPicturesRegistered = [] {
+  const char* given = std::getenv("CORVANTIX_BENCH_PICTURES");
+  std::istringstream paths(given ? given : "");
+  for (std::string path; std::getline(paths, path, ':');)
+    if (!path.empty())
+      benchmark::RegisterBenchmark(("BM_ReadGiven/" + path).c_str(), BM_ReadGiven, path)->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+BENCHMARK_CAPTURE(BM_Read, png_8, "png", kPiModeRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, png_16, "png", kPiModeRgb48)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, tif_8, "tif", kPiModeRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, tif_16, "tif", kPiModeRgb48)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, exr_32, "exr", kPiModeRgb96)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, jpg_8, "jpg", kPiModeRgb)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Write, png_8_fast, "png", kPiModeRgb, ImageCompression::fast)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, png_16_fast, "png", kPiModeRgb48, ImageCompression::fast)->Unit(benchmark::kMillisecond);

@@ -48,8 +48,8 @@ std::string documentSideProblem(int64_t width, int64_t height, const DocumentLim
 std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16_t depth, const DocumentLimits& limits);
 
 // A document of this shape with every sample 0, or the reason there can be none (beyond the
-// limits, or not enough memory).
+// limits, or not enough memory); its pixels have room for `spareBytes` more.
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
-                             bool transparency, const DocumentLimits& limits);
+                             bool transparency, const DocumentLimits& limits, size_t spareBytes = 0);
 
 }  // namespace corvantix::hosts

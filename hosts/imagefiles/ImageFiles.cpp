@@ -15,6 +15,7 @@
 
 #include "hosts/engine/QuotedExcerpt.h"
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/ParallelWork.h"
 #include "hosts/imagefiles/PictureMetadata.h"
 
 namespace corvantix::hosts {
@@ -170,7 +171,7 @@ std::string documentSizeProblem(int64_t width, int64_t height, int planes, int16
 }
 
 std::string allocateDocument(EngineDocument& document, int64_t width, int64_t height, bool colour, int16_t depth,
-                             bool transparency, const DocumentLimits& limits) {
+                             bool transparency, const DocumentLimits& limits, size_t spareBytes) {
   const int planes = (colour ? 3 : 1) + (transparency ? 1 : 0);
   if (std::string problem = documentSizeProblem(width, height, planes, depth, limits); !problem.empty()) return problem;
   document = EngineDocument{};
@@ -181,7 +182,9 @@ std::string allocateDocument(EngineDocument& document, int64_t width, int64_t he
   document.colourPlanes = int16_t(colour ? 3 : 1);
   document.transparency = transparency;
   try {
-    document.pixels.assign(size_t(documentRowBytes(document)) * size_t(height), 0);
+    const size_t bytes = size_t(documentRowBytes(document)) * size_t(height);
+    document.pixels.reserve(bytes + spareBytes);
+    document.pixels.assign(bytes, 0);
   } catch (const std::bad_alloc&) {
     return "not enough memory for an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   }
@@ -232,13 +235,18 @@ bool readImageFile(const std::string& path, EngineDocument& document, std::strin
   if (read.depth == 16) {
     const size_t samples = read.pixels.size() / 2;
     if (details) found.fileSamples16.resize(samples);
-    for (size_t i = 0; i < samples; ++i) {
-      uint16_t value;
-      std::memcpy(&value, &read.pixels[i * 2], sizeof value);
-      if (details) found.fileSamples16[i] = value;
-      value = hostSampleFromFile16(value);
-      std::memcpy(&read.pixels[i * 2], &value, sizeof value);
-    }
+    uint16_t* kept = details ? found.fileSamples16.data() : nullptr;
+    uint8_t* pixels = read.pixels.data();
+    constexpr size_t kPieceSamples = size_t(1) << 20;
+    runInParallel((samples + kPieceSamples - 1) / kPieceSamples, [=](size_t piece) {
+      for (size_t i = piece * kPieceSamples, end = std::min(samples, i + kPieceSamples); i < end; ++i) {
+        uint16_t value;
+        std::memcpy(&value, pixels + i * 2, sizeof value);
+        if (kept) kept[i] = value;
+        value = hostSampleFromFile16(value);
+        std::memcpy(pixels + i * 2, &value, sizeof value);
+      }
+    });
   }
   if (details)
     if (std::string problem = readPictureMetadata(path, format, found.metadata); !problem.empty())

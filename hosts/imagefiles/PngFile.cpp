@@ -14,13 +14,24 @@
 #include "hosts/imagefiles/ImageCodecs.h"
 #include "hosts/imagefiles/Orientation.h"
 #include "hosts/imagefiles/PngImageData.h"
+#include "hosts/imagefiles/PngWholeStream.h"
 
 namespace corvantix::hosts {
 
 namespace {
 
+// The file as libpng reads it when its image data is decoded apart: the IDAT run spliced out for
+// kEmptyImageDataChunk.
+struct SplicedFile {
+  FILE* file = nullptr;
+  PngImageDataRun run;
+  long position = 0;   // in the spliced bytes
+  long fileNext = -1;  // where the file stands, -1 when unknown
+};
+
 struct PngSession {
   FILE* file = nullptr;
+  SplicedFile* spliced = nullptr;  // null: libpng reads the file itself
   png_structp png = nullptr;
   png_infop info = nullptr;
   char message[256] = "";
@@ -36,6 +47,28 @@ void onPngError(png_structp png, png_const_charp message) {
 void onPngWarning(png_structp png, png_const_charp message) {
   auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
   if (!session->warning[0]) std::snprintf(session->warning, sizeof session->warning, "%s", message);
+}
+
+void readSpliced(png_structp png, png_bytep to, size_t count) {
+  SplicedFile& spliced = *static_cast<SplicedFile*>(png_get_io_ptr(png));
+  const long begin = spliced.run.begin, afterChunk = begin + long(sizeof kEmptyImageDataChunk);
+  while (count > 0) {
+    size_t piece = 0;
+    if (spliced.position >= begin && spliced.position < afterChunk) {
+      piece = std::min(count, size_t(afterChunk - spliced.position));
+      std::memcpy(to, kEmptyImageDataChunk + (spliced.position - begin), piece);
+    } else {
+      const bool before = spliced.position < begin;
+      const long fileAt = before ? spliced.position : spliced.position - afterChunk + spliced.run.end;
+      piece = before ? std::min(count, size_t(begin - spliced.position)) : count;
+      if (fileAt != spliced.fileNext && std::fseek(spliced.file, fileAt, SEEK_SET) != 0) png_error(png, "Read Error");
+      if (std::fread(to, 1, piece, spliced.file) != piece) png_error(png, "Read Error");
+      spliced.fileNext = fileAt + long(piece);
+    }
+    to += piece;
+    count -= piece;
+    spliced.position += long(piece);
+  }
 }
 
 struct PngHeader {
@@ -87,7 +120,10 @@ void readPngDetails(PngSession& session, PngHeader& header, PictureMetadata& met
 // the machine's order.
 bool readPngHeader(PngSession& session, PngHeader& header) {
   if (setjmp(png_jmpbuf(session.png))) return false;
-  png_init_io(session.png, session.file);
+  if (session.spliced)
+    png_set_read_fn(session.png, session.spliced, readSpliced);
+  else
+    png_init_io(session.png, session.file);
   png_read_info(session.png, session.info);
   const int colourType = png_get_color_type(session.png, session.info);
   header.palette = colourType == PNG_COLOR_TYPE_PALETTE;
@@ -113,6 +149,12 @@ bool readPngRows(PngSession& session, png_bytepp rows) {
   if (setjmp(png_jmpbuf(session.png))) return false;
   png_read_image(session.png, rows);
   png_read_end(session.png, session.info);  // text chunks after the image data too
+  return true;
+}
+
+bool readPngEnd(PngSession& session) {
+  if (setjmp(png_jmpbuf(session.png))) return false;
+  png_read_end(session.png, session.info);
   return true;
 }
 
@@ -224,10 +266,11 @@ std::string chunkLengthProblem(FILE* file) {
   return {};
 }
 
-}  // namespace
+// Marks a file whose image data the whole-stream decoder could not take after all.
+constexpr char kReadThroughLibpng[] = "read through libpng";
 
-std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
-                        PictureDetails& details) {
+std::string readPng(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                    PictureDetails& details, bool wholeStream) {
   PngSession session;
   session.file = std::fopen(path.c_str(), "rb");
   if (!session.file) return std::string("cannot open the file (") + std::strerror(errno) + ")";
@@ -242,24 +285,48 @@ std::string readPngFile(const std::string& path, EngineDocument& document, const
   } release{session};
   if (!session.info) return "not enough memory to read a PNG";
   if (std::string problem = chunkLengthProblem(session.file); !problem.empty()) return problem;
+  SplicedFile spliced{session.file, {}, 0, -1};
+  if (wholeStream && findPlainPngImageData(session.file, spliced.run)) session.spliced = &spliced;
 
   PngHeader header;
   if (!readPngHeader(session, header)) return headerProblemOf(session);
   const bool colour = header.channels >= 3;
   const bool alpha = header.channels == 2 || header.channels == 4;
   const int16_t depth = int16_t(header.bitDepth == 16 ? 16 : 8);
-  if (std::string problem = allocateDocument(document, header.width, header.height, colour, depth, alpha, limits);
+  // Room for the filter bytes, so that the whole stream is decoded where the picture goes.
+  const size_t spare = session.spliced ? header.height : 0;
+  if (std::string problem =
+          allocateDocument(document, header.width, header.height, colour, depth, alpha, limits, spare);
       !problem.empty())
     return problem;
   if (header.profile) document.iccProfile.assign(header.profile, header.profile + header.profileSize);
 
-  std::vector<png_bytep> rows(header.height);
-  for (png_uint_32 y = 0; y < header.height; ++y)
-    rows[y] = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
-  if (!readPngRows(session, rows.data())) return problemOf(session);
+  if (session.spliced) {
+    const size_t rowBytes = size_t(documentRowBytes(document));
+    const int32_t pixelBytes = header.channels * (depth / 8);
+    if (!decodePngImageData(session.file, spliced.run, header.height, rowBytes, pixelBytes, depth == 16,
+                            document.pixels))
+      return kReadThroughLibpng;
+    spliced.fileNext = -1;
+    if (!readPngEnd(session)) return problemOf(session);
+  } else {
+    std::vector<png_bytep> rows(header.height);
+    for (png_uint_32 y = 0; y < header.height; ++y)
+      rows[y] = document.pixels.data() + size_t(y) * size_t(documentRowBytes(document));
+    if (!readPngRows(session, rows.data())) return problemOf(session);
+  }
   readPngDetails(session, header, details.metadata);
   details.metadata.turnedUpright = header.orientation != 1;
   return turnUpright(document, header.orientation);
+}
+
+}  // namespace
+
+std::string readPngFile(const std::string& path, EngineDocument& document, const DocumentLimits& limits,
+                        PictureDetails& details) {
+  std::string problem = readPng(path, document, limits, details, true);
+  if (problem == kReadThroughLibpng) problem = readPng(path, document, limits, details, false);
+  return problem;
 }
 
 std::string writePngFile(const std::string& path, const EngineDocument& document, const WriteOptions& options) {

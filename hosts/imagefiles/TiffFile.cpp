@@ -23,10 +23,6 @@ constexpr uint32_t kTiffIccProfileTag = 34675;
 // libtiff's directories and tables need memory of their own even for the smallest image.
 constexpr int64_t kTiffLeastAllocationLimit = 64 << 20;
 
-struct TiffMessages {
-  std::string first;  // the first error: the later ones tend to follow from it
-};
-
 int collectTiffError(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
   auto& messages = *static_cast<TiffMessages*>(user);
   if (messages.first.empty()) {
@@ -187,9 +183,16 @@ std::string readTiffFile(const std::string& path, EngineDocument& document, cons
           allocateDocument(document, width, height, layout.colour, layout.depth, layout.alpha, limits);
       !problem.empty())
     return problem;
+  // The same open file, not whatever its name may lead to by now; read, not mapped, so that the
+  // file's pages do not stay resident beside the picture until the last strip is done.
+  const std::string again = "/proc/self/fd/" + std::to_string(TIFFFileno(tiff));
+  const TiffSource source{tiff, messages, [&](TiffMessages& theirs) {
+                            return openTiff(again, "rm", theirs,
+                                            std::max(limits.largestBytes, kTiffLeastAllocationLimit));
+                          }};
   const std::string problem = layout.throughRgba ? readTiffAsRgba(tiff, document)
-                              : layout.palette   ? readTiffPalette(tiff, layout.stored, document, limits)
-                                                 : readStoredTiffSamples(tiff, layout.stored, document, limits);
+                              : layout.palette   ? readTiffPalette(source, layout.stored, document, limits)
+                                                 : readStoredTiffSamples(source, layout.stored, document, limits);
   if (!problem.empty()) return failure(problem.c_str(), messages);
   if (!messages.first.empty()) return failure("damaged TIFF", messages);
   if (layout.associatedAlpha) unassociateAlpha(document);

@@ -3,12 +3,15 @@
 #include <Imath/half.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "hosts/engine/SixteenBitSamples.h"
 #include "hosts/imagefiles/ImageCodecs.h"
+#include "hosts/imagefiles/ParallelWork.h"
 
 namespace corvantix::hosts {
 
@@ -69,8 +72,9 @@ Chunks chunksOf(TIFF* tiff, uint32_t imageWidth, uint32_t imageHeight) {
 
 }  // namespace
 
-std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineDocument& document,
+std::string readStoredTiffSamples(const TiffSource& source, const TiffSamples& stored, EngineDocument& document,
                                   const DocumentLimits& limits) {
+  TIFF* tiff = source.tiff;
   const uint32_t width = uint32_t(document.width), height = uint32_t(document.height);
   const Chunks chunks = chunksOf(tiff, width, height);
   const size_t samplesPerChunkPixel = stored.separatePlanes ? 1 : stored.samples;
@@ -86,43 +90,135 @@ std::string readStoredTiffSamples(TIFF* tiff, const TiffSamples& stored, EngineD
   if (int64_t(chunks.bytes) > std::min(std::max<int64_t>(limits.largestBytes, 1 << 20), fileCanHold))
     return "damaged TIFF (a " + std::string(chunks.tiled ? "tile" : "strip") + " of " + std::to_string(chunks.width) +
            " x " + std::to_string(chunks.height) + " pixels, more than the file can hold)";
-  std::vector<uint8_t> chunk;
-  try {
-    chunk.resize(size_t(chunks.bytes));
-  } catch (const std::bad_alloc&) {
-    return "not enough memory to read the TIFF";
-  }
   const size_t planes = size_t(documentPlanes(document)), sampleBytes = size_t(documentSampleBytes(document));
   const size_t rowBytes = size_t(documentRowBytes(document));
   const uint16_t groups = stored.separatePlanes ? stored.samples : 1;
-  for (uint16_t group = 0; group < groups; ++group)
-    for (uint32_t top = 0; top < height; top += chunks.height)
-      for (uint32_t left = 0; left < width; left += chunks.width) {
-        const tmsize_t got = chunks.tiled ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, group),
-                                                                chunk.data(), tmsize_t(chunk.size()))
-                                          : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, group), chunk.data(),
-                                                                 tmsize_t(chunk.size()));
-        const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
-        // A short last strip holds only its rows.
-        if (got < 0 || uint64_t(got) < chunkRowBytes * rows)
-          return "damaged or truncated TIFF at row " + std::to_string(top);
-        for (uint32_t r = 0; r < rows; ++r) {
-          const uint8_t* from = chunk.data() + size_t(r * chunkRowBytes);
-          uint8_t* row = document.pixels.data() + size_t(top + r) * rowBytes;
-          for (uint32_t c = 0; c < columns; ++c)
-            for (size_t s = 0; s < samplesPerChunkPixel; ++s) {
-              const size_t plane = stored.separatePlanes ? group : s;
-              if (plane < planes)
-                putSample(from, (size_t(c) * samplesPerChunkPixel + s) * stored.bits, stored,
-                          row + (size_t(left + c) * planes + plane) * sampleBytes);
-            }
+  const uint32_t down = (height + chunks.height - 1) / chunks.height,
+                 across = (width + chunks.width - 1) / chunks.width;
+  const size_t count = size_t(groups) * down * across;
+  // Samples stored as the document keeps them, every plane in its place: a row at a time.
+  const bool asKept = !stored.separatePlanes && samplesPerChunkPixel == planes &&
+                      (stored.bits == 8 || (stored.bits == 16 && stored.format == SAMPLEFORMAT_UINT) ||
+                       (stored.bits == 32 && stored.format == SAMPLEFORMAT_IEEEFP));
+  // Strips whose rows are the document's rows are decoded in place, through no buffer of their own.
+  const bool direct = asKept && !chunks.tiled && chunkRowBytes == rowBytes;
+  const size_t chunkBuffer = direct ? 0 : size_t(chunks.bytes);
+
+  struct Reader {
+    TIFF* tiff;
+    TiffMessages messages;
+    std::vector<uint8_t> chunk;
+  };
+  struct Outcome {
+    bool failed = false;
+    std::string message;  // libtiff's first error while reading it
+  };
+  // Reads chunk `index` through `reader` into the document; false when it is short.
+  const auto readChunk = [&](size_t index, Reader& reader) {
+    const uint16_t group = uint16_t(index / (size_t(down) * across));
+    const uint32_t top = uint32_t(index / across % down) * chunks.height,
+                   left = uint32_t(index % across) * chunks.width;
+    const uint32_t rows = std::min(chunks.height, height - top), columns = std::min(chunks.width, width - left);
+    if (direct) {
+      const tmsize_t got =
+          TIFFReadEncodedStrip(reader.tiff, TIFFComputeStrip(reader.tiff, top, 0),
+                               document.pixels.data() + size_t(top) * rowBytes, tmsize_t(size_t(rows) * rowBytes));
+      return got >= 0 && uint64_t(got) == uint64_t(rows) * rowBytes;
+    }
+    const tmsize_t got = chunks.tiled
+                             ? TIFFReadEncodedTile(reader.tiff, TIFFComputeTile(reader.tiff, left, top, 0, group),
+                                                   reader.chunk.data(), tmsize_t(reader.chunk.size()))
+                             : TIFFReadEncodedStrip(reader.tiff, TIFFComputeStrip(reader.tiff, top, group),
+                                                    reader.chunk.data(), tmsize_t(reader.chunk.size()));
+    // A short last strip holds only its rows.
+    if (got < 0 || uint64_t(got) < chunkRowBytes * rows) return false;
+    for (uint32_t r = 0; r < rows; ++r) {
+      const uint8_t* from = reader.chunk.data() + size_t(r * chunkRowBytes);
+      uint8_t* row = document.pixels.data() + size_t(top + r) * rowBytes;
+      if (asKept) {
+        std::memcpy(row + size_t(left) * planes * sampleBytes, from, size_t(columns) * planes * sampleBytes);
+        continue;
+      }
+      for (uint32_t c = 0; c < columns; ++c)
+        for (size_t s = 0; s < samplesPerChunkPixel; ++s) {
+          const size_t plane = stored.separatePlanes ? group : s;
+          if (plane < planes)
+            putSample(from, (size_t(c) * samplesPerChunkPixel + s) * stored.bits, stored,
+                      row + (size_t(left + c) * planes + plane) * sampleBytes);
+        }
+    }
+    return true;
+  };
+  const auto failedAt = [&](size_t index) {
+    return "damaged or truncated TIFF at row " + std::to_string(uint32_t(index / across % down) * chunks.height);
+  };
+
+  std::vector<Reader> readers;
+  struct CloseReaders {
+    std::vector<Reader>& readers;
+    ~CloseReaders() {
+      for (Reader& reader : readers) TIFFClose(reader.tiff);
+    }
+  } const closing{readers};
+  try {
+    // A handle and a strip's buffer for each thread, when there are strips enough to share out
+    // and their buffers stay small beside the picture.
+    constexpr uint64_t kLargestSharedChunk = uint64_t(16) << 20;
+    const size_t threads = std::min(usableProcessors(), count);
+    if (threads > 1 && source.openAnother && chunks.bytes <= kLargestSharedChunk) {
+      readers.reserve(threads);
+      for (size_t i = 0; i < threads; ++i) {
+        readers.push_back(Reader{nullptr, {}, std::vector<uint8_t>(chunkBuffer)});
+        readers.back().tiff = source.openAnother(readers.back().messages);
+        if (!readers.back().tiff) {
+          readers.pop_back();
+          break;
         }
       }
-  return {};
+    }
+    if (readers.size() < 2) {
+      Reader alone{tiff, {}, std::vector<uint8_t>(chunkBuffer)};
+      for (size_t index = 0; index < count; ++index)
+        if (!readChunk(index, alone)) return failedAt(index);
+      return {};
+    }
+    std::vector<Outcome> outcomes(count);
+    std::vector<Reader*> free(readers.size());
+    for (size_t i = 0; i < readers.size(); ++i) free[i] = &readers[i];
+    std::mutex freeMutex;
+    std::atomic<bool> outOfMemory{false};
+    runInParallel(count, [&](size_t index) {
+      Reader* reader = nullptr;
+      {
+        const std::lock_guard<std::mutex> lock(freeMutex);
+        reader = free.back();
+        free.pop_back();
+      }
+      try {
+        reader->messages.first.clear();
+        outcomes[index].failed = !readChunk(index, *reader);
+        outcomes[index].message = reader->messages.first;
+      } catch (const std::bad_alloc&) {
+        outcomes[index].failed = outOfMemory = true;
+      }
+      const std::lock_guard<std::mutex> lock(freeMutex);
+      free.push_back(reader);
+    });
+    if (outOfMemory) return "not enough memory to read the TIFF";
+    // As one handle reading them in order would have ended.
+    for (size_t index = 0; index < count; ++index) {
+      if (source.messages.first.empty()) source.messages.first = outcomes[index].message;
+      if (outcomes[index].failed) return failedAt(index);
+    }
+    return {};
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to read the TIFF";
+  }
 }
 
-std::string readTiffPalette(TIFF* tiff, const TiffSamples& stored, EngineDocument& document,
+std::string readTiffPalette(const TiffSource& source, const TiffSamples& stored, EngineDocument& document,
                             const DocumentLimits& limits) {
+  TIFF* tiff = source.tiff;
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
   if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
     return "damaged TIFF (a palette image without its colours)";
@@ -130,7 +226,7 @@ std::string readTiffPalette(TIFF* tiff, const TiffSamples& stored, EngineDocumen
   if (std::string problem = allocateDocument(indices, document.width, document.height, false, 8, false, limits);
       !problem.empty())
     return problem;
-  if (std::string problem = readStoredTiffSamples(tiff, stored, indices, limits); !problem.empty()) return problem;
+  if (std::string problem = readStoredTiffSamples(source, stored, indices, limits); !problem.empty()) return problem;
   const size_t colours = size_t(1) << stored.bits;
   // Old writers stored 8-bit colours; libtiff and ImageMagick know them by no value above 255.
   bool eightBit = true;
