@@ -11,6 +11,24 @@ namespace corvantix {
 
 namespace {
 
+// The streak runs from the pixel 30 render pixels toward the centre.
+struct StreakEnds {
+  int32_t x0, y0, x1, y1;
+};
+
+StreakEnds streakEnds(const PixelPosition& pixel) {
+  const int32_t x0 = -pixel.u, y0 = -pixel.v;
+  return {x0, y0, static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0,
+          static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0};
+}
+
+// The noise walkRunStreaks walked for the pixel, or -1.
+int32_t walkedStreak(const FlareTask* task, const PixelPosition& pixel) {
+  if (task == nullptr || task->runCount == 0 || pixel.i != task->runRow) return -1;
+  const int64_t column = int64_t{pixel.j} - task->runFirst;
+  return column >= 0 && column < task->runCount ? task->runStreak[column] : -1;
+}
+
 Light flareColour(const RenderTables& tables, int64_t intensity) {
   Light light;
   for (int c = 0; c < kChannels; ++c)
@@ -75,6 +93,35 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
   }
   task.unlit = flareColour(tables, 0);
   startStreakSamples(task.streaks, frame, block);
+  task.runCount = 0;
+}
+
+void walkRunStreaks(const RenderTables& tables, const RenderFrame& frame, const PixelPosition* pixels, int32_t count,
+                    FlareTask& task) {
+  task.runCount = 0;
+  if (!haveStreakWalksOfEight() || frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return;
+  StreakWalk walks[kTaskTileSize + 7];
+  int32_t columns[kTaskTileSize];
+  int32_t walked = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    task.runStreak[i] = -1;
+    const PixelPosition& pixel = pixels[i];
+    if (pixel.n < frame.flareInner || pixel.n >= frame.rflare || pixel.n == 0) continue;
+    const StreakEnds ends = streakEnds(pixel);
+    if (streakWalkOf(task.streaks, ends.x0, ends.y0, ends.x1, ends.y1, walks[walked])) columns[walked++] = i;
+  }
+  if (walked == 0) return;
+  if (!task.streaks.filled && !fillStreakSamplesOfEight(tables, task.streaks)) return;
+  // The last group of eight is filled up with copies of the last walk.
+  for (int32_t k = walked; k % 8 != 0; ++k) walks[k] = walks[walked - 1];
+  for (int32_t k = 0; k < walked; k += 8) {
+    int32_t noises[8];
+    streakWalksOfEight(task.streaks, walks + k, noises);
+    for (int32_t lane = 0; lane < 8 && k + lane < walked; ++lane) task.runStreak[columns[k + lane]] = noises[lane];
+  }
+  task.runRow = pixels[0].i;
+  task.runFirst = pixels[0].j;
+  task.runCount = count;
 }
 
 Light flareLight(const RenderTables& tables, const RenderFrame& frame, const PixelPosition& pixel, FlareTask* task) {
@@ -108,12 +155,11 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   for (int32_t k = 0; k < over && !counts; ++k) counts = share(profiles[k], kBrightestNoise) > 0;
   if (!counts) return unlit();
 
-  // The streak runs from the pixel 30 render pixels toward the centre.
-  const int32_t x0 = -pixel.u, y0 = -pixel.v;
-  const int32_t x1 = static_cast<int32_t>(quotient(int64_t{pixel.u} * 120, pixel.n)) + x0;
-  const int32_t y1 = static_cast<int32_t>(quotient(int64_t{pixel.v} * 120, pixel.n)) + y0;
-  const int64_t noise =
-      task ? streakNoise(tables, task->streaks, x0, y0, x1, y1) : streakNoise(tables, x0, y0, x1, y1, frame.streak);
+  const int32_t walked = walkedStreak(task, pixel);
+  const StreakEnds e = walked < 0 ? streakEnds(pixel) : StreakEnds{};
+  const int64_t noise = walked >= 0 ? walked
+                        : task      ? streakNoise(tables, task->streaks, e.x0, e.y0, e.x1, e.y1)
+                                    : streakNoise(tables, e.x0, e.y0, e.x1, e.y1, frame.streak);
   int64_t sum = 0;
   for (int32_t k = 0; k < over; ++k) sum += share(profiles[k], noise);
   int64_t intensity = (noise * sum) >> 8;
