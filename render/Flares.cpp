@@ -11,6 +11,9 @@ namespace corvantix {
 
 namespace {
 
+// Only a wedge's quotients above 40 count, and the noise is at most 255.
+constexpr int64_t kLeastCounted = 41, kBrightestNoise = 255;
+
 // The streak runs from the pixel 30 render pixels toward the centre.
 struct StreakEnds {
   int32_t x0, y0, x1, y1;
@@ -100,13 +103,16 @@ void walkRunStreaks(const RenderTables& tables, const RenderFrame& frame, const 
                     FlareTask& task) {
   task.runCount = 0;
   if (!haveStreakWalksOfEight() || frame.flares == 0 || frame.wedgeWidth < 2 || frame.flareGain <= 0) return;
+  // A wedge's share counts only where its quotient passes 40, and its profile is at most half
+  // the wedge width: nearer the flare radius than that allows, the streak is never read.
+  const int64_t nearest = frame.rflare - (kLeastCounted * frame.flareSpan + kBrightestNoise - 1) / kBrightestNoise;
   StreakWalk walks[kTaskTileSize + 7];
   int32_t columns[kTaskTileSize];
   int32_t walked = 0;
   for (int32_t i = 0; i < count; ++i) {
     task.runStreak[i] = -1;
     const PixelPosition& pixel = pixels[i];
-    if (pixel.n < frame.flareInner || pixel.n >= frame.rflare || pixel.n == 0) continue;
+    if (pixel.n < frame.flareInner || pixel.n > nearest || pixel.n == 0) continue;
     const StreakEnds ends = streakEnds(pixel);
     if (streakWalkOf(task.streaks, ends.x0, ends.y0, ends.x1, ends.y1, walks[walked])) columns[walked++] = i;
   }
@@ -136,7 +142,6 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   if (over == 0) return unlit();
 
   const int64_t fade = int64_t{frame.rflare} - pixel.n;
-  constexpr int64_t kLeastCounted = 41;
   const int64_t divisor = half * frame.flareSpan;
   const bool skipsSmall = divisor > 0 && divisor <= INT64_MAX / kLeastCounted;
   // A wedge's share at a noise: only quotients above 40 count, and a smaller numerator needs no
@@ -150,7 +155,6 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   // Inside the flare radius every share grows with the noise (fade and divisor are positive;
   // beyond it every share is 0): where even the brightest noise leaves each share 0, the
   // intensity is 0 whatever the streak, which is then not walked.
-  constexpr int64_t kBrightestNoise = 255;
   bool counts = false;
   for (int32_t k = 0; k < over && !counts; ++k) counts = share(profiles[k], kBrightestNoise) > 0;
   if (!counts) return unlit();
