@@ -33,10 +33,10 @@ void divide(Light& light, int64_t divisor) {
 }
 
 // 8-bit images divide every pixel's light by 129: a divisor known to the compiler becomes a
-// multiplication, with the same truncated quotients.
+// multiplication, with the same truncated quotients (and a call would cost more than they do).
 constexpr int64_t kEightBitDivisor = 129;
 
-void divideLight(Light& light, int64_t divisor) {
+[[gnu::always_inline]] inline void divideLight(Light& light, int64_t divisor) {
   if (divisor == kEightBitDivisor) {
     divide(light, kEightBitDivisor);
   } else if (divisor != 1) {

@@ -75,7 +75,7 @@ void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t 
     const int64_t cu = axes.crossU[k], offset = axes.crossV[k] * v;
     const ColumnRange across = columnsWithin(cu, offset, widest, uFirst, count);
     if (across.first > across.last) continue;
-    const ColumnRange along = columnsWithin(axes.alongU[k], -axes.alongV[k] * v, longest, uFirst, count);
+    const ColumnRange along = columnsWithin(axes.alongU[k], -(axes.alongV[k] * v), longest, uFirst, count);
     const int64_t first = std::max(across.first, along.first), last = std::min(across.last, along.last);
     const auto add = [&](int64_t from, int64_t to) {
       for (int64_t i = from; i <= to; ++i) {
