@@ -58,9 +58,10 @@ WedgeCandidates candidatesFor(const RenderFrame& frame, const FlareTask* task, i
   return {task->bucketWedges[bucket], task->bucketCount[bucket]};
 }
 
-// The profile d² / half of each candidate wedge over the angle g; returns how many cover it.
+// The profile d² / half of each candidate wedge over the angle g, from the task's where it keeps
+// them (or null); returns how many cover it.
 int32_t wedgeProfiles(const RenderTables& tables, const RenderFrame& frame, WedgeCandidates wedges, int32_t g,
-                      int64_t* profiles) {
+                      const int32_t* profileAt, int64_t* profiles) {
   const int32_t width = frame.wedgeWidth;
   const int64_t half = width >> 1;
   int32_t over = 0;
@@ -70,7 +71,7 @@ int32_t wedgeProfiles(const RenderTables& tables, const RenderFrame& frame, Wedg
     int64_t d = g - start;
     if (d < 0) d += kTurn;
     if (d > half) d = 2 * half - d;
-    profiles[over++] = quotient(d * d, half);
+    profiles[over++] = profileAt ? profileAt[d] : quotient(d * d, half);
   }
   return over;
 }
@@ -95,6 +96,9 @@ void startFlareTask(FlareTask& task, const RenderTables& tables, const RenderFra
     task.bucketCount[bucket] = count;
   }
   task.unlit = flareColour(tables, 0);
+  const int64_t half = frame.wedgeWidth >> 1;
+  task.keepsProfiles = half > 0 && half < kWedgeProfiles;
+  for (int64_t d = 0; task.keepsProfiles && d <= half; ++d) task.profileAt[d] = static_cast<int32_t>(d * d / half);
   startStreakSamples(task.streaks, frame, block);
   task.runCount = 0;
 }
@@ -138,7 +142,8 @@ Light flareLight(const RenderTables& tables, const RenderFrame& frame, const Pix
   const int32_t g = pixel.g;
   const int64_t half = frame.wedgeWidth >> 1;
   int64_t profiles[kFlareWedges];
-  const int32_t over = wedgeProfiles(tables, frame, candidatesFor(frame, task, g), g, profiles);
+  const int32_t over = wedgeProfiles(tables, frame, candidatesFor(frame, task, g), g,
+                                     task && task->keepsProfiles ? task->profileAt : nullptr, profiles);
   if (over == 0) return unlit();
 
   const int64_t fade = int64_t{frame.rflare} - pixel.n;

@@ -14,11 +14,16 @@ namespace corvantix {
 constexpr int32_t kTurn = 16384;
 constexpr int32_t kWedgeBuckets = 64;
 constexpr int32_t kWedgeBucketWidth = kTurn / kWedgeBuckets;
+// The wedge profiles a task keeps: those of every wedge at most 4096 wide (flare width 100).
+constexpr int32_t kWedgeProfiles = 2049;
 
 // What a task keeps for its flares: for each 64th of the turn the wedges that can cover it (a
 // pixel tests only those of its angle), and the samples its streaks cross.
 struct FlareTask {
   Light unlit;  // the light of intensity 0, where no wedge or streak counts
+  // d² / half at each distance d from the nearer wedge edge, where half < kWedgeProfiles
+  bool keepsProfiles;
+  int32_t profileAt[kWedgeProfiles];
   uint8_t bucketCount[kWedgeBuckets];
   uint8_t bucketWedges[kWedgeBuckets][kFlareWedges];
   StreakSamples streaks;
