@@ -51,6 +51,11 @@ struct ColumnRange {
 };
 
 ColumnRange columnsWithin(int64_t coefficient, int64_t offset, int64_t limit, int64_t uFirst, int32_t count) {
+  // The value runs linearly along the run: with both ends within the limit so is every column,
+  // with both beyond it on one side none is, and only a run it crosses needs the divisions.
+  const int64_t atFirst = coefficient * uFirst + offset, atLast = coefficient * (uFirst - count + 1) + offset;
+  if (std::llabs(atFirst) <= limit && std::llabs(atLast) <= limit) return {0, count - 1};
+  if ((atFirst > limit && atLast > limit) || (atFirst < -limit && atLast < -limit)) return {0, -1};
   int64_t lowU = uFirst - count + 1, highU = uFirst;
   if (coefficient == 0) {
     if (std::llabs(offset) > limit) return {0, -1};
