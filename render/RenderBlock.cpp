@@ -33,10 +33,10 @@ void divide(Light& light, int64_t divisor) {
 }
 
 // 8-bit images divide every pixel's light by 129: a divisor known to the compiler becomes a
-// multiplication, with the same truncated quotients.
+// multiplication, with the same truncated quotients (and a call would cost more than they do).
 constexpr int64_t kEightBitDivisor = 129;
 
-void divideLight(Light& light, int64_t divisor) {
+[[gnu::always_inline]] inline void divideLight(Light& light, int64_t divisor) {
   if (divisor == kEightBitDivisor) {
     divide(light, kEightBitDivisor);
   } else if (divisor != 1) {
@@ -226,7 +226,7 @@ bool spikeRowSumsFor(const RenderTables& tables, const RenderFrame& frame, int32
 }
 
 // Renders one run of at most kTaskTileSize pixels of a row: the row-wise parts (spike sums,
-// body textures unless the block's are given) first, then each pixel.
+// flare streaks, body textures unless the block's are given) first, then each pixel.
 void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& flares, const RadialLights* radial,
                int32_t row, int32_t firstColumn, int32_t columns, const int32_t* blockTextures, ScratchCell* cells) {
   PixelPosition pixels[kTaskTileSize];
@@ -239,6 +239,7 @@ void renderRun(const RenderTables& tables, const RenderFrame& frame, FlareTask& 
     textures = runTextures;
   }
   const bool rowSums = spikeRowSumsFor(tables, frame, row, firstColumn, pixels, columns, raySums);
+  walkRunStreaks(tables, frame, pixels, columns, flares);
   const LightUnit unit = lightUnit(tables.unitScale);
   for (int32_t i = 0; i < columns; ++i) {
     const RunParts parts{rowSums ? raySums + i : nullptr, textures[i], flares, radial};

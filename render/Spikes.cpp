@@ -11,6 +11,8 @@ namespace {
 
 // A ray lights pixels up to this far across it.
 constexpr int64_t kWidest = 300;
+// ... and up to this far along it, where (32640 - along) >> 7 is still positive.
+constexpr int64_t kLongest = 32512;
 
 int64_t floorDiv(int64_t a, int64_t positive) {
   return a >= 0 ? quotient(a, positive) : -quotient(-a + positive - 1, positive);
@@ -40,27 +42,46 @@ int64_t spikeSum(const RenderTables& tables, const RenderFrame& frame, int64_t u
   return sum;
 }
 
+namespace {
+
+// The columns i of a run, u = uFirst - i, where |coefficient × u + offset| <= limit: an empty
+// range (first > last) where there are none.
+struct ColumnRange {
+  int64_t first, last;
+};
+
+ColumnRange columnsWithin(int64_t coefficient, int64_t offset, int64_t limit, int64_t uFirst, int32_t count) {
+  // The value runs linearly along the run: with both ends within the limit so is every column,
+  // with both beyond it on one side none is, and only a run it crosses needs the divisions.
+  const int64_t atFirst = coefficient * uFirst + offset, atLast = coefficient * (uFirst - count + 1) + offset;
+  if (std::llabs(atFirst) <= limit && std::llabs(atLast) <= limit) return {0, count - 1};
+  if ((atFirst > limit && atLast > limit) || (atFirst < -limit && atLast < -limit)) return {0, -1};
+  int64_t lowU = uFirst - count + 1, highU = uFirst;
+  if (coefficient == 0) {
+    if (std::llabs(offset) > limit) return {0, -1};
+  } else {
+    const int64_t a = coefficient > 0 ? -limit - offset : -limit + offset;
+    const int64_t b = coefficient > 0 ? limit - offset : limit + offset;
+    lowU = ceilDiv(a, std::llabs(coefficient));
+    highU = floorDiv(b, std::llabs(coefficient));
+  }
+  return {std::max<int64_t>(uFirst - highU, 0), std::min<int64_t>(uFirst - lowU, count - 1)};
+}
+
+}  // namespace
+
 void spikeRowSums(const RenderTables& tables, const RenderFrame& frame, int64_t v, int64_t uFirst, int32_t count,
                   UnlitColumns unlit, int64_t* sums) {
   const SpikeAxes& axes = tables.spikeAxes;
   std::fill(sums, sums + count, int64_t{0});
   const int64_t widest = widestProduct(axes);
+  const int64_t longest = ((kLongest + 1) << axes.fractionBits) - 1;
   for (int32_t k = 0; k < frame.spikes; ++k) {
-    // |crossU u + crossV v| <= widest as a range of u.
     const int64_t cu = axes.crossU[k], offset = axes.crossV[k] * v;
-    int64_t lowU, highU;
-    if (cu == 0) {
-      if (std::llabs(offset) > widest) continue;
-      lowU = uFirst - count + 1;
-      highU = uFirst;
-    } else {
-      const int64_t a = cu > 0 ? -widest - offset : -widest + offset;
-      const int64_t b = cu > 0 ? widest - offset : widest + offset;
-      lowU = ceilDiv(a, std::llabs(cu));
-      highU = floorDiv(b, std::llabs(cu));
-    }
-    const int64_t first = std::max<int64_t>(uFirst - highU, 0);
-    const int64_t last = std::min<int64_t>(uFirst - lowU, count - 1);
+    const ColumnRange across = columnsWithin(cu, offset, widest, uFirst, count);
+    if (across.first > across.last) continue;
+    const ColumnRange along = columnsWithin(axes.alongU[k], -(axes.alongV[k] * v), longest, uFirst, count);
+    const int64_t first = std::max(across.first, along.first), last = std::min(across.last, along.last);
     const auto add = [&](int64_t from, int64_t to) {
       for (int64_t i = from; i <= to; ++i) {
         const int64_t u = uFirst - i;

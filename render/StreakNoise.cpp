@@ -172,6 +172,7 @@ void startStreakSamples(StreakSamples& samples, const RenderFrame& frame, const 
   samples.top = int64_t{block.top} - frame.cy - kStreakMargin;
   samples.scale = frame.streak;
   samples.cleared = false;
+  samples.filled = false;
 }
 
 int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1,
@@ -184,6 +185,50 @@ int32_t streakNoise(const RenderTables& tables, StreakSamples& samples, int32_t 
     samples.cleared = true;
   }
   return walkedNoise<KeptSamples>(x0, y0, x1, y1, tables, samples);
+}
+
+bool streakWalkOf(const StreakSamples& samples, int32_t x0, int32_t y0, int32_t x1, int32_t y1, StreakWalk& walk) {
+  if ((x0 == x1 && y0 == y1) || !keptCovers(samples, x0, y0, x1, y1)) return false;
+  const int32_t dx = x1 - x0, dy = y1 - y0;
+  const int32_t ax = 2 * std::abs(dx), ay = 2 * std::abs(dy);
+  const bool alongX = ay < ax;
+  // As walkStreak: the walk's axis, its lines' axis, and the line it starts on.
+  const int32_t major2 = alongX ? ax : ay, minor2 = alongX ? ay : ax;
+  const int32_t step = alongX ? signOf(dx) : signOf(dy), minorStep = alongX ? signOf(dy) : signOf(dx);
+  const int32_t from = alongX ? x0 : y0, minorStart = alongX ? y0 : x0;
+  const int32_t forward = minorStep >= 0 ? 1 : 0;
+  const int32_t main = minorStart + forward;
+  const int32_t sharedStride = alongX ? 1 : kStreakSpan, lineStride = alongX ? kStreakSpan : 1;
+  const int64_t column = (alongX ? from : main) - samples.left, row = (alongX ? main : from) - samples.top;
+  const int32_t error = minor2 - (major2 >> 1);
+  walk = {static_cast<int32_t>(row * kStreakSpan + column),
+          forward ? -lineStride : lineStride,
+          step * sharedStride,
+          minorStep * lineStride,
+          error,
+          major2,
+          minor2,
+          minor2 - error,
+          std::abs(alongX ? dx : dy)};
+  return true;
+}
+
+bool fillStreakSamplesOfEight(const RenderTables& tables, StreakSamples& samples) {
+  StreakLattice lattice{};
+  for (int32_t c = 0; c < kStreakColumnsOfEight; ++c) {
+    const LatticeCoord x = latticeX(streakScaled(static_cast<int32_t>(samples.left + c), samples.scale));
+    lattice.columnCell[c] = x.cell;
+    lattice.columnShear[c] = x.shear;
+  }
+  for (int32_t r = 0; r < kStreakSpan; ++r) {
+    const LatticeCoord y = latticeY(streakScaled(static_cast<int32_t>(samples.top + r), samples.scale));
+    lattice.rowCell[r] = y.cell;
+    lattice.rowShear[r] = y.shear;
+  }
+  if (!streakEntriesOfEight(tables, lattice, samples.value)) return false;
+  // A true 255 among them reads as not yet drawn to the walks of one at a time, which draw it again.
+  samples.cleared = samples.filled = true;
+  return true;
 }
 
 }  // namespace corvantix

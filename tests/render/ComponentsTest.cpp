@@ -296,10 +296,14 @@ TEST(Flares, ATaskGivesTheLightOfEveryWedgeTestedAndEverySampleDrawn) {
       startFlareTask(task, *p.tables, p.frame, block);
       int64_t lit = 0;
       for (int32_t row = block.top; row < block.bottom; row += 3) {
+        // As a render does: the row's streaks first, where they can be walked together.
+        PixelPosition run[kTaskTileSize];
+        pixelPositions(p.frame, row, block.left, kTaskTileSize, run);
+        walkRunStreaks(*p.tables, p.frame, run, kTaskTileSize, task);
         for (int32_t column = block.left; column < block.right; column += 2) {
           const PixelPosition pixel = pixelPosition(p.frame, row, column);
           if (pixel.n < p.frame.flareInner || pixel.n >= p.frame.rflare) continue;
-          const Light kept = flareLight(*p.tables, p.frame, pixel, &task);
+          const Light kept = flareLight(*p.tables, p.frame, run[column - block.left], &task);
           const Light drawn = flareLight(*p.tables, p.frame, pixel, nullptr);
           for (int ch = 0; ch < kChannels; ++ch)
             ASSERT_EQ(kept.channel[ch], drawn.channel[ch]) << row << ", " << column;
@@ -496,6 +500,62 @@ TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
     }
     if (round == 2) {
       EXPECT_GT(bright, 10);
+    }
+  }
+}
+
+TEST(StreakNoise, WalksOfEightGiveTheDrawnNoise) {
+  if (!haveStreakWalksOfEight()) GTEST_SKIP() << "no AVX2 on this processor";
+  SettingsRecord settings = defaultSettings();
+  // As above: a zoomed scale, and a lattice a third of which is 255.
+  for (int32_t round = 0; round < 3; ++round) {
+    settings.previewZoom = round == 1 ? 8 : 1;
+    Prepared p = prepare(settings, 1000);
+    if (round == 2) {
+      for (int32_t k = 0; k < kNoiseBytes; k += 3) p.tables->noiseBytes[k] = 255;
+    }
+    const Rect block{256, 384, 384, 512};
+    StreakSamples samples;
+    startStreakSamples(samples, p.frame, block);
+    ASSERT_TRUE(fillStreakSamplesOfEight(*p.tables, samples));
+    struct Streak {
+      int32_t x0, y0, x1, y1;
+    };
+    std::vector<Streak> streaks;
+    std::vector<StreakWalk> walks;
+    int32_t refused = 0;
+    // Every direction and length up to 40, the axis-parallel ones and single points too, from
+    // pixels of the block and around it: those leaving the samples are refused.
+    for (int32_t row = block.top - 40; row < block.bottom + 40; row += 5) {
+      for (int32_t column = block.left - 40; column < block.right + 40; column += 3) {
+        const int32_t x0 = column - p.frame.cx, y0 = row - p.frame.cy;
+        const int32_t dx = (row * 7 + column) % 81 - 40, dy = (row + column * 3) % 81 - 40;
+        for (const Streak s : {Streak{x0, y0, x0 + dx, y0 + dy}, Streak{x0, y0, x0 + dx, y0},
+                               Streak{x0, y0, x0, y0 + dy}, Streak{x0, y0, x0 + dx, y0 + dx}}) {
+          StreakWalk walk;
+          if (!streakWalkOf(samples, s.x0, s.y0, s.x1, s.y1, walk)) {
+            ++refused;
+            continue;
+          }
+          streaks.push_back(s);
+          walks.push_back(walk);
+        }
+      }
+    }
+    EXPECT_GT(refused, 0);
+    while (walks.size() % 8 != 0) {
+      walks.push_back(walks.back());
+      streaks.push_back(streaks.back());
+    }
+    std::vector<int32_t> noises(walks.size());
+    for (size_t k = 0; k < walks.size(); k += 8) streakWalksOfEight(samples, walks.data() + k, noises.data() + k);
+    for (size_t k = 0; k < walks.size(); ++k) {
+      const Streak& s = streaks[k];
+      const int32_t drawn = streakNoise(*p.tables, s.x0, s.y0, s.x1, s.y1, p.frame.streak);
+      ASSERT_EQ(noises[k], drawn) << "round " << round << ", streak " << s.x0 << ", " << s.y0 << " to " << s.x1 << ", "
+                                  << s.y1;
+      // The filled samples still serve the walks of one at a time, true 255s among them.
+      ASSERT_EQ(streakNoise(*p.tables, samples, s.x0, s.y0, s.x1, s.y1), drawn);
     }
   }
 }

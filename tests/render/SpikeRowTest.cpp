@@ -15,8 +15,11 @@ TEST(SpikeRowSums, EqualThePerPixelSumsInEveryRow) {
     uint32_t seed;
     int32_t width = 600, height = 400;
   };
-  // The last two are large enough for their axes to keep a fraction.
+  // The last two are large enough for their axes to keep a fraction; short rays end inside the
+  // rows tested.
   const Case cases[] = {{94, 50, 77, 1, 1},
+                        {255, 100, 3, 1, 3},
+                        {255, 100, 12, 2, 8},
                         {1, 0, 100, 1, 7},
                         {255, 100, 100, 1, 12345},
                         {255, 100, 30, 4, 99},
