@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 
+#include <unistd.h>
+
 #include <set>
 
 #include "BufferFixtures.h"
@@ -112,7 +114,17 @@ TEST_F(DispatcherTest, KeptWorkersFollowTheCallingThreadsProcessors) {
   ASSERT_EQ(limited, kPiNoError);
   for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, 1);
   ASSERT_EQ(renderBands(Rect{0, 0, 512, 1280}), kPiNoError);
-  for (const TaskRecord& t : tasks) EXPECT_EQ(t.processorsAllowed, CPU_COUNT(&all));
+  // Back where it started: on every one of those processors, unless they are only some of the
+  // machine's (a run under taskset) and no more than the fixture's four workers, which then have
+  // one each.
+  const int started = CPU_COUNT(&all);
+  const bool oneEach = started > 1 && started <= 4 && started < sysconf(_SC_NPROCESSORS_ONLN);
+  for (const TaskRecord& t : tasks) {
+    EXPECT_EQ(t.processorsAllowed, oneEach ? 1 : started);
+    if (oneEach) {
+      EXPECT_TRUE(CPU_ISSET(t.onlyProcessor, &all)) << t.onlyProcessor;
+    }
+  }
 }
 
 // Held to two of the machine's processors, two workers have one each; on the whole machine again
