@@ -59,9 +59,15 @@ export async function encodePng(rgba, width, height) {
                   {type: 'image/png'});
 }
 
+const isPng = (bytes) => bytes.length >= 26 && [137, 80, 78, 71, 13, 10, 26, 10].every((value, i) => bytes[i] === value);
+
 // The bit depth a PNG file declares, or 0 for other files.
 export function pngBitDepth(bytes) {
-  const png = [137, 80, 78, 71, 13, 10, 26, 10];
-  if (bytes.length < 25 || png.some((value, i) => bytes[i] !== value)) return 0;
-  return bytes[24];
+  return isPng(bytes) ? bytes[24] : 0;
+}
+
+// The colour type a PNG file declares (0 grey, 4 grey + alpha, 2 RGB, 6 RGBA, 3 indexed), or -1
+// for other files.
+export function pngColourType(bytes) {
+  return isPng(bytes) ? bytes[25] : -1;
 }
