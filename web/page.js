@@ -20,7 +20,8 @@ const context = view.getContext('2d', {willReadFrequently: true});
 const worker = new Worker('render-worker.js');
 let nextId = 0;
 const pending = new Map();
-// {pixels: Uint8ClampedArray, width, height, name, deep, grey}: deep for a 16-bit RGB(A) PNG's own
+// {pixels: Uint8ClampedArray, width, height, name, alpha, deep, grey}: alpha for an 8-bit RGBA
+// PNG, whose download keeps its alpha even where it is opaque; deep for a 16-bit RGB(A) PNG's own
 // samples, grey for a grey PNG's.
 let picture = null;
 let resultUrl = null;
@@ -143,7 +144,8 @@ async function open(blob, name) {
     return;
   }
   const data = new Uint8ClampedArray(decoded.rgba.buffer, decoded.rgba.byteOffset, decoded.rgba.length);
-  picture = {pixels: data, width: decoded.width, height: decoded.height, name, deep, grey};
+  picture = {pixels: data, width: decoded.width, height: decoded.height, name, alpha: decoded.alpha === true, deep,
+             grey};
   show(data, decoded.width, decoded.height);
   $('hint').hidden = true;
   $('apply').disabled = false;
@@ -202,7 +204,7 @@ async function apply(dialog) {
   } else {
     const pixels = new Uint8Array(answer.pixels);
     show(pixels, answer.width, answer.height);
-    setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
+    setDownload(await encodePng(pixels, answer.width, answer.height, picture.alpha), `${base}-sun.png`);
   }
   $('recorded').textContent = answer.recorded;
   $('recorded-box').hidden = false;

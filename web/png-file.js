@@ -33,10 +33,11 @@ async function deflate(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-// A Blob of the picture as a PNG file: RGB when every alpha is 255, else RGBA.
-export async function encodePng(rgba, width, height) {
-  let opaque = true;
-  for (let i = 3; i < rgba.length; i += 4) if (rgba[i] !== 255) { opaque = false; break; }
+// A Blob of the picture as a PNG file: RGBA when `alpha` (the picture came from a file with
+// alpha) or some alpha is not 255, else RGB.
+export async function encodePng(rgba, width, height, alpha = false) {
+  let opaque = !alpha;
+  for (let i = 3; opaque && i < rgba.length; i += 4) if (rgba[i] !== 255) opaque = false;
   const channels = opaque ? 3 : 4;
   const rowBytes = 1 + width * channels;
   const raw = new Uint8Array(rowBytes * height);
