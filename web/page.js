@@ -181,7 +181,7 @@ async function apply(dialog) {
   if (!picture) return;
   $('apply').disabled = $('dialog').disabled = true;
   say(dialog ? 'The dialog is open.' : 'Painting the sun…');
-  const {deep, grey} = picture;
+  const {deep, grey, alpha, name} = picture;  // another picture may open while this one renders
   const copy = (grey ? grey.samples : deep ? deep.rgba : picture.pixels).slice().buffer;
   const answer = await ask({kind: 'apply', pixels: copy, width: picture.width, height: picture.height,
                             depth: grey?.depth ?? (deep ? 16 : 8), channels: grey?.channels ?? 4,
@@ -192,7 +192,7 @@ async function apply(dialog) {
     say(answer.error, true);
     return;
   }
-  const base = picture.name.replace(/\.[^.]*$/, '');
+  const base = name.replace(/\.[^.]*$/, '');
   if (grey) {
     const result = {...grey, samples: new (grey.depth === 16 ? Uint16Array : Uint8Array)(answer.pixels)};
     show(greyView(result), answer.width, answer.height);
@@ -204,7 +204,7 @@ async function apply(dialog) {
   } else {
     const pixels = new Uint8Array(answer.pixels);
     show(pixels, answer.width, answer.height);
-    setDownload(await encodePng(pixels, answer.width, answer.height, picture.alpha), `${base}-sun.png`);
+    setDownload(await encodePng(pixels, answer.width, answer.height, alpha), `${base}-sun.png`);
   }
   $('recorded').textContent = answer.recorded;
   $('recorded-box').hidden = false;
