@@ -1,8 +1,9 @@
 // The page: a picture in, the filter over it on the module's worker, the result out as a PNG.
 import {DialogLayer, InputQueue} from './dialog-layer.js';
 import {decodeDeepPng, eightBitView, encodeDeepPng} from './deep-png.js';
+import {decodeGreyPng, encodeGreyPng, greyView} from './grey-png.js';
 import {answerCodec} from './jpeg-codec.js';
-import {encodePng, pngBitDepth} from './png-file.js';
+import {encodePng, pngBitDepth, pngColourType} from './png-file.js';
 
 // The parameters offered as sliders; every other one goes through "More settings".
 const sliders = [
@@ -19,7 +20,10 @@ const context = view.getContext('2d', {willReadFrequently: true});
 const worker = new Worker('render-worker.js');
 let nextId = 0;
 const pending = new Map();
-let picture = null;  // {pixels: Uint8ClampedArray, width, height, name, deep}: deep for a 16-bit PNG's own samples
+// {pixels: Uint8ClampedArray, width, height, name, alpha, deep, grey}: alpha for an 8-bit RGBA
+// PNG, whose download keeps its alpha even where it is opaque; deep for a 16-bit RGB(A) PNG's own
+// samples, grey for a grey PNG's.
+let picture = null;
 let resultUrl = null;
 
 // Dialogs need memory shared with the worker, which only a cross-origin-isolated page has.
@@ -101,11 +105,25 @@ async function decodeThroughCanvas(blob) {
           rgba: drawing.getImageData(0, 0, bitmap.width, bitmap.height).data, exact: false};
 }
 
+// A grey PNG file's own samples, or null for one the page does not keep exactly.
+function readGrey(bytes) {
+  if (pngColourType(bytes) !== 0 && pngColourType(bytes) !== 4) return null;
+  try {
+    return decodeGreyPng(bytes);
+  } catch {
+    return null;
+  }
+}
+
 async function open(blob, name) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
   let decoded = null, deep = null;
-  // 8-bit and 16-bit RGB and RGBA PNG files exactly; any other picture as the browser draws it.
-  if (pngBitDepth(bytes) === 16) {
+  // Grey, grey + alpha, RGB and RGBA PNG files of 8 and 16 bits exactly; any other picture as
+  // the browser draws it.
+  const grey = readGrey(bytes);
+  if (grey) {
+    decoded = {width: grey.width, height: grey.height, rgba: greyView(grey), exact: true};
+  } else if (pngBitDepth(bytes) === 16) {
     try {
       deep = decodeDeepPng(bytes);
     } catch {
@@ -126,14 +144,16 @@ async function open(blob, name) {
     return;
   }
   const data = new Uint8ClampedArray(decoded.rgba.buffer, decoded.rgba.byteOffset, decoded.rgba.length);
-  picture = {pixels: data, width: decoded.width, height: decoded.height, name, deep};
+  picture = {pixels: data, width: decoded.width, height: decoded.height, name, alpha: decoded.alpha === true, deep,
+             grey};
   show(data, decoded.width, decoded.height);
   $('hint').hidden = true;
   $('apply').disabled = false;
   $('dialog').disabled = !dialogs;
   setDownload(null);
   const notes = [];
-  if (deep) notes.push('16 bits a sample');
+  if (grey) notes.push(grey.channels === 2 ? 'grey with alpha' : 'grey');
+  if (deep || grey?.depth === 16) notes.push('16 bits a sample');
   else if (pngBitDepth(bytes) === 16) notes.push('the browser gives its 16-bit samples as 8-bit ones');
   if (!decoded.exact)
     for (let i = 3; i < data.length; i += 4)
@@ -161,25 +181,30 @@ async function apply(dialog) {
   if (!picture) return;
   $('apply').disabled = $('dialog').disabled = true;
   say(dialog ? 'The dialog is open.' : 'Painting the sun…');
-  const deep = picture.deep;
-  const copy = (deep ? deep.rgba : picture.pixels).slice().buffer;
+  const {deep, grey, alpha, name} = picture;  // another picture may open while this one renders
+  const copy = (grey ? grey.samples : deep ? deep.rgba : picture.pixels).slice().buffer;
   const answer = await ask({kind: 'apply', pixels: copy, width: picture.width, height: picture.height,
-                            depth: deep ? 16 : 8, assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
+                            depth: grey?.depth ?? (deep ? 16 : 8), channels: grey?.channels ?? 4,
+                            assignments: assignments(), dialog, pageSize: pageSize()}, [copy]);
   $('apply').disabled = false;
   $('dialog').disabled = !dialogs;
   if (answer.error) {
     say(answer.error, true);
     return;
   }
-  const base = picture.name.replace(/\.[^.]*$/, '');
-  if (deep) {
+  const base = name.replace(/\.[^.]*$/, '');
+  if (grey) {
+    const result = {...grey, samples: new (grey.depth === 16 ? Uint16Array : Uint8Array)(answer.pixels)};
+    show(greyView(result), answer.width, answer.height);
+    setDownload(encodeGreyPng(result), `${base}-sun.png`);
+  } else if (deep) {
     const samples = new Uint16Array(answer.pixels);
     show(eightBitView(samples), answer.width, answer.height);
     setDownload(encodeDeepPng(samples, answer.width, answer.height, deep.alpha), `${base}-sun.png`);
   } else {
     const pixels = new Uint8Array(answer.pixels);
     show(pixels, answer.width, answer.height);
-    setDownload(await encodePng(pixels, answer.width, answer.height), `${base}-sun.png`);
+    setDownload(await encodePng(pixels, answer.width, answer.height, alpha), `${base}-sun.png`);
   }
   $('recorded').textContent = answer.recorded;
   $('recorded-box').hidden = false;

@@ -53,5 +53,5 @@ async function decodePngExact(bytes) {
     rgba[i * 4 + 2] = rows[j + 2];
     rgba[i * 4 + 3] = channels === 4 ? rows[j + 3] : 255;
   }
-  return {width, height, rgba};
+  return {width, height, rgba, alpha: channels === 4};
 }

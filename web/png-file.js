@@ -33,10 +33,11 @@ async function deflate(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-// A Blob of the picture as a PNG file: RGB when every alpha is 255, else RGBA.
-export async function encodePng(rgba, width, height) {
-  let opaque = true;
-  for (let i = 3; i < rgba.length; i += 4) if (rgba[i] !== 255) { opaque = false; break; }
+// A Blob of the picture as a PNG file: RGBA when `alpha` (the picture came from a file with
+// alpha) or some alpha is not 255, else RGB.
+export async function encodePng(rgba, width, height, alpha = false) {
+  let opaque = !alpha;
+  for (let i = 3; opaque && i < rgba.length; i += 4) if (rgba[i] !== 255) opaque = false;
   const channels = opaque ? 3 : 4;
   const rowBytes = 1 + width * channels;
   const raw = new Uint8Array(rowBytes * height);
@@ -59,9 +60,15 @@ export async function encodePng(rgba, width, height) {
                   {type: 'image/png'});
 }
 
+const isPng = (bytes) => bytes.length >= 26 && [137, 80, 78, 71, 13, 10, 26, 10].every((value, i) => bytes[i] === value);
+
 // The bit depth a PNG file declares, or 0 for other files.
 export function pngBitDepth(bytes) {
-  const png = [137, 80, 78, 71, 13, 10, 26, 10];
-  if (bytes.length < 25 || png.some((value, i) => bytes[i] !== value)) return 0;
-  return bytes[24];
+  return isPng(bytes) ? bytes[24] : 0;
+}
+
+// The colour type a PNG file declares (0 grey, 4 grey + alpha, 2 RGB, 6 RGBA, 3 indexed), or -1
+// for other files.
+export function pngColourType(bytes) {
+  return isPng(bytes) ? bytes[25] : -1;
 }

@@ -57,16 +57,18 @@ const ready = createCorvantix(options).then(async (module) => {
   return module;
 });
 
-// pixels: RGBA, 8 or 16 bits a sample (depth), as the page's picture holds them.
-function apply(module, {pixels, width, height, depth = 8, assignments, dialog}) {
+// pixels: `channels` samples a pixel (4 RGBA, 1 grey, 2 grey and alpha) of 8 or 16 bits (depth),
+// as the page's picture holds them.
+function apply(module, {pixels, width, height, depth = 8, channels = 4, assignments, dialog}) {
   const bytes = new Uint8Array(pixels);
   const buffer = module._malloc(bytes.length);
   if (!buffer) return {error: 'out of memory for the picture'};
   try {
     module.HEAPU8.set(bytes, buffer);
     const started = performance.now();
-    const error = module.ccall('corvantixApply', 'string', ['number', 'number', 'number', 'number', 'string', 'number'],
-                               [buffer, width, height, depth, assignments, dialog ? 1 : 0]);
+    const error = module.ccall('corvantixApply', 'string',
+                               ['number', 'number', 'number', 'number', 'number', 'string', 'number'],
+                               [buffer, width, height, depth, channels, assignments, dialog ? 1 : 0]);
     const milliseconds = performance.now() - started;
     if (error) return {error};
     bytes.set(module.HEAPU8.subarray(buffer, buffer + bytes.length));

@@ -46,16 +46,19 @@ EMSCRIPTEN_KEEPALIVE const char* corvantixOpen() {
 
 EMSCRIPTEN_KEEPALIVE const char* corvantixCatalog() { return reply(corvantix::hosts::catalogJson(session.catalog)); }
 
-// Filters width x height RGBA pixels in place, 8 or 16 bits a sample (`depth`), through the
-// dialog when `dialog` is non-zero; empty on success, else the reason, and the pixels are as
-// they were.
-EMSCRIPTEN_KEEPALIVE const char* corvantixApply(void* rgba, int32_t width, int32_t height, int32_t depth,
-                                                const char* assignments, int32_t dialog) {
+// Filters width x height pixels in place, `channels` samples each (4 RGBA, 1 grey, 2 grey and
+// alpha) of 8 or 16 bits (`depth`), through the dialog when `dialog` is non-zero; empty on
+// success, else the reason, and the pixels are as they were.
+EMSCRIPTEN_KEEPALIVE const char* corvantixApply(void* pixels, int32_t width, int32_t height, int32_t depth,
+                                                int32_t channels, const char* assignments, int32_t dialog) {
   if (!session.engine) return reply("the plug-in is not open");
   if (depth != 8 && depth != 16) return reply("the page handed in samples of " + std::to_string(depth) + " bits");
+  if (channels != 1 && channels != 2 && channels != 4)
+    return reply("the page handed in pixels of " + std::to_string(channels) + " samples");
   try {
     std::string error;
-    corvantix::hosts::applyToRgba(session, {rgba, width, height, int16_t(depth)}, assignments, dialog != 0, error);
+    corvantix::hosts::applyToPicture(session, {pixels, width, height, int16_t(depth), int16_t(channels)}, assignments,
+                                     dialog != 0, error);
     return reply(error);
   } catch (const std::bad_alloc&) {
     session.engine->document = {};

@@ -39,48 +39,60 @@ std::vector<std::string> splitAssignments(const std::string& text) {
 }
 
 template <typename Sample>
-const Sample* samplesOf(const RgbaPicture& picture) {
+const Sample* samplesOf(const PagePicture& picture) {
   return static_cast<const Sample*>(picture.pixels);
 }
 
-bool opaque(const RgbaPicture& picture) {
+bool grey(const PagePicture& picture) { return picture.channels <= 2; }
+
+// A grey picture has alpha as its file has; an RGBA one, as the canvas gives every picture,
+// only where some pixel is not opaque.
+bool transparent(const PagePicture& picture) {
+  if (grey(picture)) return picture.channels == 2;
   const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
   for (std::size_t i = 0; i < count; ++i)
     if (picture.depth == 16 ? samplesOf<uint16_t>(picture)[i * 4 + 3] != 65535
                             : samplesOf<uint8_t>(picture)[i * 4 + 3] != 255)
-      return false;
-  return true;
+      return true;
+  return false;
 }
 
-void copyIn(const RgbaPicture& picture, EngineDocument& document) {
+int16_t imageModeOf(const PagePicture& picture) {
+  if (grey(picture)) return picture.depth == 16 ? kPiModeGray16 : kPiModeGrayScale;
+  return picture.depth == 16 ? kPiModeRgb48 : kPiModeRgb;
+}
+
+void copyIn(const PagePicture& picture, EngineDocument& document) {
   const int32_t planes = documentPlanes(document);
   const int32_t rowBytes = documentRowBytes(document);
+  const std::size_t stride = std::size_t(picture.channels);
   for (int32_t y = 0; y < picture.height; ++y) {
-    const std::size_t from = std::size_t(y) * std::size_t(picture.width) * 4;
+    const std::size_t from = std::size_t(y) * std::size_t(picture.width) * stride;
     uint8_t* to = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
     if (picture.depth == 16) {
-      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, to += planes * 2)
+      for (std::size_t i = 0; i < std::size_t(picture.width) * stride; i += stride, to += planes * 2)
         for (int32_t plane = 0; plane < planes; ++plane) {
           const uint16_t sample = hostSampleFromFile16(samplesOf<uint16_t>(picture)[from + i + std::size_t(plane)]);
           std::memcpy(to + plane * 2, &sample, 2);
         }
     } else {
-      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, to += planes)
+      for (std::size_t i = 0; i < std::size_t(picture.width) * stride; i += stride, to += planes)
         std::memcpy(to, samplesOf<uint8_t>(picture) + from + i, std::size_t(planes));
     }
   }
 }
 
 // The picture still holds what was read, so an unchanged 16-bit sample keeps its lowest bit.
-void copyOut(const EngineDocument& document, RgbaPicture& picture) {
+void copyOut(const EngineDocument& document, PagePicture& picture) {
   const int32_t planes = documentPlanes(document);
   const int32_t rowBytes = documentRowBytes(document);
+  const std::size_t stride = std::size_t(picture.channels);
   for (int32_t y = 0; y < picture.height; ++y) {
     const uint8_t* from = document.pixels.data() + std::size_t(y) * std::size_t(rowBytes);
-    const std::size_t to = std::size_t(y) * std::size_t(picture.width) * 4;
+    const std::size_t to = std::size_t(y) * std::size_t(picture.width) * stride;
     if (picture.depth == 16) {
       auto* samples = static_cast<uint16_t*>(picture.pixels);
-      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, from += planes * 2)
+      for (std::size_t i = 0; i < std::size_t(picture.width) * stride; i += stride, from += planes * 2)
         for (int32_t plane = 0; plane < planes; ++plane) {
           uint16_t host;
           std::memcpy(&host, from + plane * 2, 2);
@@ -88,7 +100,7 @@ void copyOut(const EngineDocument& document, RgbaPicture& picture) {
           sample = keptFileSample16(sample, host);
         }
     } else {
-      for (std::size_t i = 0; i < std::size_t(picture.width) * 4; i += 4, from += planes)
+      for (std::size_t i = 0; i < std::size_t(picture.width) * stride; i += stride, from += planes)
         std::memcpy(static_cast<uint8_t*>(picture.pixels) + to + i, from, std::size_t(planes));
     }
   }
@@ -128,15 +140,14 @@ std::string catalogJson(const ParameterCatalog& catalog) {
   return out + "]";
 }
 
-bool applyToRgba(WebSession& session, RgbaPicture picture, const std::string& assignments, bool dialog,
-                 std::string& error) {
+bool applyToPicture(WebSession& session, PagePicture picture, const std::string& assignments, bool dialog,
+                    std::string& error) {
   Descriptor descriptor = session.catalog.defaults;
   for (const std::string& assignment : splitAssignments(assignments))
     if (!applyAssignment(session.catalog, assignment, descriptor, error)) return false;
 
   Engine& engine = *session.engine;
-  engine.document =
-      makeDocument(picture.width, picture.height, picture.depth == 16 ? kPiModeRgb48 : kPiModeRgb, !opaque(picture));
+  engine.document = makeDocument(picture.width, picture.height, imageModeOf(picture), transparent(picture));
   copyIn(picture, engine.document);
   setEngineDescriptor(engine, descriptor);
   engine.controls.playInfo = dialog ? kPiPlayDisplay : kPiPlayDontDisplay;
