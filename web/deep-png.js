@@ -3,12 +3,15 @@
 import {decode, encode} from 'fast-png';
 
 // {width, height, rgba: Uint16Array, alpha}, or null for a picture this does not keep exactly
-// (grey, indexed, or with a transparent colour), which the page takes as the browser draws it.
+// (grey, or indexed), which the page takes as the browser draws it. A transparent colour (tRNS)
+// becomes alpha, as libpng makes it for the command line, which then writes RGBA; libpng ignores
+// a colour key of another length.
 export function decodeDeepPng(bytes) {
   const png = decode(bytes);
-  if (png.depth !== 16 || (png.channels !== 3 && png.channels !== 4) || png.transparency) return null;
+  if (png.depth !== 16 || (png.channels !== 3 && png.channels !== 4)) return null;
   const count = png.width * png.height;
   const rgba = new Uint16Array(count * 4);
+  const key = png.channels === 3 && png.transparency?.length === 3 ? png.transparency : null;
   if (png.channels === 4) {
     rgba.set(png.data);
   } else {
@@ -16,10 +19,10 @@ export function decodeDeepPng(bytes) {
       rgba[o] = png.data[i];
       rgba[o + 1] = png.data[i + 1];
       rgba[o + 2] = png.data[i + 2];
-      rgba[o + 3] = 65535;
+      rgba[o + 3] = key && key[0] === rgba[o] && key[1] === rgba[o + 1] && key[2] === rgba[o + 2] ? 0 : 65535;
     }
   }
-  return {width: png.width, height: png.height, rgba, alpha: png.channels === 4};
+  return {width: png.width, height: png.height, rgba, alpha: png.channels === 4 || key !== null};
 }
 
 // A 16-bit PNG file, RGB when the picture it came from had no alpha.

@@ -3,7 +3,8 @@ import {DialogLayer, InputQueue} from './dialog-layer.js';
 import {decodeDeepPng, eightBitView, encodeDeepPng} from './deep-png.js';
 import {decodeGreyPng, encodeGreyPng, greyView} from './grey-png.js';
 import {answerCodec} from './jpeg-codec.js';
-import {encodePng, pngBitDepth, pngColourType} from './png-file.js';
+import {decodeKeyedPng} from './keyed-png.js';
+import {encodePng, pngBitDepth, pngColourType, pngHasTransparency} from './png-file.js';
 
 // The parameters offered as sliders; every other one goes through "More settings".
 const sliders = [
@@ -21,8 +22,8 @@ const worker = new Worker('render-worker.js');
 let nextId = 0;
 const pending = new Map();
 // {pixels: Uint8ClampedArray, width, height, name, alpha, deep, grey}: alpha for an 8-bit RGBA
-// PNG, whose download keeps its alpha even where it is opaque; deep for a 16-bit RGB(A) PNG's own
-// samples, grey for a grey PNG's.
+// PNG or one with a tRNS chunk, whose download keeps its alpha even where it is opaque; deep for
+// a 16-bit RGB(A) PNG's own samples, grey for a grey PNG's.
 let picture = null;
 let resultUrl = null;
 
@@ -105,30 +106,39 @@ async function decodeThroughCanvas(blob) {
           rgba: drawing.getImageData(0, 0, bitmap.width, bitmap.height).data, exact: false};
 }
 
-// A grey PNG file's own samples, or null for one the page does not keep exactly.
-function readGrey(bytes) {
-  if (pngColourType(bytes) !== 0 && pngColourType(bytes) !== 4) return null;
+// The reader's answer, or null where it cannot read the file.
+function readWith(reader, bytes) {
   try {
-    return decodeGreyPng(bytes);
+    return reader(bytes);
   } catch {
     return null;
   }
 }
 
+// A grey PNG file's own samples, or null for one the page does not keep exactly.
+function readGrey(bytes) {
+  return pngColourType(bytes) === 0 || pngColourType(bytes) === 4 ? readWith(decodeGreyPng, bytes) : null;
+}
+
+// An indexed PNG file, or an 8-bit RGB one with a transparent colour, as RGBA; or null.
+function readKeyed(bytes) {
+  const keyed = pngColourType(bytes) === 3 ||
+                (pngColourType(bytes) === 2 && pngBitDepth(bytes) === 8 && pngHasTransparency(bytes));
+  return keyed ? readWith(decodeKeyedPng, bytes) : null;
+}
+
 async function open(blob, name) {
   const bytes = new Uint8Array(await blob.arrayBuffer());
   let decoded = null, deep = null;
-  // Grey, grey + alpha, RGB and RGBA PNG files of 8 and 16 bits exactly; any other picture as
-  // the browser draws it.
-  const grey = readGrey(bytes);
+  // Grey, grey + alpha, indexed, RGB and RGBA PNG files exactly; any other picture as the
+  // browser draws it.
+  const grey = readGrey(bytes), keyed = grey ? null : readKeyed(bytes);
   if (grey) {
     decoded = {width: grey.width, height: grey.height, rgba: greyView(grey), exact: true};
+  } else if (keyed) {
+    decoded = {...keyed, exact: true};
   } else if (pngBitDepth(bytes) === 16) {
-    try {
-      deep = decodeDeepPng(bytes);
-    } catch {
-      deep = null;
-    }
+    deep = readWith(decodeDeepPng, bytes);
     if (deep) decoded = {width: deep.width, height: deep.height, rgba: eightBitView(deep.rgba), exact: true};
   } else if (pngBitDepth(bytes) === 8) {
     try {

@@ -67,6 +67,18 @@ export function pngBitDepth(bytes) {
   return isPng(bytes) ? bytes[24] : 0;
 }
 
+// Whether a PNG file has a tRNS chunk (before its image data, where it must be).
+export function pngHasTransparency(bytes) {
+  if (!isPng(bytes)) return false;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  for (let at = 8; at + 8 <= bytes.length; at += 12 + view.getUint32(at)) {
+    const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    if (type === 'tRNS') return true;
+    if (type === 'IDAT' || type === 'IEND') return false;
+  }
+  return false;
+}
+
 // The colour type a PNG file declares (0 grey, 4 grey + alpha, 2 RGB, 6 RGBA, 3 indexed), or -1
 // for other files.
 export function pngColourType(bytes) {
