@@ -1,7 +1,7 @@
 #include "render/FractalNoiseWide.h"
 
 #include "render/BatchedOctaves.h"
-
+#include "render/LatticeOfEight.h"
 #include "render/WideLanes.h"
 
 #if defined(CORVANTIX_WIDE_LANES)
@@ -37,18 +37,7 @@ namespace {
   const __m256i cell = _mm256_and_si256(
       _mm256_add_epi32(_mm256_madd_epi16(cells, _mm256_set1_epi32(29 | 37 << 16)), _mm256_set1_epi32(salt)),
       _mm256_set1_epi32(2047));
-  // Quads of lanes 0, 1, 4, 5 and of 2, 3, 6, 7: the in-lane shuffles below then put the
-  // eight points back in order.
-  const __m256i order = _mm256_permutevar8x32_epi32(cell, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-  const auto* quads = reinterpret_cast<const long long*>(tables.noiseQuads);
-  const __m256 first = _mm256_castsi256_ps(_mm256_i32gather_epi64(quads, _mm256_castsi256_si128(order), 8));
-  const __m256 second = _mm256_castsi256_ps(_mm256_i32gather_epi64(quads, _mm256_extracti128_si256(order, 1), 8));
-  const __m256i tops = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m256i bottoms = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-  const __m256i top = _mm256_srai_epi32(_mm256_madd_epi16(tops, xWeights), 5);
-  const __m256i bottom = _mm256_srai_epi32(_mm256_madd_epi16(bottoms, xWeights), 5);
-  const __m256i rows = _mm256_or_si256(top, _mm256_slli_epi32(bottom, 16));
-  return _mm256_sub_epi32(_mm256_srai_epi32(_mm256_madd_epi16(rows, yWeights), 7), _mm256_set1_epi32(8192));
+  return latticeNoiseOfEight(reinterpret_cast<const long long*>(tables.noiseQuads), cell, xWeights, yWeights);
 }
 
 // Adds the weighted octaves to h; a noise value fits 16 bits and its sign half is multiplied by 0.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "render/BatchedOctaves.h"
+#include "render/LatticeOfEight.h"
 #include "render/NoiseGrid.h"
 #include "render/WideLanes.h"
 
@@ -103,16 +104,7 @@ struct ColumnParts {
     const __m256i xWeights = _mm256_load_si256(reinterpret_cast<const __m256i*>(columns.weights[k] + at));
     const __m256i cell =
         _mm256_and_si256(_mm256_add_epi32(columnCells, _mm256_set1_epi32(rowCells[k])), _mm256_set1_epi32(2047));
-    const __m256i order = _mm256_permutevar8x32_epi32(cell, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const __m256 first = _mm256_castsi256_ps(_mm256_i32gather_epi64(quads, _mm256_castsi256_si128(order), 8));
-    const __m256 second = _mm256_castsi256_ps(_mm256_i32gather_epi64(quads, _mm256_extracti128_si256(order, 1), 8));
-    const __m256i tops = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256i bottoms = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m256i top = _mm256_srai_epi32(_mm256_madd_epi16(tops, xWeights), 5);
-    const __m256i bottom = _mm256_srai_epi32(_mm256_madd_epi16(bottoms, xWeights), 5);
-    const __m256i rows = _mm256_or_si256(top, _mm256_slli_epi32(bottom, 16));
-    const __m256i noise = _mm256_sub_epi32(
-        _mm256_srai_epi32(_mm256_madd_epi16(rows, _mm256_set1_epi32(rowWeights[k])), 7), _mm256_set1_epi32(8192));
+    const __m256i noise = latticeNoiseOfEight(quads, cell, xWeights, _mm256_set1_epi32(rowWeights[k]));
     h = _mm256_add_epi32(h, _mm256_madd_epi16(noise, _mm256_set1_epi32(octaves.octave[k].weight)));
   }
   return _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srai_epi32(h, 9), _mm256_set1_epi32(25)));
