@@ -470,15 +470,26 @@ TEST(StreakNoise, SmoothAverageWithinByteRange) {
   EXPECT_EQ(streakNoise(*p.tables, 3, 4, 40, 20, 0), cell0);
 }
 
-TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
+namespace {
+
+// The streak tests' three rounds: the default scale, a zoomed one, and a lattice a third of
+// which is 255, the value that also marks unknown samples.
+constexpr int32_t kStreakRounds = 3;
+Prepared preparedForStreakRound(int32_t round) {
   SettingsRecord settings = defaultSettings();
-  // The third round makes a third of the lattice 255, the value that also marks unknown samples.
-  for (int32_t round = 0; round < 3; ++round) {
-    settings.previewZoom = round == 1 ? 8 : 1;
-    Prepared p = prepare(settings, 1000);
-    if (round == 2) {
-      for (int32_t k = 0; k < kNoiseBytes; k += 3) p.tables->noiseBytes[k] = 255;
-    }
+  settings.previewZoom = round == 1 ? 8 : 1;
+  Prepared p = prepare(settings, 1000);
+  if (round == 2) {
+    for (int32_t k = 0; k < kNoiseBytes; k += 3) p.tables->noiseBytes[k] = 255;
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
+  for (int32_t round = 0; round < kStreakRounds; ++round) {
+    Prepared p = preparedForStreakRound(round);
     const Rect block{256, 384, 384, 512};
     StreakSamples samples;
     startStreakSamples(samples, p.frame, block);
@@ -506,14 +517,8 @@ TEST(StreakNoise, KeptSamplesGiveTheDrawnNoiseInsideTheBlockAndPast) {
 
 TEST(StreakNoise, WalksOfEightGiveTheDrawnNoise) {
   if (!haveStreakWalksOfEight()) GTEST_SKIP() << "no AVX2 on this processor";
-  SettingsRecord settings = defaultSettings();
-  // As above: a zoomed scale, and a lattice a third of which is 255.
-  for (int32_t round = 0; round < 3; ++round) {
-    settings.previewZoom = round == 1 ? 8 : 1;
-    Prepared p = prepare(settings, 1000);
-    if (round == 2) {
-      for (int32_t k = 0; k < kNoiseBytes; k += 3) p.tables->noiseBytes[k] = 255;
-    }
+  for (int32_t round = 0; round < kStreakRounds; ++round) {
+    Prepared p = preparedForStreakRound(round);
     const Rect block{256, 384, 384, 512};
     StreakSamples samples;
     startStreakSamples(samples, p.frame, block);
